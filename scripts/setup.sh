@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages pagelens needs; installs only what is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libopencv-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  nlohmann-json3-dev
+  libsndfile1-dev
+  libtinyobjloader-dev
+  libcli11-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  espeak-ng
+  xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+echo "installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

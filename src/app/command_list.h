@@ -1,0 +1,21 @@
+#pragma once
+// The subcommands, one registration function each (defined in their own files).
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace pagelens {
+
+using AddCommand = void (*)(CLI::App&);
+
+void addDemoCommand(CLI::App& app);
+
+inline std::vector<AddCommand> commandList() {
+    return {
+        addDemoCommand,
+    };
+}
+
+}  // namespace pagelens

@@ -1,0 +1,53 @@
+#pragma once
+// The engine log: ordinary and error lines, written to stderr (and a file when asked);
+// tests capture lines through a sink.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pl {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    static void info(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    // Returns an id for removeSink.
+    static int addSink(Sink sink);
+    static void removeSink(int id);
+    static void setStderr(bool on);
+    // Appends every later line to this file; an empty path stops.
+    static bool setFile(const std::string& path);
+};
+
+// Records every line while it lives; for tests and the demo's log file.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;
+    int count(std::string_view text) const;
+    int errorCount() const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    int id_;
+};
+
+}  // namespace pl

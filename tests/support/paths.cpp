@@ -1,0 +1,27 @@
+#include "support/paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace pltest {
+
+std::string sourceDir() { return PAGELENS_SOURCE_DIR; }
+std::string binaryDir() { return PAGELENS_BINARY_DIR; }
+
+std::string sharedDir() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("PAGELENS_SHARED"); env && fs::is_directory(env)) return env;
+    fs::path beside = fs::path(sourceDir()).parent_path() / "shared";
+    if (fs::is_directory(beside)) return beside.string();
+    return {};
+}
+
+std::string tempDir(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path p = fs::path(binaryDir()) / "test-tmp" / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string();
+}
+
+}  // namespace pltest
