@@ -172,4 +172,24 @@ Quat rotationFromMatrix(const Mat4& src) {
     return q.normalized();
 }
 
+Quat lookRotation(Vec3 forward, Vec3 up) {
+    float fl = forward.length();
+    if (fl == 0) return Quat::identity();
+    Vec3 z = forward * (1.0f / fl);
+    Vec3 x = cross(up, z);
+    float xl = x.length();
+    if (xl == 0) {
+        // up parallel to forward: any perpendicular will do
+        x = cross(std::fabs(z.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}, z);
+        xl = x.length();
+    }
+    x = x * (1.0f / xl);
+    Vec3 y = cross(z, x);
+    Mat4 m;
+    m.m[0][0] = x.x; m.m[1][0] = x.y; m.m[2][0] = x.z;
+    m.m[0][1] = y.x; m.m[1][1] = y.y; m.m[2][1] = y.z;
+    m.m[0][2] = z.x; m.m[1][2] = z.y; m.m[2][2] = z.z;
+    return rotationFromMatrix(m);
+}
+
 }  // namespace pl

@@ -74,6 +74,9 @@ struct Mat4 {
     Mat4 transposed() const;
 };
 
+// The rotation whose +z looks along `forward` with +y as close to `up` as it can be.
+Quat lookRotation(Vec3 forward, Vec3 up);
+
 // Rotation of an orthonormal (or scaled orthogonal) 3 x 3 block of a matrix.
 Quat rotationFromMatrix(const Mat4& m);
 
