@@ -88,6 +88,24 @@ const std::vector<std::string>& AssetLoader::pictureEndings() {
     return e;
 }
 
+const std::vector<std::string>& AssetLoader::soundEndings() {
+    static const std::vector<std::string> e{".wav", ".ogg", ".flac"};
+    return e;
+}
+
+SoundClipRef AssetLoader::loadClip(const std::string& assetPath) {
+    if (auto it = clips_.find(assetPath); it != clips_.end()) return it->second;
+    auto file = findFile(assetPath, soundEndings());
+    if (!file) return nullptr;
+    SoundClipRef clip = readSoundFile(*file, assetName(assetPath));
+    if (!clip) {
+        Log::error("sound unreadable: \"" + assetPath + "\"");
+        return nullptr;
+    }
+    clips_[assetPath] = clip;
+    return clip;
+}
+
 std::string AssetLoader::assetName(const std::string& assetPath) {
     auto slash = assetPath.find_last_of('/');
     return slash == std::string::npos ? assetPath : assetPath.substr(slash + 1);
@@ -153,6 +171,14 @@ int AssetLoader::releaseUnused() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.use_count() == 1) {
             it = pictures_.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        if (it->second.use_count() == 1) {
+            it = clips_.erase(it);
             ++n;
         } else {
             ++it;

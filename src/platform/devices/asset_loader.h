@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/media/picture.h"
+#include "platform/media/sound_clip.h"
 
 namespace pl {
 
@@ -32,6 +33,8 @@ public:
     // PNG or JPEG; shared while someone holds it.
     PictureRef loadPicture(const std::string& assetPath);
     UIPictureRef loadUIPicture(const std::string& assetPath);
+    // WAV, OGG or FLAC; shared while someone holds it.
+    SoundClipRef loadClip(const std::string& assetPath);
     // Asset paths of the files directly inside a folder of the pack, sorted.
     std::vector<std::string> list(const std::string& folderAssetPath) const;
     // The asset name of a path: its last part.
@@ -41,10 +44,12 @@ public:
     int releaseUnused();
 
     static const std::vector<std::string>& pictureEndings();
+    static const std::vector<std::string>& soundEndings();
 
 private:
     std::string root_;
     std::map<std::string, PictureRef> pictures_;
+    std::map<std::string, SoundClipRef> clips_;
 };
 
 // Reads a picture file (PNG, JPEG) into a picture, bottom row first, RGBA.
