@@ -7,8 +7,12 @@ namespace rectest {
 
 cv::Mat texturedPicture(int w, int h, unsigned seed) {
     cv::RNG rng(seed);
-    cv::Mat img(h, w, CV_8UC1, cv::Scalar(128));
-    const int shapes = (w * h) / 900;
+    // Blurred noise under the shapes makes every picture's corners its own.
+    cv::Mat img(h, w, CV_8UC1);
+    rng.fill(img, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(img, img, cv::Size(0, 0), 2.0);
+    cv::normalize(img, img, 0, 255, cv::NORM_MINMAX);
+    const int shapes = (w * h) / 2500;
     for (int i = 0; i < shapes; ++i) {
         cv::Point p(rng.uniform(0, w), rng.uniform(0, h));
         const int s = rng.uniform(4, std::max(6, std::min(w, h) / 10));
