@@ -1,0 +1,58 @@
+#pragma once
+// Content records as JSON files of a content pack: each field holds its value, pictures, clips
+// and models by asset path (null for none). Every problem is one log line naming the record.
+#include <string>
+#include <vector>
+
+#include "content/database_ar_camera.h"
+#include "content/database_step_level.h"
+#include "content/database_unit_level.h"
+#include "content/image_database.h"
+#include "content/modeling_database.h"
+#include "content/step_ui_manager.h"
+#include "platform/core/engine.h"
+#include "platform/devices/asset_loader.h"
+
+namespace pl {
+
+inline constexpr const char* kImageDatabaseAsset = "Prefab/ImageDatabase";
+inline constexpr const char* kModelingDatabaseAsset = "Prefab/ModelingDatabase";
+inline constexpr const char* kStepUIAsset = "Prefab/StepUI";
+inline constexpr int kSteps = 3;
+inline constexpr int kUnitsPerStep = 10;
+inline constexpr int kCameraItemsPerStep = 10;
+
+std::string stepLevelAsset(int step);
+std::string unitLevelAsset(int step, int unit);  // unit written with two digits
+std::string arCameraAsset(int step);
+std::string chantAsset(int step, int unit);
+std::string cameraMusicAsset(int step);
+
+// A course character as authored: frame loops (or clip names) by animation index.
+struct CharacterRecord {
+    int type = 0;
+    bool bSpriteAnim = true;
+    std::vector<std::vector<UIPictureRef>> unitAnimation;
+};
+
+// Fill a record's fields from its asset; false when the asset could not be read at all.
+bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string& asset = kImageDatabaseAsset);
+bool readStepLevel(AssetLoader& loader, const std::string& asset, DatabaseStepLevel& rec);
+bool readUnitLevel(AssetLoader& loader, const std::string& asset, DatabaseUnitLevel& rec);
+bool readARCamera(AssetLoader& loader, const std::string& asset, DatabaseARCamera& rec);
+bool readModelingDatabase(AssetLoader& loader, ModelingDatabase& rec, const std::string& asset = kModelingDatabaseAsset);
+bool readStepUI(AssetLoader& loader, StepUIManager& rec, const std::string& asset = kStepUIAsset);
+bool readCharacter(AssetLoader& loader, const std::string& asset, CharacterRecord& rec);
+
+// Create the live record objects: fields are read first, then the record registers itself.
+// None when the asset cannot be read.
+ImageDatabase* createImageDatabase(Engine& engine, AssetLoader& loader);
+DatabaseStepLevel* createStepLevel(Engine& engine, AssetLoader& loader, int step);
+DatabaseUnitLevel* createUnitLevel(Engine& engine, AssetLoader& loader, int step, int unit);
+DatabaseARCamera* createARCamera(Engine& engine, AssetLoader& loader, int step);
+ModelingDatabase* createModelingDatabase(Engine& engine, AssetLoader& loader);
+
+// The demo pack made by the build; empty when it cannot be found.
+std::string demoPackDir();
+
+}  // namespace pl

@@ -1,0 +1,110 @@
+#include "content/database_unit_level.h"
+
+#include "content/asset_text.h"
+#include "content/database_step_level.h"
+#include "content/records.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace pl {
+
+DatabaseUnitLevel* DatabaseUnitLevel::Instance = nullptr;
+
+namespace {
+
+std::string afterFirstUnderscore(const std::string& name, std::string text) {
+    text = replaceAll(nameText(text), "_", " ");
+    if (text.empty()) Log::error("clip \"" + name + "\" has no text after \"_\"");
+    return text;
+}
+
+std::string withFullStop(std::string text) {
+    if (text.empty() || (text.back() != '"' && text.back() != '!' && text.back() != '?')) text += ".";
+    return text;
+}
+
+std::string quotesAndQuestions(std::string text) {
+    text = replaceAll(std::move(text), "[']", "\"");
+    return replaceAll(std::move(text), "[;]", "?");
+}
+
+// First entry whose lower-cased name holds the query; the query loses its last character until
+// one does, so the empty query ends at the first entry.
+template <class List>
+typename List::value_type lookup(const List& list, const std::string& query) {
+    std::string q = toLower(query);
+    for (;;) {
+        for (auto& entry : list)
+            if (entry && contains(toLower(entry->name), q)) return entry;
+        if (q.empty()) return nullptr;
+        q.pop_back();
+    }
+}
+
+}  // namespace
+
+void DatabaseUnitLevel::onCreated() {
+    if (Instance && Instance != this) Instance->Release();
+    Instance = this;
+    Set();
+    engine().keepAcrossScenes(&gameObject());
+}
+
+void DatabaseUnitLevel::onDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void DatabaseUnitLevel::Release() {
+    if (Instance == this) Instance = nullptr;
+    engine().destroy(&gameObject());
+}
+
+std::string DatabaseUnitLevel::readingSentence(const std::string& clipName, std::vector<std::string>& words) {
+    std::string text = clipName;
+    for (;;) {
+        auto open = text.find("[[");
+        auto close = text.find("]]");
+        if (open == std::string::npos || close == std::string::npos) break;
+        if (close < open) {
+            Log::error("clip \"" + clipName + "\" has \"]]\" before \"[[\"; the rest stays text");
+            break;
+        }
+        words.push_back(text.substr(open + 2, close - open - 2));
+        text.erase(open, 2);
+        text.erase(text.find("]]"), 2);
+    }
+    text = quotesAndQuestions(replaceAll(std::move(text), "[n]", "\n"));
+    return withFullStop(afterFirstUnderscore(clipName, text));
+}
+
+std::string DatabaseUnitLevel::speakingSentence(const std::string& clipName) {
+    std::string text = afterFirstUnderscore(clipName, clipName);
+    if (DatabaseStepLevel::Instance) {
+        text = replaceAll(std::move(text), "[cs]", colorOpenTag(DatabaseStepLevel::Instance->colorStep));
+        text = replaceAll(std::move(text), "[ce]", kColorCloseTag);
+    } else if (contains(text, "[cs]") || contains(text, "[ce]")) {
+        Log::error("clip \"" + clipName + "\": no step record is live, its colour marks are dropped");
+        text = replaceAll(replaceAll(std::move(text), "[cs]", ""), "[ce]", "");
+    }
+    return withFullStop(quotesAndQuestions(std::move(text)));
+}
+
+void DatabaseUnitLevel::Set() {
+    for (auto& clip : audioClipsReadingSentence) {
+        listReadingWords.emplace_back();
+        listReadingSentence.push_back(readingSentence(assetNameOf(clip), listReadingWords.back()));
+    }
+    for (auto& clip : audioClipsSpeakingSentence) listSpeakingSentences.push_back(speakingSentence(assetNameOf(clip)));
+}
+
+UIPictureRef DatabaseUnitLevel::GetWordSprite(const std::string& _name) const { return lookup(spritesWord, _name); }
+
+UIPictureRef DatabaseUnitLevel::GetWordWithStringSprite(const std::string& _word) const {
+    return lookup(spritesWordWithString, _word);
+}
+
+SoundClipRef DatabaseUnitLevel::GetAudioClipWord(const std::string& _word) const {
+    return lookup(audioClipsWord, _word);
+}
+
+}  // namespace pl

@@ -1,0 +1,164 @@
+#include "content/image_database.h"
+
+#include "content/asset_text.h"
+#include "content/colour_markup.h"
+#include "content/course_selection.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace pl {
+
+ImageDatabase* ImageDatabase::Instance = nullptr;
+
+namespace {
+std::string pageTag(int s, int u, int d) {
+    return "Step:" + std::to_string(s) + "_Unit:" + std::to_string(u) + "_Data:" + std::to_string(d);
+}
+bool blank(const std::string& t) { return t.empty() || t == " "; }
+}  // namespace
+
+void ImageDatabase::onCreated() {
+    if (Instance && Instance != this) {
+        engine().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    engine().keepAcrossScenes(&gameObject());
+    SetDB();
+}
+
+void ImageDatabase::onDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void ImageDatabase::SetDB() {
+    for (size_t s = 0; s < readingPatternList.step.size(); ++s) {
+        auto& step = readingPatternList.step[s];
+        for (size_t u = 0; u < step.unit.size(); ++u) {
+            auto& unit = step.unit[u];
+            for (size_t d = 0; d < unit.data.size(); ++d)
+                normaliseReadingPage(static_cast<int>(s), static_cast<int>(u), static_cast<int>(d), unit.data[d]);
+            normaliseSpeakingUnit(static_cast<int>(s), static_cast<int>(u));
+        }
+    }
+    normaliseWordQuiz();
+}
+
+void ImageDatabase::normaliseReadingPage(int s, int u, int d, ReadingImagePattern& page) {
+    const std::string tag = pageTag(s, u, d);
+    if (!page.pattern || !page.clipReading) {
+        Log::error(tag + "Pattern Or Clip is None");
+        return;
+    }
+    page.readingData = replaceAll(page.readingData, "[n]", "\n");
+    if (blank(page.readingData)) {
+        std::string text = nameText(page.clipReading->name);
+        if (text.empty()) Log::error(tag + " :: clip \"" + page.clipReading->name + "\" has no text after \"_\"");
+        if (endsWith(text, "!"))
+            Log::error(tag + " :: " + text);
+        else
+            text += ".";
+        if (page.clipReading_add) {
+            text += '\n';
+            text += nameText(page.clipReading_add->name);
+            if (!endsWith(text, "!")) text += ".";
+        }
+        page.readingData = text;
+    }
+    if (page.wordData.empty()) Log::error(tag + " :: WordData is Count 0");
+    for (size_t w = 0; w < page.wordData.size(); ++w) {
+        auto& word = page.wordData[w];
+        if (!word.audioclip) {
+            Log::error(tag + "_Word:" + std::to_string(w) + " Word Null");
+            continue;
+        }
+        if (blank(word.word)) word.word = nameText(word.audioclip->name);
+    }
+}
+
+void ImageDatabase::normaliseSpeakingUnit(int s, int u) {
+    if (s >= static_cast<int>(speakingList.step.size()) ||
+        u >= static_cast<int>(speakingList.step[s].unit.size())) {
+        Log::error("Step:" + std::to_string(s) + "_Unit:" + std::to_string(u) +
+                   " :: speaking content missing for this reading unit");
+        return;
+    }
+    auto& unit = speakingList.step[s].unit[u];
+    if (unit.strsSpeakingWord.empty()) {
+        for (auto& pic : unit.spritesImage) unit.strsSpeakingWord.push_back(assetNameOf(pic));
+    } else {
+        for (size_t i = 0; i < unit.spritesImage.size() && i < unit.strsSpeakingWord.size(); ++i)
+            if (unit.strsSpeakingWord[i].empty()) unit.strsSpeakingWord[i] = assetNameOf(unit.spritesImage[i]);
+    }
+    for (size_t i = 0; i < unit.audioClipsSentenceRead.size(); ++i) {
+        if (unit.strsSpeakingSentence.size() <= i)
+            unit.strsSpeakingSentence.push_back(SpeakingSetence(s, u, static_cast<int>(i)));
+        else if (unit.strsSpeakingSentence[i].empty())
+            unit.strsSpeakingSentence[i] = SpeakingSetence(s, u, static_cast<int>(i));
+    }
+}
+
+void ImageDatabase::normaliseWordQuiz() {
+    for (size_t s = 0; s < wordQuizList.step.size(); ++s) {
+        auto& step = wordQuizList.step[s];
+        for (size_t u = 0; u < step.unit.size(); ++u) {
+            auto& unit = step.unit[u];
+            // Rebuilt on every run, so a second run leaves the list as the first did.
+            unit.words.clear();
+            for (size_t i = 0; i < unit.texture2DWords.size(); ++i) {
+                unit.words.push_back(assetNameOf(unit.texture2DWords[i]));
+                std::string added = i < unit.texture2DWordsAddedString.size()
+                                        ? assetNameOf(unit.texture2DWordsAddedString[i])
+                                        : std::string();
+                std::string clip = i < unit.audioClipWords.size() ? assetNameOf(unit.audioClipWords[i]) : std::string();
+                if (added != unit.words[i] || !contains(clip, unit.words[i]))
+                    Log::info("STEP : " + std::to_string(s) + "_UNIT : " + std::to_string(u) + "_DATA : " +
+                              std::to_string(i) + unit.words[i] + added + clip);
+            }
+        }
+    }
+}
+
+std::string ImageDatabase::SpeakingSetence(int _step, int _unit, int _data) {
+    const std::string where = "Step:" + std::to_string(_step) + "_Unit:" + std::to_string(_unit) +
+                              "_Data:" + std::to_string(_data);
+    if (_step < 0 || _unit < 0 || _data < 0 || _step >= static_cast<int>(speakingList.step.size()) ||
+        _unit >= static_cast<int>(speakingList.step[_step].unit.size()) ||
+        _data >= static_cast<int>(speakingList.step[_step].unit[_unit].audioClipsSentenceRead.size())) {
+        Log::error(where + " :: no such speaking sentence");
+        return {};
+    }
+    auto& unit = speakingList.step[_step].unit[_unit];
+    const std::string clipName = assetNameOf(unit.audioClipsSentenceRead[_data]);
+    std::string sentence = nameText(toLower(clipName));
+    if (sentence.empty()) Log::error(where + " :: clip \"" + clipName + "\" has no text after \"_\"");
+    if (!endsWith(sentence, "?") && !endsWith(sentence, "!")) sentence += ".";
+
+    const bool haveWord = _data < static_cast<int>(unit.strsSpeakingWord.size());
+    const bool haveColour = _data < static_cast<int>(unit.strsColorWord.size()) && !unit.strsColorWord[_data].empty();
+    const bool haveStepColour = _step < static_cast<int>(colorsStep.size());
+    if (!haveWord || !haveColour || !haveStepColour) {
+        Log::error(where + " :: \"" + clipName + "\" has no " +
+                   (!haveWord ? "speaking word" : !haveColour ? "colour word" : "step colour") +
+                   "; shown without colour");
+    } else {
+        sentence = colourWords(sentence, splitParts(unit.strsSpeakingWord[_data]),
+                               splitParts(unit.strsColorWord[_data]), colorsStep[_step]);
+    }
+    return capitaliseSentence(sentence, clipName);
+}
+
+bool ImageDatabase::GetReadingWordImage(const std::string& _word, UIPictureRef& sprite) const {
+    sprite = nullptr;
+    int index = selectedStep() - 1;
+    if (index < 0 || index >= static_cast<int>(readingWordTexturesStep.size())) return false;
+    for (auto& pic : readingWordTexturesStep[index].sprites) {
+        if (pic && pic->name == _word) {
+            sprite = pic;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace pl

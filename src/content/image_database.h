@@ -1,0 +1,42 @@
+#pragma once
+// The course catalogue: every step's and unit's content, normalised from the asset names at
+// creation. One live instance that survives scene changes; later duplicates destroy themselves.
+#include <string>
+#include <vector>
+
+#include "content/records.h"
+#include "platform/core/object.h"
+
+namespace pl {
+
+class ImageDatabase : public Behaviour {
+public:
+    static ImageDatabase* Instance;
+
+    ImageData challengeCardList;
+    ImageData coloringPatternList;
+    ReadingImageData readingPatternList;
+    ImageData cameraCardList;
+    WordQuizData wordQuizList;
+    SpeakingData speakingList;
+    CameraData cameraList;
+    std::vector<Color> colorsStep;
+    std::vector<ReadomgWordImageStep> readingWordTexturesStep;
+
+    void onCreated() override;
+    void onDestroyed() override;
+
+    // Fills missing texts from asset names and logs every inconsistency; safe to run again.
+    void SetDB();
+    // The display sentence of a speaking item (indices 0-based), step colour markup included.
+    std::string SpeakingSetence(int _step, int _unit, int _data);
+    // The word picture named exactly _word among the selected step's word pictures.
+    bool GetReadingWordImage(const std::string& _word, UIPictureRef& sprite) const;
+
+private:
+    void normaliseReadingPage(int s, int u, int d, ReadingImagePattern& page);
+    void normaliseSpeakingUnit(int s, int u);
+    void normaliseWordQuiz();
+};
+
+}  // namespace pl
