@@ -11,10 +11,12 @@ namespace pagelens {
 using AddCommand = void (*)(CLI::App&);
 
 void addDemoCommand(CLI::App& app);
+void addPackCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
         addDemoCommand,
+        addPackCommand,
     };
 }
 

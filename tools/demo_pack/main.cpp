@@ -190,14 +190,14 @@ int main(int argc, char** argv) {
             json unitCards = json::array(), camCards = json::array();
             for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit)
                 unitCards.push_back(pack.picture("Cards/" + S + "/unit" + twoDigits(unit),
-                                                 card(1000 * step + unit, "UNIT " + std::to_string(unit),
-                                                      "STEP " + std::to_string(step) + " " + th[unit - 1].title,
+                                                 card(1000 * step + unit, std::to_string(unit) + " " + th[unit - 1].title,
+                                                      "unit " + std::to_string(unit),
                                                       th[unit - 1].words[0].text, tint),
                                                  ".jpg"));
             for (int item = 0; item < pl::kCameraItemsPerStep; ++item)
                 camCards.push_back(pack.picture("Cards/" + S + "/camera" + twoDigits(item + 1),
-                                                card(5000 + 1000 * step + item, "CAMERA " + std::to_string(item + 1),
-                                                     "STEP " + std::to_string(step) + " PHOTO",
+                                                card(90000 + 1000 * step + item, std::to_string(item + 1) + " " + th[item].words[(step + 1) % 4].text,
+                                                     "photo " + std::to_string(item + 1),
                                                      th[item].words[(step + 1) % 4].text, tint * 0.5 + Bgr(90, 90, 90)),
                                                 ".jpg"));
             pack.record(pl::stepLevelAsset(step), json{{"cardImages", unitCards},

@@ -236,6 +236,14 @@ void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& w, bool lin
 
 namespace {
 
+// cv::RNG's sequences from nearby seeds start alike; spread the seeds first.
+cv::RNG seeded(std::uint64_t seed) {
+    seed += 0x9E3779B97F4A7C15ull;
+    seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBull;
+    return cv::RNG(seed ^ (seed >> 31));
+}
+
 void centredText(cv::Mat& img, const std::string& text, cv::Point centre, double scale, Bgr colour, int thickness) {
     int base = 0;
     cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_DUPLEX, scale, thickness, &base);
@@ -263,8 +271,14 @@ void texture(cv::Mat& img, cv::RNG& rng, const cv::Rect& area, int shapes, Bgr t
                 rng.uniform(0, 256) * 0.6 + tint[2] * 0.4);
         int r = rng.uniform(4, 22);
         switch (rng.uniform(0, 6)) {
-            case 0: cv::circle(img, c, r, col, cv::FILLED, cv::LINE_AA); break;
-            case 1: cv::rectangle(img, c, c + cv::Point(r * 2, r), col, cv::FILLED); break;
+            case 0:
+                cv::circle(img, c, r, col, cv::FILLED, cv::LINE_AA);
+                cv::circle(img, c, r, kBlack, 2, cv::LINE_AA);
+                break;
+            case 1:
+                cv::rectangle(img, c, c + cv::Point(r * 2, r), col, cv::FILLED);
+                cv::rectangle(img, c, c + cv::Point(r * 2, r), kBlack, 2);
+                break;
             case 2: {
                 std::vector<cv::Point> tri{c, c + cv::Point(r * 2, rng.uniform(-r, r)), c + cv::Point(rng.uniform(-r, r), r * 2)};
                 cv::fillConvexPoly(img, tri, col, cv::LINE_AA);
@@ -298,29 +312,39 @@ cv::Mat card(std::uint64_t seed, const std::string& title, const std::string& su
              Bgr tint) {
     cv::Mat img(320, 448, CV_8UC3);
     img.setTo(tint * 0.35 + Bgr(160, 160, 160));
-    cv::RNG rng(seed);
+    cv::RNG rng = seeded(seed);
     texture(img, rng, {0, 0, img.cols, img.rows}, 420, tint);
-    cv::Rect panel(60, 100, 328, 120);
-    cv::rectangle(img, panel, kWhite, cv::FILLED);
-    cv::rectangle(img, panel, kBlack, 3);
+    cv::Rect panel(20 + rng.uniform(0, 80), 30 + rng.uniform(0, 140), 328, 120);
+    // Soft panel and text: the title must not outweigh the texture that tells cards apart.
+    cv::rectangle(img, panel, Bgr(235, 235, 235), cv::FILLED);
     drawIcon(img, {panel.x + 6, panel.y + 8, 104, 104}, iconWord);
-    fittedText(img, title, {panel.x + 218, panel.y + 42}, 200, 1.6, kBlack);
-    fittedText(img, subtitle, {panel.x + 218, panel.y + 92}, 200, 1.0, tint * 0.6);
+    fittedText(img, title, {panel.x + 218, panel.y + 42}, 200, 1.6, Bgr(110, 110, 110));
+    fittedText(img, subtitle, {panel.x + 218, panel.y + 92}, 200, 1.0, tint * 0.5 + Bgr(110, 110, 110));
     return img;
 }
 
 cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::vector<std::string>& words) {
     cv::Mat img(360, 480, CV_8UC3, kWhite);
-    cv::RNG rng(seed);
+    cv::RNG rng = seeded(seed);
     // A frame of texture around a clean middle.
     cv::Mat frame(img.size(), CV_8UC3, Bgr(230, 240, 250));
     texture(frame, rng, {0, 0, img.cols, img.rows}, 520, Bgr(rng.uniform(0, 256), rng.uniform(0, 256), 200));
     frame.copyTo(img);
-    cv::Rect inner(40, 40, 400, 280);
-    cv::rectangle(img, inner, kWhite, cv::FILLED);
-    cv::rectangle(img, inner, kBlack, 2);
+    // The clean middle moves from page to page, so its edges never line up between pages.
+    cv::Rect inner(22 + rng.uniform(0, 36), 22 + rng.uniform(0, 36), 384 + rng.uniform(0, 16), 270 + rng.uniform(0, 12));
+    // A pale pattern of the page's own under the words: letters shared by two pages then sit on
+    // different ground, so their features differ.
+    cv::Mat pale(img.size(), CV_8UC3, kWhite);
+    texture(pale, rng, {0, 0, img.cols, img.rows}, 700, Bgr(255, 255, 255));
+    cv::addWeighted(pale, 0.55, cv::Mat(img.size(), CV_8UC3, kWhite), 0.45, 0, pale);
+    pale(inner).copyTo(img(inner));
     int n = static_cast<int>(words.size());
-    for (int i = 0; i < n; ++i) drawIcon(img, {inner.x + 200 - n * 70 + i * 140 + 10, inner.y + 10, 120, 120}, words[i]);
+    // Word pictures let the pale pattern show through, for the same reason as the letters.
+    cv::Mat icons(img.size(), CV_8UC3, kWhite), mask, blended;
+    for (int i = 0; i < n; ++i) drawIcon(icons, {inner.x + 200 - n * 70 + i * 140 + 10, inner.y + 10, 120, 120}, words[i]);
+    cv::inRange(icons, kWhite, kWhite, mask);
+    cv::addWeighted(icons, 0.6, img, 0.4, 0, blended);
+    blended.copyTo(img, ~mask);
     // One line per "\n".
     std::vector<std::string> lines;
     size_t start = 0, nl;
@@ -343,7 +367,7 @@ cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, b
     cv::rectangle(img, {0, img.rows - bh, img.cols, bh}, border * 0.6, cv::FILLED);
     cv::rectangle(img, {0, 0, bw, img.rows}, Bgr(border[2], border[0], border[1]), cv::FILLED);
     cv::rectangle(img, {img.cols - bw, 0, bw, img.rows}, Bgr(border[1], border[2], border[0]), cv::FILLED);
-    cv::RNG rng(seed);
+    cv::RNG rng = seeded(seed);
     // Outline patterns around the picture give the page its features.
     cv::Rect field(bw + 8, bh + 8, img.cols - 2 * bw - 16, img.rows - 2 * bh - 16);
     for (int i = 0; i < 70; ++i) {
