@@ -12,11 +12,13 @@ using AddCommand = void (*)(CLI::App&);
 
 void addDemoCommand(CLI::App& app);
 void addPackCommand(CLI::App& app);
+void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
         addDemoCommand,
         addPackCommand,
+        addRecogniseCommand,
     };
 }
 

@@ -1,0 +1,115 @@
+// Per-frame search cost on a 640 x 480 frame that shows a page under perspective, next to the
+// bare ORB detection and description of the same frame (the unit the goals are stated in).
+// Argument 0: one thread; argument 1: OpenCV's default threads.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "recognition/pattern_detector.h"
+
+namespace {
+
+cv::Mat page(unsigned seed) {
+    cv::RNG rng(seed);
+    cv::Mat img(600, 800, CV_8UC1);
+    rng.fill(img, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(img, img, cv::Size(0, 0), 2.0);
+    cv::normalize(img, img, 0, 255, cv::NORM_MINMAX);
+    for (int i = 0; i < 200; ++i) {
+        cv::Point p(rng.uniform(0, img.cols), rng.uniform(0, img.rows));
+        cv::rectangle(img, p, p + cv::Point(rng.uniform(4, 40), rng.uniform(4, 40)), cv::Scalar(rng.uniform(0, 256)),
+                      cv::FILLED);
+    }
+    return img;
+}
+
+cv::Mat frameShowing(const cv::Mat& picture) {
+    cv::Mat centre = (cv::Mat_<double>(3, 3) << 1, 0, -picture.cols / 2.0, 0, 1, -picture.rows / 2.0, 0, 0, 1);
+    cv::Mat view = (cv::Mat_<double>(3, 3) << 0.66, -0.12, 0, 0.12, 0.66, 0, 0.0004, 0.0002, 1);
+    cv::Mat place = (cv::Mat_<double>(3, 3) << 1, 0, 320, 0, 1, 240, 0, 0, 1);
+    cv::Mat frame;
+    cv::warpPerspective(picture, frame, place * view * centre, {640, 480}, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                        cv::Scalar(128));
+    return frame;
+}
+
+void setThreads(const benchmark::State& state) { cv::setNumThreads(state.range(0) == 0 ? 1 : -1); }
+
+struct Fixture {
+    std::vector<cv::Mat> pages;
+    cv::Mat lastInView, noneInView;
+    Fixture() {
+        for (unsigned i = 0; i < 7; ++i) pages.push_back(page(100 + i));
+        lastInView = frameShowing(pages[5]);
+        noneInView = frameShowing(pages[6]);
+    }
+};
+
+const Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_BareOrb(benchmark::State& state) {
+    setThreads(state);
+    cv::Ptr<cv::ORB> detector = cv::ORB::create(), extractor = cv::ORB::create();
+    detector->setMaxFeatures(1000);
+    extractor->setMaxFeatures(1000);
+    std::vector<cv::KeyPoint> kp;
+    cv::Mat desc;
+    for (auto _ : state) {
+        detector->detect(fixture().lastInView, kp);
+        extractor->compute(fixture().lastInView, kp, desc);
+        benchmark::DoNotOptimize(desc.data);
+    }
+}
+
+void findPattern(benchmark::State& state, bool refine) {
+    setThreads(state);
+    pl::PatternDetector detector(nullptr, nullptr, nullptr, true, refine);
+    pl::Pattern pattern;
+    detector.buildPatternFromImage(fixture().pages[5], pattern);
+    detector.train(pattern);
+    pl::PatternTrackingInfo info;
+    bool found = false;
+    for (auto _ : state) found = detector.findPattern(fixture().lastInView, info, 20);
+    if (!found) state.SkipWithError("pattern not found");
+    state.counters["page_features"] = double(pattern.keypoints.size());
+}
+void BM_FindPattern(benchmark::State& state) { findPattern(state, false); }
+void BM_FindPatternRefined(benchmark::State& state) { findPattern(state, true); }
+
+void findMulti(benchmark::State& state, const cv::Mat& frame, bool expectFound, bool opencvMatcher) {
+    setThreads(state);
+    cv::Ptr<cv::DescriptorMatcher> matcher;
+    if (opencvMatcher) matcher = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+    pl::PatternDetector detector(nullptr, nullptr, matcher, true, false);
+    std::vector<pl::Pattern> patterns(6);
+    for (int i = 0; i < 6; ++i) {
+        detector.buildPatternFromImage(fixture().pages[size_t(i)], patterns[size_t(i)]);
+        patterns[size_t(i)].index = i;
+    }
+    detector.MultiPatternTrain(patterns);
+    pl::PatternTrackingInfo info;
+    int index = -1;
+    bool found = false;
+    for (auto _ : state) found = detector.findMultiPattern(frame, info, index, 14);
+    if (found != expectFound || (found && index != 5)) state.SkipWithError("unexpected search result");
+}
+void BM_FindMulti6LastInView(benchmark::State& state) { findMulti(state, fixture().lastInView, true, false); }
+void BM_FindMulti6NoneInView(benchmark::State& state) { findMulti(state, fixture().noneInView, false, false); }
+void BM_FindMulti6NoneInView_OpenCVMatcher(benchmark::State& state) {
+    findMulti(state, fixture().noneInView, false, true);
+}
+
+BENCHMARK(BM_BareOrb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPattern)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPatternRefined)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMulti6LastInView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMulti6NoneInView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMulti6NoneInView_OpenCVMatcher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

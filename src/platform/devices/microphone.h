@@ -1,0 +1,44 @@
+#pragma once
+// The microphone as the behaviours see it: recording into a clip that fills as time passes.
+// Provided as a service (Engine::provide<Microphone>); the empty device name is the default
+// device.
+#include <string>
+#include <vector>
+
+#include "platform/media/sound_clip.h"
+
+namespace pl {
+
+class Microphone {
+public:
+    virtual ~Microphone() = default;
+    virtual std::vector<std::string> devices() const = 0;
+    // A new mono clip of lengthSec x frequency samples that the recording fills; when looping
+    // it wraps to the start, otherwise recording ends once it is full. None when the device
+    // does not exist or cannot start (logged).
+    virtual SoundClipRef start(const std::string& deviceName, bool loop, int lengthSec, int frequency) = 0;
+    virtual void end(const std::string& deviceName) = 0;
+    virtual bool isRecording(const std::string& deviceName) const = 0;
+    // Where the next sample goes, in samples.
+    virtual int getPosition(const std::string& deviceName) const = 0;
+};
+
+// The filling of a recording clip, shared by the virtual and the desktop microphones.
+class RecordingBuffer {
+public:
+    void begin(SoundClipRef clip, bool loop);
+    // Appends samples; false once a non-looping clip is full.
+    bool append(const float* samples, size_t count);
+    void finish() { recording_ = false; }
+    bool recording() const { return recording_; }
+    int position() const { return position_; }
+    const SoundClipRef& clip() const { return clip_; }
+
+private:
+    SoundClipRef clip_;
+    bool loop_ = false;
+    bool recording_ = false;
+    int position_ = 0;
+};
+
+}  // namespace pl

@@ -1,0 +1,29 @@
+#include "platform/media/ar_placement.h"
+
+#include "platform/media/matrix_bridge.h"
+
+namespace pl {
+
+Mat4 objectPlacementMatrix(const Mat4& arCameraLocalToWorld, const CameraModel& model, const cv::Matx44f& pose) {
+    return arCameraLocalToWorld * toMat4(model.invertYM) * toMat4(pose) * toMat4(model.invertZM);
+}
+
+Mat4 cameraPlacementMatrix(const Mat4& arObjectLocalToWorld, const CameraModel& model, const cv::Matx44f& pose) {
+    return arObjectLocalToWorld * toMat4(model.invertZM) * toMat4(pose).inverse() * toMat4(model.invertYM);
+}
+
+void placeAR(CameraModel& model, const PatternTrackingInfo& info, Transform& arCamera, Transform& arObject,
+             bool shouldMoveARCamera) {
+    model.transformationM = info.pose3d;
+    Mat4 arm;
+    if (shouldMoveARCamera) {
+        arm = cameraPlacementMatrix(arObject.localToWorldMatrix(), model, model.transformationM);
+        setTransformFromMatrix(arCamera, arm);
+    } else {
+        arm = objectPlacementMatrix(arCamera.localToWorldMatrix(), model, model.transformationM);
+        setTransformFromMatrix(arObject, arm);
+    }
+    model.ARM = toMatx(arm);
+}
+
+}  // namespace pl

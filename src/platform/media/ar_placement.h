@@ -1,0 +1,22 @@
+#pragma once
+// Puts the AR content where the found pattern is: either the AR object in front of the AR
+// camera, or the AR camera behind a fixed AR object. The pose's OpenCV axes (y down, z ahead)
+// become the engine's through the camera model's two flips.
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "recognition/camera_model.h"
+#include "recognition/pattern_tracking_info.h"
+
+namespace pl {
+
+// arCamera's local-to-world x invertYM x pose x invertZM
+Mat4 objectPlacementMatrix(const Mat4& arCameraLocalToWorld, const CameraModel& model, const cv::Matx44f& pose);
+// arObject's local-to-world x invertZM x inverse(pose) x invertYM
+Mat4 cameraPlacementMatrix(const Mat4& arObjectLocalToWorld, const CameraModel& model, const cv::Matx44f& pose);
+
+// After a hit: transformationM = info.pose3d, ARM from it, applied to the AR object (or, when
+// shouldMoveARCamera, to the AR camera).
+void placeAR(CameraModel& model, const PatternTrackingInfo& info, Transform& arCamera, Transform& arObject,
+             bool shouldMoveARCamera);
+
+}  // namespace pl

@@ -1,0 +1,90 @@
+#pragma once
+// Draws each engine frame (frame step 6) with the SDL2 software renderer into an off-screen
+// RGBA surface: cameras by depth (render-target cameras first), each drawing its renderers far
+// to near, then the UI canvases. Tests read this surface; the desktop window shows it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/rasterizer.h"
+#include "platform/render/renderers.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_layout.h"
+
+namespace pl {
+
+class UIText;
+
+class FrameRenderer {
+public:
+    // Becomes the engine's renderer and its FrameRenderer service.
+    explicit FrameRenderer(Engine& engine);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    void render();
+
+    int width() const { return screen_ ? screen_->surface->w : 0; }
+    int height() const { return screen_ ? screen_->surface->h : 0; }
+    // The rendered screen (RGBA bytes, top row first).
+    SDL_Surface* surface() const { return screen_ ? screen_->surface : nullptr; }
+    // A screen pixel, y counted down from the top.
+    Color pixel(int x, int y) const;
+    // The whole screen into a picture (bottom row first, as pictures are).
+    void readPixels(Picture& out) const;
+    // The block (x, y, w, h) of the screen, y from the bottom, into the picture at (dx, dy);
+    // parts outside either are left out.
+    void readPixels(int x, int y, int w, int h, Picture& out, int dx, int dy) const;
+    std::int64_t framesRendered() const { return frames_; }
+
+private:
+    struct Target {
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        std::vector<float> depth;
+        std::unique_ptr<TextureCache> textures;
+        std::int64_t lastUsed = 0;
+        ~Target();
+        RasterTarget raster();
+    };
+    struct TextEntry {
+        std::string key;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        float offsetX = 0, offsetY = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct Drawable {
+        Renderer* renderer;
+        float distance;
+    };
+
+    static std::unique_ptr<Target> makeTarget(int w, int h);
+    void ensureScreen();
+    void drawCamera(Camera& cam, Target& target);
+    void drawRenderer(Renderer& r, const Camera& cam, const Mat4& worldToCamera, Target& target);
+    void drawUI(Target& target);
+    void drawImageQuad(Target& target, const UIPlacement& p, const PictureRef& picture, Rect local, UVRect uv, Color c);
+    void drawText(Target& target, const UIPlacement& p, const UIText& text);
+
+    Engine& engine_;
+    std::unique_ptr<Target> screen_;
+    std::map<const Picture*, std::unique_ptr<Target>> renderTargets_;
+    std::map<const UIText*, TextEntry> texts_;
+    MeshRasterizer rasterizer_;
+    MeshRef quad_ = Mesh::quad();
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Drawable> drawables_;
+    std::vector<UIPlacement> placements_;
+    std::int64_t frames_ = 0;
+};
+
+}  // namespace pl

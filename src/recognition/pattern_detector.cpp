@@ -1,0 +1,224 @@
+#include "recognition/pattern_detector.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "recognition/hamming_matcher.h"
+
+namespace pl {
+namespace {
+
+cv::Ptr<cv::Feature2D> makeOrb() {
+    cv::Ptr<cv::ORB> orb = cv::ORB::create();
+    orb->setMaxFeatures(1000);
+    return orb;
+}
+
+}  // namespace
+
+PatternDetector::PatternDetector(cv::Ptr<cv::FeatureDetector> detector, cv::Ptr<cv::DescriptorExtractor> extractor,
+                                 cv::Ptr<cv::DescriptorMatcher> matcher, bool ratioTest, bool homographyRefinement)
+    : enableRatioTest(ratioTest),
+      enableHomographyRefinement(homographyRefinement),
+      homographyReprojectionThreshold(3.0f),
+      m_detector(detector ? detector : makeOrb()),
+      m_extractor(extractor ? extractor : makeOrb()),
+      m_matcher(matcher ? matcher : cv::Ptr<cv::DescriptorMatcher>(HammingMatcher::create())) {
+    // Created once: a tracking info that shares the rough homography keeps seeing every later
+    // search's value because the buffer is never reallocated.
+    m_roughHomography = cv::Mat::zeros(3, 3, CV_64F);
+    m_refinedHomography = cv::Mat::zeros(3, 3, CV_64F);
+}
+
+void PatternDetector::getGray(const cv::Mat& image, cv::Mat& gray) {
+    switch (image.channels()) {
+        case 3: cv::cvtColor(image, gray, cv::COLOR_RGB2GRAY); break;
+        case 4: cv::cvtColor(image, gray, cv::COLOR_RGBA2GRAY); break;
+        case 1: image.copyTo(gray); break;
+        default: break;
+    }
+}
+
+bool PatternDetector::extractFeatures(const cv::Mat& image, std::vector<cv::KeyPoint>& keypoints,
+                                      cv::Mat& descriptors) const {
+    if (image.empty() || image.channels() != 1) return false;
+    m_detector->detect(image, keypoints);
+    if (keypoints.empty()) return false;
+    m_extractor->compute(image, keypoints, descriptors);
+    return !keypoints.empty();
+}
+
+void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& pattern) const {
+    const float w = float(image.cols);
+    const float h = float(image.rows);
+    pattern.size = cv::Size2d(image.cols, image.rows);
+    pattern.frame = image.clone();
+    getGray(image, pattern.grayImg);
+    pattern.points2d = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    pattern.points3d = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    extractFeatures(pattern.grayImg, pattern.keypoints, pattern.descriptors);
+}
+
+void PatternDetector::train(const Pattern& pattern) {
+    m_pattern = pattern;
+    m_matcher->clear();
+    // A featureless picture has no descriptor set; OpenCV's matcher would throw on it later.
+    if (!pattern.descriptors.empty()) m_matcher->add(std::vector<cv::Mat>{pattern.descriptors.clone()});
+    m_matcher->train();
+}
+
+bool PatternDetector::passesRatioTest(float nearest, float second) {
+    const float ratio = nearest / second;  // 0/0 is NaN and fails
+    return ratio < 0.6666667f;
+}
+
+void PatternDetector::matchWith(cv::DescriptorMatcher& matcher, const cv::Mat& queryDescriptors,
+                                std::vector<cv::DMatch>& matches) {
+    // OpenCV appends to, or leaves untouched, the result lists it is handed.
+    m_knnMatches.clear();
+    matches.clear();
+    if (matcher.empty() || queryDescriptors.empty()) return;
+    if (!enableRatioTest) {
+        matcher.match(queryDescriptors, matches);
+        return;
+    }
+    matcher.knnMatch(queryDescriptors, m_knnMatches, 2);
+    for (const auto& pair : m_knnMatches) {
+        if (pair.size() < 2) continue;  // a single neighbour has nothing to be compared with
+        if (passesRatioTest(pair[0].distance, pair[1].distance)) matches.push_back(pair[0]);
+    }
+}
+
+void PatternDetector::getMatches(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches) {
+    matchWith(*m_matcher, queryDescriptors, matches);
+}
+
+void PatternDetector::getMatchesMultiPattern(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches,
+                                             int iMacherIndex) {
+    if (iMacherIndex < 0 || iMacherIndex >= int(m_matchers.size())) {
+        m_knnMatches.clear();
+        matches.clear();
+        return;
+    }
+    matchWith(*m_matchers[size_t(iMacherIndex)], queryDescriptors, matches);
+}
+
+PatternDetector::Refinement PatternDetector::refine(const std::vector<cv::KeyPoint>& queryKeypoints,
+                                                    const std::vector<cv::KeyPoint>& trainKeypoints,
+                                                    float reprojectionThreshold, std::vector<cv::DMatch>& matches,
+                                                    cv::Mat& homography, int minNumberMatchesAllowed) {
+    const int n = int(matches.size());
+    // Below four correspondences OpenCV's estimator throws instead of failing.
+    if (n < minNumberMatchesAllowed || n < 4) return Refinement::TooFewMatches;
+    std::vector<cv::Point2f> source(static_cast<size_t>(n)), destination(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        source[size_t(i)] = trainKeypoints[size_t(matches[size_t(i)].trainIdx)].pt;
+        destination[size_t(i)] = queryKeypoints[size_t(matches[size_t(i)].queryIdx)].pt;
+    }
+    cv::Mat mask = cv::Mat::zeros(n, 1, CV_8U);
+    cv::Mat found = cv::findHomography(source, destination, cv::RANSAC, reprojectionThreshold, mask, 2000, 0.955);
+    if (found.rows != 3 || found.cols != 3) return Refinement::NoHomography;
+    found.copyTo(homography);
+    size_t kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (mask.at<uchar>(i)) matches[kept++] = matches[size_t(i)];
+    matches.resize(kept);
+    return n > minNumberMatchesAllowed ? Refinement::Accepted : Refinement::NotMoreThanMinimum;
+}
+
+bool PatternDetector::refineMatchesWithHomography(const std::vector<cv::KeyPoint>& queryKeypoints,
+                                                  const std::vector<cv::KeyPoint>& trainKeypoints,
+                                                  float reprojectionThreshold, std::vector<cv::DMatch>& matches,
+                                                  cv::Mat& homography, int minNumberMatchesAllowed) {
+    return refine(queryKeypoints, trainKeypoints, reprojectionThreshold, matches, homography,
+                  minNumberMatchesAllowed) == Refinement::Accepted;
+}
+
+void PatternDetector::noteRefinement(int matchesIn, const std::vector<cv::DMatch>& kept, Refinement r) {
+    m_lastMatches = matchesIn;
+    const bool estimated = r == Refinement::Accepted || r == Refinement::NotMoreThanMinimum;
+    m_lastInliers = estimated ? int(kept.size()) : 0;
+}
+
+bool PatternDetector::findPattern(const cv::Mat& image, PatternTrackingInfo& info, int minMatchCount) {
+    m_lastMatches = m_lastInliers = 0;
+    getGray(image, m_grayImg);
+    // No keypoint in the frame: the descriptors left from the last frame must not be matched.
+    if (!extractFeatures(m_grayImg, m_queryKeypoints, m_queryDescriptors)) return false;
+    getMatches(m_queryDescriptors, m_matches);
+    const int roughIn = int(m_matches.size());
+    const Refinement rough = refine(m_queryKeypoints, m_pattern.keypoints, homographyReprojectionThreshold, m_matches,
+                                    m_roughHomography, minMatchCount);
+    noteRefinement(roughIn, m_matches, rough);
+    if (rough != Refinement::Accepted) return false;
+
+    if (!enableHomographyRefinement) {
+        info.homography = m_roughHomography;
+        cv::perspectiveTransform(m_pattern.points2d, info.points2d, m_roughHomography);
+        return true;
+    }
+
+    cv::warpPerspective(m_grayImg, m_warpedImg, m_roughHomography, cv::Size(m_pattern.size),
+                        cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
+    m_warpedKeypoints.clear();
+    m_warpedMatches.clear();
+    if (!extractFeatures(m_warpedImg, m_warpedKeypoints, m_queryDescriptors)) return false;
+    getMatches(m_queryDescriptors, m_warpedMatches);
+    const int refinedIn = int(m_warpedMatches.size());
+    const Refinement refined = refine(m_warpedKeypoints, m_pattern.keypoints, homographyReprojectionThreshold,
+                                      m_warpedMatches, m_refinedHomography, 10);
+    noteRefinement(refinedIn, m_warpedMatches, refined);
+    // Composing with a homography this search did not estimate would use an earlier frame's.
+    if (refined != Refinement::Accepted && refined != Refinement::NotMoreThanMinimum) return false;
+    // The info may still share the rough buffer from an unrefined search; never write into it.
+    if (info.homography.data == m_roughHomography.data) info.homography.release();
+    cv::gemm(m_roughHomography, m_refinedHomography, 1.0, cv::noArray(), 0.0, info.homography);
+    cv::perspectiveTransform(m_pattern.points2d, info.points2d, info.homography);
+    return refined == Refinement::Accepted;
+}
+
+void PatternDetector::MultiPatternTrain(const std::vector<Pattern>& patterns) {
+    bMultiPattern = true;
+    m_patterns = patterns;
+    // A second training replaces the list, so matcher i stays the matcher of pattern i.
+    m_matchers.clear();
+    for (const Pattern& pattern : m_patterns) {
+        m_matcher->clear();
+        m_matcher = m_matcher->clone(true);
+        if (!pattern.descriptors.empty()) m_matcher->add(std::vector<cv::Mat>{pattern.descriptors.clone()});
+        m_matchers.push_back(m_matcher->clone());
+    }
+    // m_matcher now holds the last page's descriptors; the single search must read that page's
+    // keypoints with it, not an earlier pattern's.
+    m_pattern = m_patterns.empty() ? Pattern() : m_patterns.back();
+}
+
+bool PatternDetector::findMultiPattern(const cv::Mat& image, PatternTrackingInfo& info, int& index,
+                                       int minMatchCount) {
+    index = -1;
+    m_patternsTried = 0;
+    m_lastMatches = m_lastInliers = 0;
+    getGray(image, m_grayImg);
+    if (!extractFeatures(m_grayImg, m_queryKeypoints, m_queryDescriptors)) return false;
+    for (int i = 0; i < int(m_patterns.size()); ++i) {
+        ++m_patternsTried;
+        getMatchesMultiPattern(m_queryDescriptors, m_matches, i);
+        const int in = int(m_matches.size());
+        const Refinement r = refine(m_queryKeypoints, m_patterns[size_t(i)].keypoints, homographyReprojectionThreshold,
+                                    m_matches, m_roughHomography, minMatchCount);
+        if (r != Refinement::Accepted) {
+            // A miss reports the page that came closest.
+            if (in > m_lastMatches) noteRefinement(in, m_matches, r);
+            continue;
+        }
+        noteRefinement(in, m_matches, r);
+        info.homography = m_roughHomography;
+        cv::perspectiveTransform(m_patterns[size_t(i)].points2d, info.points2d, m_roughHomography);
+        index = i;
+        if (logSink) logSink("found pattern " + std::to_string(i));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace pl

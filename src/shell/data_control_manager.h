@@ -1,0 +1,34 @@
+#pragma once
+// The long-lived progress store: the child's record and the navigation state scenes hand on.
+#include <string>
+
+#include "platform/core/instance.h"
+#include "platform/core/object.h"
+#include "shell/client_data.h"
+
+namespace pl {
+
+class Preferences;
+
+class DataControlManager : public Behaviour, public SingleInstance<DataControlManager> {
+public:
+    static constexpr const char* kKey = "ClientData";
+
+    int iStep_Selected = 1;
+    int iUnit_Selected = -1;
+    std::string strLoadSceneName = "Test";
+
+    ClientData& GetClientData() { return clientData; }
+    // Stores the whole record under "ClientData".
+    void Save();
+
+    void onCreated() override;
+
+private:
+    void loadRecord(Preferences& store);
+    static std::string backupKey(const Preferences& store);
+
+    ClientData clientData = ClientData::fresh();
+};
+
+}  // namespace pl

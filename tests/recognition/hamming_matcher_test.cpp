@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "recognition/hamming_matcher.h"
+
+namespace {
+
+using Knn = std::vector<std::vector<cv::DMatch>>;
+
+void expectSame(const Knn& ours, const Knn& theirs) {
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t q = 0; q < ours.size(); ++q) {
+        ASSERT_EQ(ours[q].size(), theirs[q].size()) << q;
+        for (size_t k = 0; k < ours[q].size(); ++k) {
+            EXPECT_EQ(ours[q][k].queryIdx, theirs[q][k].queryIdx);
+            EXPECT_EQ(ours[q][k].trainIdx, theirs[q][k].trainIdx) << q << "/" << k;
+            EXPECT_EQ(ours[q][k].imgIdx, theirs[q][k].imgIdx);
+            EXPECT_EQ(ours[q][k].distance, theirs[q][k].distance);
+        }
+    }
+}
+
+// Both matchers trained with `train`, asked the same questions, with results pre-filled so that
+// OpenCV's append-to-output behaviour is compared as well.
+void compare(const cv::Mat& train, const cv::Mat& query) {
+    cv::Ptr<cv::DescriptorMatcher> ours = pl::HammingMatcher::create();
+    cv::Ptr<cv::DescriptorMatcher> theirs = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+    ours->add(std::vector<cv::Mat>{train});
+    theirs->add(std::vector<cv::Mat>{train});
+    for (int k : {1, 2, 3, 7}) {
+        Knn a(2, std::vector<cv::DMatch>(1)), b = a;
+        ours->knnMatch(query, a, k);
+        theirs->knnMatch(query, b, k);
+        expectSame(a, b);
+    }
+    std::vector<cv::DMatch> a(3), b(3);
+    ours->match(query, a);
+    theirs->match(query, b);
+    expectSame({a}, {b});
+    cv::Ptr<cv::DescriptorMatcher> copy = ours->clone();
+    Knn c, d;
+    copy->knnMatch(query, c, 2);
+    theirs->knnMatch(query, d, 2);
+    expectSame(c, d);
+}
+
+TEST(HammingMatcher, AnswersExactlyAsOpenCVOnRandomDescriptors) {
+    cv::RNG rng(5);
+    for (int cols : {32, 8, 13, 64}) {
+        cv::Mat train(300, cols, CV_8U), query(200, cols, CV_8U);
+        rng.fill(train, cv::RNG::UNIFORM, 0, 256);
+        rng.fill(query, cv::RNG::UNIFORM, 0, 256);
+        compare(train, query);
+        // Few distinct bits: many equal distances, so the tie order is compared.
+        cv::Mat sparseTrain(300, cols, CV_8U), sparseQuery(200, cols, CV_8U);
+        rng.fill(sparseTrain, cv::RNG::UNIFORM, 0, 2);
+        rng.fill(sparseQuery, cv::RNG::UNIFORM, 0, 2);
+        cv::Mat dup;
+        cv::vconcat(sparseTrain, sparseTrain, dup);
+        compare(dup, sparseQuery);
+    }
+    cv::Mat one(1, 32, CV_8U, cv::Scalar(1)), query(4, 32, CV_8U, cv::Scalar(3));
+    compare(one, query);
+}
+
+TEST(HammingMatcher, AnswersExactlyAsOpenCVOnORBFeatures) {
+    pl::PatternDetector detector;
+    pl::Pattern page = rectest::buildPattern(detector, rectest::texturedPicture(500, 400, 21));
+    cv::Mat frame = rectest::warped(page.grayImg,
+                                    rectest::perspectiveView(page.grayImg.size(), {640, 480}, 0.8, 0.0003, 0, 15),
+                                    {640, 480});
+    std::vector<cv::KeyPoint> kp;
+    cv::Mat desc;
+    ASSERT_TRUE(detector.extractFeatures(frame, kp, desc));
+    compare(page.descriptors, desc);
+}
+
+TEST(HammingMatcher, EmptyCasesAndFallbacksBehaveAsOpenCV) {
+    cv::Ptr<cv::DescriptorMatcher> ours = pl::HammingMatcher::create();
+    cv::Ptr<cv::DescriptorMatcher> theirs = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+    cv::Mat query(5, 32, CV_8U, cv::Scalar(7));
+    Knn a(3), b(3);
+    ours->knnMatch(query, a, 2);
+    theirs->knnMatch(query, b, 2);
+    EXPECT_EQ(a.size(), b.size());  // untouched when nothing was trained
+
+    cv::RNG rng(9);
+    cv::Mat t1(40, 32, CV_8U), t2(30, 32, CV_8U);
+    rng.fill(t1, cv::RNG::UNIFORM, 0, 256);
+    rng.fill(t2, cv::RNG::UNIFORM, 0, 256);
+    ours->add(std::vector<cv::Mat>{t1, t2});
+    theirs->add(std::vector<cv::Mat>{t1, t2});
+    rng.fill(query, cv::RNG::UNIFORM, 0, 256);
+    Knn c, d;
+    ours->knnMatch(query, c, 2);
+    theirs->knnMatch(query, d, 2);
+    expectSame(c, d);  // several train sets go through OpenCV's own code
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "fixtures.h"
+#include "platform/media/matrix_bridge.h"
+#include "platform/media/picture.h"
+#include "recognition/pattern_detector.h"
+
+namespace {
+
+using pl::Pattern;
+using pl::PatternDetector;
+
+TEST(PatternTraining, CornerTablesAreFixedWhateverTheAspect) {
+    PatternDetector detector;
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{640, 480}, Case{300, 300}, Case{400, 200}}) {
+        Pattern p;
+        detector.buildPatternFromImage(rectest::texturedColourPicture(c.w, c.h, 3), p);
+        const float w = float(c.w), h = float(c.h);
+        EXPECT_EQ(p.size, cv::Size2d(c.w, c.h));
+        EXPECT_EQ(p.points2d, (std::vector<cv::Point2f>{{0, 0}, {w, 0}, {w, h}, {0, h}}));
+        EXPECT_EQ(p.points3d,
+                  (std::vector<cv::Point3f>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}));
+        EXPECT_EQ(p.frame.type(), CV_8UC3);
+        EXPECT_GT(p.keypoints.size(), 100u);
+        EXPECT_EQ(p.descriptors.rows, int(p.keypoints.size()));
+    }
+}
+
+TEST(PatternTraining, SingleChannelPictureIsItsOwnGreyImage) {
+    PatternDetector detector;
+    cv::Mat grey = rectest::texturedPicture(200, 150, 5);
+    Pattern p;
+    detector.buildPatternFromImage(grey, p);
+    EXPECT_EQ(cv::norm(p.grayImg, grey, cv::NORM_INF), 0.0);
+    EXPECT_NE(p.frame.data, grey.data);  // a deep copy
+}
+
+// The prepared reference goes picture -> RGBA matrix -> BGR2RGB (alpha dropped, red and blue
+// exchanged) -> RGB2GRAY, so the picture's blue is weighted as red.
+TEST(PatternTraining, PreparedReferenceGreyWeightsBlueAsRed) {
+    cv::Mat rgb = rectest::texturedColourPicture(120, 90, 9);
+    pl::Picture picture(120, 90, pl::PictureFormat::RGBA32);
+    cv::Mat rgba;
+    cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);
+    pl::matToPicture(rgba, picture);
+
+    cv::Mat prepared;
+    pl::pictureToMat(picture, prepared);
+    cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
+    ASSERT_EQ(prepared.channels(), 3);
+    PatternDetector detector;
+    Pattern p;
+    detector.buildPatternFromImage(prepared, p);
+
+    cv::Mat swapped, expected;
+    cv::cvtColor(rgba, swapped, cv::COLOR_RGBA2BGRA);
+    cv::cvtColor(swapped, expected, cv::COLOR_RGBA2GRAY);
+    EXPECT_EQ(cv::norm(p.grayImg, expected, cv::NORM_INF), 0.0);
+    cv::Mat cameraGrey;
+    cv::cvtColor(rgba, cameraGrey, cv::COLOR_RGBA2GRAY);
+    EXPECT_GT(cv::norm(p.grayImg, cameraGrey, cv::NORM_INF), 0.0);
+
+    // Red equal to blue everywhere: the card's grey equals the camera frame's grey.
+    std::vector<cv::Mat> ch;
+    cv::split(rgba, ch);
+    ch[2] = ch[0].clone();
+    cv::merge(ch, rgba);
+    pl::matToPicture(rgba, picture);
+    pl::pictureToMat(picture, prepared);
+    cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
+    detector.buildPatternFromImage(prepared, p);
+    PatternDetector::getGray(rgba, cameraGrey);
+    EXPECT_EQ(cv::norm(p.grayImg, cameraGrey, cv::NORM_INF), 0.0);
+}
+
+TEST(PatternTraining, UnusableInputsLeaveOutputsAlone) {
+    PatternDetector detector;
+    cv::Mat gray(2, 2, CV_8UC1, cv::Scalar(7));
+    PatternDetector::getGray(cv::Mat(4, 4, CV_8UC2, cv::Scalar(1, 2)), gray);
+    EXPECT_EQ(gray.at<uchar>(0, 0), 7);
+
+    std::vector<cv::KeyPoint> kp{cv::KeyPoint(1, 1, 1)};
+    cv::Mat desc(1, 32, CV_8U, cv::Scalar(9));
+    EXPECT_FALSE(detector.extractFeatures(cv::Mat(), kp, desc));
+    EXPECT_FALSE(detector.extractFeatures(rectest::texturedColourPicture(64, 64, 1), kp, desc));
+    EXPECT_EQ(kp.size(), 1u);
+    EXPECT_EQ(desc.at<uchar>(0, 0), 9);
+    // A flat picture: no keypoints, descriptors kept as they were.
+    EXPECT_FALSE(detector.extractFeatures(cv::Mat(64, 64, CV_8UC1, cv::Scalar(50)), kp, desc));
+    EXPECT_TRUE(kp.empty());
+    EXPECT_EQ(desc.rows, 1);
+}
+
+TEST(PatternTraining, RetrainingReplacesThePattern) {
+    PatternDetector detector;
+    Pattern first = rectest::buildPattern(detector, rectest::texturedPicture(300, 200, 1));
+    Pattern second = rectest::buildPattern(detector, rectest::texturedPicture(250, 250, 2));
+    detector.train(first);
+    detector.train(second);
+    const auto& held = detector.matcher()->getTrainDescriptors();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(cv::norm(held[0], second.descriptors, cv::NORM_INF), 0.0);
+    EXPECT_NE(held[0].data, second.descriptors.data);  // the matcher's own copy
+    EXPECT_EQ(detector.pattern().size, second.size);
+    EXPECT_EQ(detector.pattern().keypoints.size(), second.keypoints.size());
+
+    pl::PatternTrackingInfo info;
+    EXPECT_FALSE(detector.findPattern(first.grayImg, info, 10));
+    EXPECT_TRUE(detector.findPattern(second.grayImg, info, 10));
+}
+
+// A blank card has no descriptors; it is never handed to a matcher (OpenCV's throws on an empty
+// set), and it is never found, not even right after a textured pattern left results behind.
+TEST(PatternTraining, BlankPictureIsNeverFound) {
+    for (bool opencvMatcher : {false, true}) {
+        SCOPED_TRACE(opencvMatcher ? "OpenCV matcher" : "own matcher");
+        cv::Ptr<cv::DescriptorMatcher> matcher;
+        if (opencvMatcher) matcher = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+        for (bool refine : {false, true}) {
+            PatternDetector detector(nullptr, nullptr, matcher ? matcher->clone(true) : nullptr, true, refine);
+            Pattern textured = rectest::buildPattern(detector, rectest::texturedPicture(320, 240, 4));
+            Pattern blank = rectest::buildPattern(detector, cv::Mat(240, 320, CV_8UC3, cv::Scalar::all(255)));
+            EXPECT_TRUE(blank.keypoints.empty());
+            EXPECT_EQ(blank.points2d.size(), 4u);
+            pl::PatternTrackingInfo info;
+            detector.train(textured);
+            ASSERT_TRUE(detector.findPattern(textured.grayImg, info, 10));
+            detector.train(blank);
+            EXPECT_TRUE(detector.matcher()->empty());
+            for (const cv::Mat& frame : {textured.grayImg, blank.grayImg, rectest::texturedPicture(640, 480, 8)})
+                EXPECT_FALSE(detector.findPattern(frame, info, 0));
+        }
+    }
+}
+
+}  // namespace
