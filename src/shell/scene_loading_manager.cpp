@@ -27,10 +27,12 @@ std::shared_ptr<SceneLoad> SceneLoadingManager::startLoad() {
     if (engine().hasScene(name)) return engine().loadSceneAsync(name);
     // A misspelt button target (or the store's default) would otherwise leave the child on a
     // loading bar for ever.
+    if (name == kMainmenuScene || !engine().hasScene(kMainmenuScene)) {
+        Log::error("LoadAndMemoryClear: there is no scene \"" + name + "\" and no " + kMainmenuScene + " to open instead");
+        return nullptr;
+    }
     Log::error("LoadAndMemoryClear: there is no scene \"" + name + "\"; opening " + kMainmenuScene + " instead");
-    auto load = engine().loadSceneAsync(kMainmenuScene);
-    if (!load) Log::error(std::string("LoadAndMemoryClear: there is no scene \"") + kMainmenuScene + "\" either");
-    return load;
+    return engine().loadSceneAsync(kMainmenuScene);
 }
 
 }  // namespace pl
