@@ -11,11 +11,13 @@ namespace pagelens {
 using AddCommand = void (*)(CLI::App&);
 
 void addDemoCommand(CLI::App& app);
+void addPlayCommand(CLI::App& app);
 void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
         addDemoCommand,
+        addPlayCommand,
         addRecogniseCommand,
     };
 }
