@@ -12,6 +12,7 @@
 #include "platform/media/ar_placement.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/mesh.h"
+#include "shell/sound_manager.h"
 
 namespace pl {
 
@@ -59,7 +60,7 @@ bool Coloring::setUpFromUnitRecord() {
     }
     patternTexture = unit.tex2DColoringPattern;
     createModelCopy(unit.goColoringModel);
-    // Sound: the unit's chant would start here once the sound manager exists in this build.
+    if (SoundManager::Instance) SoundManager::Instance->BGMPlay(false);
     if (InstaiatedARObject) SearchRenderer(*InstaiatedARObject);
     takeReferenceStrips();
     if (InstaiatedARObject) InstaiatedARObject->setActive(false);
