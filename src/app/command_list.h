@@ -11,10 +11,12 @@ namespace pagelens {
 using AddCommand = void (*)(CLI::App&);
 
 void addDemoCommand(CLI::App& app);
+void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
         addDemoCommand,
+        addRecogniseCommand,
     };
 }
 

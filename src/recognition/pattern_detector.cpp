@@ -206,7 +206,11 @@ bool PatternDetector::findMultiPattern(const cv::Mat& image, PatternTrackingInfo
         const int in = int(m_matches.size());
         const Refinement r = refine(m_queryKeypoints, m_patterns[size_t(i)].keypoints, homographyReprojectionThreshold,
                                     m_matches, m_roughHomography, minMatchCount);
-        if (r != Refinement::Accepted) continue;
+        if (r != Refinement::Accepted) {
+            // A miss reports the page that came closest.
+            if (in > m_lastMatches) noteRefinement(in, m_matches, r);
+            continue;
+        }
         noteRefinement(in, m_matches, r);
         info.homography = m_roughHomography;
         cv::perspectiveTransform(m_patterns[size_t(i)].points2d, info.points2d, m_roughHomography);

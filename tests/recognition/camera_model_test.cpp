@@ -97,3 +97,23 @@ TEST(Pose, ContourIsDrawnAlongTheCorners) {
 }
 
 }  // namespace
+
+#include "recognition/debug_drawing.h"
+
+namespace {
+
+TEST(DebugDrawing, MatchesImageIsSideBySideWithTheFirstMatchesOnly) {
+    cv::Mat query(100, 120, CV_8UC3, cv::Scalar::all(0)), pattern(80, 60, CV_8UC3, cv::Scalar::all(0));
+    std::vector<cv::KeyPoint> qk{cv::KeyPoint(10, 50, 4), cv::KeyPoint(100, 10, 4)};
+    std::vector<cv::KeyPoint> tk{cv::KeyPoint(30, 40, 4), cv::KeyPoint(5, 5, 4)};
+    std::vector<cv::DMatch> matches{cv::DMatch(0, 0, 1), cv::DMatch(1, 1, 1)};
+    cv::Mat out = pl::getMatchesImage(query, pattern, qk, tk, matches, 1);
+    EXPECT_EQ(out.size(), cv::Size(180, 100));
+    const cv::Vec3b onLine = out.at<cv::Vec3b>(45, 75);  // the first match's line (antialiased)
+    EXPECT_GT(onLine[1], 100);
+    EXPECT_EQ(onLine[0], 0);
+    EXPECT_EQ(onLine[2], 0);
+    EXPECT_EQ(out.at<cv::Vec3b>(8, 140), cv::Vec3b(0, 0, 0));     // the second is not drawn
+}
+
+}  // namespace
