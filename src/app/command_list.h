@@ -11,11 +11,15 @@ namespace pagelens {
 using AddCommand = void (*)(CLI::App&);
 
 void addDemoCommand(CLI::App& app);
+void addPackCommand(CLI::App& app);
+void addPlayCommand(CLI::App& app);
 void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
         addDemoCommand,
+        addPackCommand,
+        addPlayCommand,
         addRecogniseCommand,
     };
 }

@@ -36,3 +36,40 @@ TEST(Webcams, AreListedWhenPresentAndAMissingOneIsAnErrorNotACrash) {
 }
 
 }  // namespace
+
+#include "host/webcam_choice.h"
+#include "platform/devices/headless_devices.h"
+#include "support/paths.h"
+
+namespace {
+
+TEST(WebcamChoice, VirtualFilesAndUnknownValues) {
+    using namespace pl;
+    struct Case {
+        std::string choice;
+        bool ok;
+        bool virtualMade;
+    };
+    const std::string folder = pltest::tempDir("camera_choice");
+    const Case cases[] = {{"virtual", true, true}, {"2", true, false}, {folder, true, false}, {"nowhere.avi", false, true}};
+    for (const Case& c : cases) {
+        CameraDevices devices;
+        std::shared_ptr<VirtualCamera> cam;
+        LogCapture log;
+        EXPECT_EQ(addCameraFromChoice(devices, c.choice, cam), c.ok) << c.choice;
+        EXPECT_EQ(cam != nullptr, c.virtualMade) << c.choice;
+        EXPECT_EQ(devices.devices().size(), 1u) << c.choice;
+    }
+}
+
+TEST(HeadlessDevices, ProvideCamerasMicrophoneAndGallery) {
+    using namespace pl;
+    Engine engine;
+    HeadlessDevices dev(engine, pltest::tempDir("headless_gallery"));
+    EXPECT_EQ(engine.service<CameraDevices>()->devices().size(), 2u);
+    EXPECT_TRUE(engine.service<CameraDevices>()->findFacing(true));
+    EXPECT_EQ(engine.service<Microphone>(), &dev.microphone);
+    EXPECT_EQ(engine.service<GallerySaver>(), &dev.gallery);
+}
+
+}  // namespace

@@ -25,7 +25,8 @@ struct RenderFixture {
         renderer = std::make_unique<pl::FrameRenderer>(engine);
         events = std::make_unique<pl::EventSystem>(engine);
         canvas = engine.createObject("Canvas");
-        canvas->add<pl::Canvas>();
+        // One canvas unit a pixel unless a test says otherwise.
+        canvas->add<pl::Canvas>()->referenceResolution = {float(w), float(h)};
     }
 
     // A UI object under the parent (the canvas when none), at its anchored position and size.

@@ -82,6 +82,7 @@ TEST(UIImageRender, CanvasScalesReferenceResolutionToScreen) {
     } cases[] = {{1920, 1080, 0, 1.5f}, {1080, 1920, 1, 1920.0f / 720}, {1080, 1920, 0, 1080.0f / 1280}};
     for (const auto& c : cases) {
         pltest::RenderFixture f(c.w, c.h);
+        f.canvas->get<Canvas>()->referenceResolution = {1280, 720};
         f.canvas->get<Canvas>()->matchWidthOrHeight = c.match;
         auto* img = f.image("Box", {0, 0}, {100, 100}, kRed);
         img->gameObject().get<RectTransform>()->anchorMin = {0, 1};  // top-left corner

@@ -19,7 +19,8 @@ FileFrameDevice::FileFrameDevice(std::string video, bool loop) : video_(std::mov
 bool FileFrameDevice::open(const FrameRequest& request) {
     fps_ = request.fps > 0 ? request.fps : 30;
     if (!video_.empty()) {
-        if (!capture_.open(video_) || !capture_.isOpened()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(video_, ec) || !capture_.open(video_) || !capture_.isOpened()) {
             Log::error("video could not be opened: " + video_);
             return false;
         }

@@ -13,6 +13,7 @@ namespace pl {
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr size_t kNoiseFields = 7;
 
 float lerp(float a, float b, float s) { return a + (b - a) * s; }
 
@@ -137,11 +138,19 @@ void VirtualCamera::render(double t, cv::Size size, cv::Mat& out) const {
     if (blurSigma > 0) cv::GaussianBlur(out, out, cv::Size(0, 0), blurSigma);
     if (brightness != 0) out.convertTo(out, CV_8UC4, 1.0, brightness);
     if (noiseSigma > 0) {
-        // Seeded by the time, so the same script gives the same frames on every run.
-        cv::RNG rng(seed ^ static_cast<std::uint64_t>(std::llround(t * 1000.0)));
-        noise_.create(size, CV_16SC4);
-        rng.fill(noise_, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar(noiseSigma, noiseSigma, noiseSigma, 0));
-        cv::add(out, noise_, out, cv::noArray(), CV_8UC4);
+        // A few noise fields made once per size and strength, taken in turn by the time: the
+        // same script gives the same frames on every run, and a frame costs one addition.
+        if (noiseFields_.empty() || noiseFields_[0].size() != size || noiseFieldSigma_ != noiseSigma) {
+            noiseFields_.assign(kNoiseFields, cv::Mat());
+            cv::RNG rng(seed);
+            for (cv::Mat& field : noiseFields_) {
+                field.create(size, CV_16SC4);
+                rng.fill(field, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar(noiseSigma, noiseSigma, noiseSigma, 0));
+            }
+            noiseFieldSigma_ = noiseSigma;
+        }
+        const auto pick = static_cast<size_t>(std::llround(t * 1000.0)) % noiseFields_.size();
+        cv::add(out, noiseFields_[pick], out, cv::noArray(), CV_8UC4);
     }
     if (brightness != 0 || noiseSigma > 0) {
         // Alpha stays opaque whatever the colour changes did.

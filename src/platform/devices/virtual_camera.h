@@ -77,7 +77,8 @@ public:
 
 private:
     mutable cv::Mat backgroundScaled_;
-    mutable cv::Mat noise_;
+    mutable std::vector<cv::Mat> noiseFields_;
+    mutable float noiseFieldSigma_ = 0;
     mutable cv::Mat opaque_;
 };
 

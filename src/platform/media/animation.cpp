@@ -108,8 +108,10 @@ void Animation::apply(float t) {
 }
 
 void Animation::callEvent(const std::string& name) {
-    for (auto& c : gameObject().components())
-        if (auto* t = dynamic_cast<OperationTarget*>(c.get()))
+    // By index: an operation may add components to the object.
+    const auto& components = gameObject().components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (auto* t = dynamic_cast<OperationTarget*>(components[i].get()))
             if (t->callOperation(name)) return;
     Log::error("animation event has no receiver: " + name + " on " + gameObject().name);
 }

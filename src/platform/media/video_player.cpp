@@ -1,6 +1,7 @@
 #include "platform/media/video_player.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include <opencv2/imgproc.hpp>
 
@@ -37,7 +38,8 @@ void VideoPlayer::onDisabled() { stop(); }
 
 bool VideoPlayer::prepare() {
     if (capture_.isOpened()) return true;
-    if (url.empty() || !capture_.open(url) || !capture_.isOpened()) {
+    std::error_code ec;
+    if (url.empty() || !std::filesystem::is_regular_file(url, ec) || !capture_.open(url) || !capture_.isOpened()) {
         Log::error("video could not be opened: " + url);
         return false;
     }

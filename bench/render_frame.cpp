@@ -1,0 +1,112 @@
+// One 1280 x 720 frame: the display quad with a 640 x 480 camera picture (changed every frame,
+// as the camera delivers it), a 2,000-triangle textured mesh, 20 UI images and 5 texts.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
+
+namespace {
+
+pl::PictureRef noisePicture(int w, int h, int seed) {
+    auto p = std::make_shared<pl::Picture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = p->row(y) + 4 * x;
+            px[0] = static_cast<std::uint8_t>(x * 7 + seed);
+            px[1] = static_cast<std::uint8_t>(y * 5 + seed);
+            px[2] = static_cast<std::uint8_t>((x ^ y) + seed);
+            px[3] = 255;
+        }
+    p->apply();
+    return p;
+}
+
+// A sphere of about 2,000 triangles.
+pl::MeshRef sphere(int rings, int segments) {
+    auto m = std::make_shared<pl::Mesh>();
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= segments; ++s) {
+            const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * s / segments;
+            m->positions.push_back({std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
+            m->uvs.push_back({float(s) / segments, float(r) / rings});
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const int a = r * (segments + 1) + s, b = a + segments + 1;
+            for (int i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
+        }
+    return m;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    pl::Engine engine;
+    engine.screen.resize(1280, 720);
+    pl::FrameRenderer renderer(engine);
+
+    auto* mainCam = engine.createObject("Main Camera")->add<pl::Camera>();
+    mainCam->orthographic = true;
+    mainCam->orthographicSize = 480 / 2.315f;
+    mainCam->cullingMask = 1u << 8;
+    auto* quad = engine.createObject("Display Quad")->add<pl::MeshRenderer>();
+    quad->mesh = pl::Mesh::quad();
+    quad->layer = 8;
+    auto frame = noisePicture(640, 480, 0);
+    quad->material.mainTexture = frame;
+    quad->transform().localPosition = {0, 0, 100};
+    quad->transform().localScale = {640, 480, 1};
+
+    auto* arCam = engine.createObject("ARCamera")->add<pl::Camera>();
+    arCam->depth = 1;
+    arCam->fieldOfView = 41.1f;
+    arCam->clearFlags = pl::CameraClear::DepthOnly;
+    arCam->cullingMask = ~(1u << 8);
+    auto* model = engine.createObject("Model")->add<pl::MeshRenderer>();
+    model->mesh = sphere(25, 40);
+    model->material.mainTexture = noisePicture(256, 256, 3);
+    model->transform().localPosition = {0, 0, 2.5f};
+    state.counters["triangles"] = model->mesh->triangleCount();
+
+    auto* canvas = engine.createObject("Canvas");
+    canvas->add<pl::Canvas>();
+    auto icon = std::make_shared<pl::UIPicture>(pl::UIPicture{"icon", noisePicture(128, 128, 9)});
+    for (int i = 0; i < 20; ++i) {
+        auto* o = engine.createObject("Image", canvas);
+        o->add<pl::RectTransform>()->sizeDelta = {90, 90};
+        o->transform.localPosition = {-570.0f + (i % 10) * 125.0f, i < 10 ? 300.0f : -300.0f, 0};
+        auto* img = o->add<pl::UIImage>();
+        img->sprite = icon;
+        img->color = {1, 1, 1, 0.9f};
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto* o = engine.createObject("Text", canvas);
+        o->add<pl::RectTransform>()->sizeDelta = {600, 60};
+        o->transform.localPosition = {0, 180.0f - i * 90.0f, 0};
+        auto* t = o->add<pl::UIText>();
+        t->text = "I like red <color=#FF0000FF>a</color>pples.";
+        t->fontSize = 36;
+        t->alignment = pl::TextAnchor::MiddleCenter;
+    }
+    engine.frame();  // first frame: texture uploads and text layout
+
+    std::uint8_t tick = 0;
+    for (auto _ : state) {
+        frame->row(0)[0] = ++tick;  // a new camera picture each frame
+        frame->apply();
+        model->transform().localRotation = pl::Quat::euler(0, tick * 1.0f, 0);
+        engine.frame();
+        benchmark::DoNotOptimize(renderer.pixel(640, 360));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();

@@ -1,0 +1,105 @@
+#include "host/desktop_window.h"
+
+#include "platform/core/log.h"
+
+namespace pl {
+
+DesktopWindow::DesktopWindow(Engine& engine, FrameRenderer& renderer, EventSystem& events)
+    : engine_(engine), renderer_(renderer), events_(events) {}
+
+DesktopWindow::~DesktopWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool DesktopWindow::open(const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::error(std::string("no display for the window: ") + SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, engine_.screen.width,
+                               engine_.screen.height, SDL_WINDOW_SHOWN);
+    if (!window_) {
+        Log::error(std::string("window not opened: ") + SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+    open_ = true;
+    return true;
+}
+
+void DesktopWindow::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            open_ = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events too; their mouse copies are dropped.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                events_.pressDown({e.button.x + 0.5f, e.button.y + 0.5f}, 0);
+            else
+                events_.pressUp({e.button.x + 0.5f, e.button.y + 0.5f}, 0);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            const Vec2 at{e.tfinger.x * engine_.screen.width, e.tfinger.y * engine_.screen.height};
+            const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
+            if (e.type == SDL_FINGERDOWN)
+                events_.pressDown(at, id);
+            else
+                events_.pressUp(at, id);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) events_.pressBack();
+            if (e.key.keysym.sym == SDLK_BACKSPACE) events_.eraseText();
+            break;
+        case SDL_TEXTINPUT:
+            events_.typeText(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+bool DesktopWindow::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return open_;
+}
+
+void DesktopWindow::present() {
+    if (!window_ || !renderer_.surface()) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_SetSurfaceBlendMode(renderer_.surface(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(renderer_.surface(), nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(window_);
+}
+
+std::int64_t DesktopWindow::run(std::int64_t maxFrames) {
+    std::int64_t frames = 0;
+    const int rate = engine_.targetFrameRate > 0 ? engine_.targetFrameRate : 60;
+    const std::uint64_t perFrame = SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(rate);
+    std::uint64_t next = SDL_GetPerformanceCounter();
+    while (pumpEvents() && (maxFrames <= 0 || frames < maxFrames)) {
+        engine_.frame();
+        present();
+        ++frames;
+        next += perFrame;
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now < next)
+            SDL_Delay(static_cast<std::uint32_t>((next - now) * 1000 / SDL_GetPerformanceFrequency()));
+        else
+            next = now;  // late: do not try to catch up
+    }
+    return frames;
+}
+
+}  // namespace pl

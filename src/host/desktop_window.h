@@ -1,0 +1,44 @@
+#pragma once
+// The desktop window: shows the frame renderer's screen each engine frame, turns mouse and
+// touch presses into UI presses, typing into the focused text input and Esc into back.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/ui/event_system.h"
+
+namespace pl {
+
+class DesktopWindow {
+public:
+    DesktopWindow(Engine& engine, FrameRenderer& renderer, EventSystem& events);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // A window of the engine's screen size; false with an error line when none can be opened.
+    bool open(const std::string& title);
+    // Handles the waiting events; false once the window was closed.
+    bool pumpEvents();
+    // Copies the rendered screen into the window.
+    void present();
+    // Runs frames at the engine's target frame rate (60 when unset) until the window closes or
+    // maxFrames (when positive) have run.
+    std::int64_t run(std::int64_t maxFrames = 0);
+    SDL_Window* window() const { return window_; }
+
+private:
+    void handle(const SDL_Event& e);
+
+    Engine& engine_;
+    FrameRenderer& renderer_;
+    EventSystem& events_;
+    SDL_Window* window_ = nullptr;
+    bool videoStarted_ = false;
+    bool open_ = false;
+};
+
+}  // namespace pl

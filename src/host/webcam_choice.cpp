@@ -1,0 +1,46 @@
+#include "host/webcam_choice.h"
+
+#include <filesystem>
+
+#include "host/webcam_device.h"
+#include "platform/core/log.h"
+#include "platform/devices/file_frame_device.h"
+
+namespace pl {
+
+namespace {
+bool isIndex(const std::string& s) {
+    return !s.empty() && s.size() < 4 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void addVirtual(CameraDevices& devices, std::shared_ptr<VirtualCamera>& out) {
+    out = std::make_shared<VirtualCamera>();
+    addVirtualCamera(devices, out);
+}
+}  // namespace
+
+bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut) {
+    if (choice.empty()) {
+        if (addWebcams(devices) == 0) addVirtual(devices, virtualOut);
+        return true;
+    }
+    if (choice == "virtual") {
+        addVirtual(devices, virtualOut);
+        return true;
+    }
+    if (isIndex(choice)) {
+        const int index = std::stoi(choice);
+        devices.add({"Webcam (" + choice + ")", false}, [index] { return std::make_unique<WebcamDevice>(index); });
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(choice, ec)) {
+        addFileCamera(devices, std::filesystem::path(choice).filename().string(), choice, true);
+        return true;
+    }
+    Log::error("camera not found: " + choice + " (using the virtual camera)");
+    addVirtual(devices, virtualOut);
+    return false;
+}
+
+}  // namespace pl

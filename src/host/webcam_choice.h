@@ -1,0 +1,16 @@
+#pragma once
+// The camera a desktop run films with, from the command line's --camera value: "virtual" (the
+// virtual camera, returned for the keyboard to drive), a webcam index, or a file (a picture, a
+// folder of pictures, a video). Without a value: the machine's webcams, else the virtual camera.
+#include <memory>
+#include <string>
+
+#include "platform/devices/camera_devices.h"
+#include "platform/devices/virtual_camera.h"
+
+namespace pl {
+
+// False (one log line) when the value names nothing usable; the virtual camera is added then.
+bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut);
+
+}  // namespace pl

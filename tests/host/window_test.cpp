@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/desktop_window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/press.h"
+#include "platform/ui/rect_transform.h"
+
+using namespace pl;
+
+namespace {
+
+void push(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST(DesktopWindow, ShowsTheRenderedPixelsAndTurnsMouseAndEscIntoUIInput) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine;
+    engine.screen.resize(320, 200);
+    FrameRenderer renderer(engine);
+    EventSystem events(engine);
+    DesktopWindow window(engine, renderer, events);
+    ASSERT_TRUE(window.open("test"));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.window(), &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+
+    auto* canvas = engine.createObject("Canvas");
+    canvas->add<Canvas>()->referenceResolution = {320, 200};
+    auto* b = engine.createObject("Button", canvas);
+    b->add<RectTransform>()->sizeDelta = {100, 50};
+    b->add<UIImage>()->color = {1, 0.5f, 0, 1};
+    int clicks = 0;
+    b->add<Button>()->onClick.addListener([&] { ++clicks; });
+    int backs = 0;
+    events.onBack.addListener([&] { ++backs; });
+
+    push(SDL_MOUSEBUTTONDOWN, 160, 100);
+    push(SDL_MOUSEBUTTONUP, 161, 101);
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&esc);
+    EXPECT_EQ(window.run(2), 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(backs, 1);
+
+    // The window holds exactly the off-screen pixels.
+    SDL_Surface* shown = SDL_GetWindowSurface(window.window());
+    ASSERT_TRUE(shown);
+    int differing = 0;
+    for (int y = 0; y < 200; y += 7)
+        for (int x = 0; x < 320; x += 7) {
+            Uint8 r, g, bl;
+            Uint32 p = 0;
+            std::memcpy(&p, static_cast<Uint8*>(shown->pixels) + y * shown->pitch + x * shown->format->BytesPerPixel,
+                        shown->format->BytesPerPixel);
+            SDL_GetRGB(p, shown->format, &r, &g, &bl);
+            const Color c = renderer.pixel(x, y);
+            if (r != toByte(c.r) || g != toByte(c.g) || bl != toByte(c.b)) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(toByte(renderer.pixel(160, 100).g), 128);
+}
