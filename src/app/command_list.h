@@ -13,6 +13,7 @@ using AddCommand = void (*)(CLI::App&);
 void addDemoCommand(CLI::App& app);
 void addPackCommand(CLI::App& app);
 void addPlayCommand(CLI::App& app);
+void addPrintCommand(CLI::App& app);
 void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
@@ -20,6 +21,7 @@ inline std::vector<AddCommand> commandList() {
         addDemoCommand,
         addPackCommand,
         addPlayCommand,
+        addPrintCommand,
         addRecogniseCommand,
     };
 }
