@@ -13,6 +13,7 @@ inline constexpr const char* kChallengeCameraScene = "ChallengeCamera";
 
 void registerActivityScenes(Engine& engine);
 
+void buildReadingScene(Engine& engine);
 void buildSpeakingScene(Engine& engine);
 
 }  // namespace pl

@@ -57,6 +57,5 @@ void buildSpeakingScene(Engine& e) {
     for (const char* path : kSpeakingReady) sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 
-void registerActivityScenes(Engine& engine) { engine.registerScene(kSpeakingScene, buildSpeakingScene); }
 
 }  // namespace pl
