@@ -12,6 +12,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
 #include "shell/data_control_manager.h"
+#include "shell/sound_manager.h"
 
 namespace pl {
 
@@ -230,6 +231,7 @@ void SpeakingManager::Record(bool bStart) {
     auto* mic = microphone();
     const std::string device = microphoneDevice();
     if (bStart) {
+        if (SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::BUTTON_RECORD);
         show(goRepeatButton, false);
         if (buttonRecord) buttonRecord->sprite = spriteRecording;
         SoundClipRef clip = mic ? mic->start(device, false, kRecordSeconds, kRecordRate) : nullptr;

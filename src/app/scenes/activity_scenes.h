@@ -15,5 +15,6 @@ void registerActivityScenes(Engine& engine);
 
 void buildReadingScene(Engine& engine);
 void buildSpeakingScene(Engine& engine);
+void buildWordQuizScene(Engine& engine);
 
 }  // namespace pl

@@ -5,6 +5,7 @@ namespace pl {
 void registerActivityScenes(Engine& engine) {
     engine.registerScene(kReadingScene, buildReadingScene);
     engine.registerScene(kSpeakingScene, buildSpeakingScene);
+    engine.registerScene(kWordQuizScene, buildWordQuizScene);
 }
 
 }  // namespace pl
