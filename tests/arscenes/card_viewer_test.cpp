@@ -131,7 +131,7 @@ TEST(CardViewer, WithoutAValidSelectionLogsOnceAndScansNothing) {
         LogCapture log;
         r.show();
         r.engine.runFrames(30);
-        EXPECT_EQ(log.errorCount(), 1) << c.unit;
+        EXPECT_EQ(log.count("WebcamAR:"), 1) << c.unit;
         EXPECT_TRUE(log.contains("nothing is scanned"));
         EXPECT_FALSE(r.viewer->frameSource->isInitialized());
         EXPECT_EQ(r.viewer->framesProcessed(), 0);
