@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/scenes/activity_scenes.h"
 #include "app/scenes/coloring_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_scenes.h"
@@ -43,6 +44,7 @@ void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader) {
     pl::registerMainmenuScene(engine);
     pl::registerCapturePatternScene(engine);
     pl::registerColoringScenes(engine, loader);
+    pl::registerActivityScenes(engine);
 }
 
 }  // namespace pagelens
