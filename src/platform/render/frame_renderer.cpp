@@ -49,7 +49,18 @@ FrameRenderer::Target::~Target() {
 }
 
 RasterTarget FrameRenderer::Target::raster() {
-    return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h, depth.data()};
+    return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h, depth.data(),
+            depthX0, depthY0, depthX1, depthY1};
+}
+
+void FrameRenderer::Target::clearDepth() {
+    // Only what the rasterizer wrote; the rest still holds the far value.
+    for (int y = depthY0; y <= depthY1 && depthX0 <= depthX1; ++y) {
+        float* row = depth.data() + static_cast<size_t>(y) * surface->w;
+        std::fill(row + depthX0, row + depthX1 + 1, kFar);
+    }
+    depthX0 = depthY0 = 0;
+    depthX1 = depthY1 = -1;
 }
 
 std::unique_ptr<FrameRenderer::Target> FrameRenderer::makeTarget(int w, int h) {
@@ -169,7 +180,7 @@ void FrameRenderer::drawCamera(Camera& cam, Target& target) {
         SDL_SetRenderDrawColor(target.renderer, c.r, c.g, c.b, c.a);
         SDL_RenderClear(target.renderer);
     }
-    if (cam.clearFlags != CameraClear::Nothing) std::fill(target.depth.begin(), target.depth.end(), kFar);
+    if (cam.clearFlags != CameraClear::Nothing) target.clearDepth();
     const Mat4 view = cam.worldToCameraMatrix();
     drawables_.clear();
     for (Renderer* r : renderers_) {
@@ -224,7 +235,11 @@ void FrameRenderer::drawRenderer(Renderer& r, const Camera& cam, const Mat4& vie
     }
     SDL_RenderFlush(target.renderer);
     RasterTarget rt = target.raster();
-    rasterizer_.draw(rt, *mesh, toCam, cam, {tex.get(), color, flipU, flipV});
+    rasterizer_.draw(rt, *mesh, toCam, cam, {tex.get(), color, flipU, flipV, r.material.twoSided});
+    target.depthX0 = rt.dirtyX0;
+    target.depthY0 = rt.dirtyY0;
+    target.depthX1 = rt.dirtyX1;
+    target.depthY1 = rt.dirtyY1;
 }
 
 void FrameRenderer::drawUI(Target& target) {

@@ -49,10 +49,12 @@ private:
         SDL_Surface* surface = nullptr;
         SDL_Renderer* renderer = nullptr;
         std::vector<float> depth;
+        int depthX0 = 0, depthY0 = 0, depthX1 = -1, depthY1 = -1;  // where depth was written
         std::unique_ptr<TextureCache> textures;
         std::int64_t lastUsed = 0;
         ~Target();
         RasterTarget raster();
+        void clearDepth();
     };
     struct TextEntry {
         std::string key;
