@@ -11,13 +11,17 @@ namespace pagelens {
 using AddCommand = void (*)(CLI::App&);
 
 void addDemoCommand(CLI::App& app);
+void addPackCommand(CLI::App& app);
 void addPlayCommand(CLI::App& app);
+void addPrintCommand(CLI::App& app);
 void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
         addDemoCommand,
+        addPackCommand,
         addPlayCommand,
+        addPrintCommand,
         addRecogniseCommand,
     };
 }

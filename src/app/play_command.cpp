@@ -7,9 +7,15 @@
 #include <string>
 
 #include "app/command_list.h"
+#include "app/scenes/shell_scenes.h"
+#include "content/asset_paths.h"
+#include "host/audio_output.h"
 #include "app/commands.h"
 #include "host/desktop_window.h"
 #include "platform/core/log.h"
+#include "platform/devices/app_paths.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/devices/preferences.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
@@ -167,8 +173,16 @@ int runPlay(const PlayOptions& o) {
         return 1;
     }
     events.onBack.addListener([] { pl::Log::info("play: back"); });
+    // The course reads its content from the pack and keeps the child's progress in the data folder.
+    pl::AssetLoader loader(o.pack.empty() ? pl::demoPackDir() : o.pack);
+    engine.provide<pl::AssetLoader>(&loader);
+    pl::Preferences prefs(pl::AppPaths::fromEnvironment().dataDir + "/preferences.json");
+    engine.provide<pl::Preferences>(&prefs);
+    pl::AudioOutput audio;
+    audio.open(engine);
     engine.registerScene("PlayStart", buildPlayStart);
-    engine.loadScene("PlayStart");
+    pl::registerShellScenes(engine);
+    engine.loadScene(pl::kStartupScene);
     pl::Log::info("play: camera " + o.camera + (o.pack.empty() ? "" : ", pack " + o.pack));
     window.run(o.frames);
     if (!o.screenshot.empty() && !saveWindow(window.window(), o.screenshot)) {

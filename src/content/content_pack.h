@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_paths.h"
 #include "content/database_ar_camera.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
@@ -14,19 +15,6 @@
 #include "platform/devices/asset_loader.h"
 
 namespace pl {
-
-inline constexpr const char* kImageDatabaseAsset = "Prefab/ImageDatabase";
-inline constexpr const char* kModelingDatabaseAsset = "Prefab/ModelingDatabase";
-inline constexpr const char* kStepUIAsset = "Prefab/StepUI";
-inline constexpr int kSteps = 3;
-inline constexpr int kUnitsPerStep = 10;
-inline constexpr int kCameraItemsPerStep = 10;
-
-std::string stepLevelAsset(int step);
-std::string unitLevelAsset(int step, int unit);  // unit written with two digits
-std::string arCameraAsset(int step);
-std::string chantAsset(int step, int unit);
-std::string cameraMusicAsset(int step);
 
 // A course character as authored: frame loops (or clip names) by animation index.
 struct CharacterRecord {
@@ -51,8 +39,5 @@ DatabaseStepLevel* createStepLevel(Engine& engine, AssetLoader& loader, int step
 DatabaseUnitLevel* createUnitLevel(Engine& engine, AssetLoader& loader, int step, int unit);
 DatabaseARCamera* createARCamera(Engine& engine, AssetLoader& loader, int step);
 ModelingDatabase* createModelingDatabase(Engine& engine, AssetLoader& loader);
-
-// The demo pack made by the build; empty when it cannot be found.
-std::string demoPackDir();
 
 }  // namespace pl

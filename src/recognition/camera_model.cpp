@@ -36,7 +36,7 @@ std::string matrixText(const cv::Matx44f& m) {
     return out;
 }
 
-CameraModel buildCameraModel(int w, int h, int screenW, int screenH, const CameraModelLog& log) {
+CameraModel buildCameraModel(int w, int h, int screenW, int screenH, const CameraModelLog& log, bool scaleImageSize) {
     auto say = [&](const std::string& line) {
         if (log) log(line);
     };
@@ -53,7 +53,7 @@ CameraModel buildCameraModel(int w, int h, int screenW, int screenH, const Camer
     model.distCoeffs = cv::Mat::zeros(4, 1, CV_64F);
     say("distCoeffs " + dump(model.distCoeffs));
 
-    model.imageSizeScale = model.fitByWidth ? float(screenH) / float(screenW) : 1.0f;
+    model.imageSizeScale = model.fitByWidth && scaleImageSize ? float(screenH) / float(screenW) : 1.0f;
     model.imageSize = cv::Size2d(double(model.imageSizeScale * float(w)), double(model.imageSizeScale * float(h)));
     // OpenCV takes whole pixels here; the scale formulas below keep the unrounded size.
     const cv::Size wholeSize(int(model.imageSize.width), int(model.imageSize.height));

@@ -26,8 +26,10 @@ struct CameraModel {
 using CameraModelLog = std::function<void(const std::string&)>;
 
 // w, h: the camera frame; screenW, screenH: the screen, in pixels. Each diagnostic line goes
-// to `log` in its fixed order.
-CameraModel buildCameraModel(int w, int h, int screenW, int screenH, const CameraModelLog& log = {});
+// to `log` in its fixed order. Without scaleImageSize the calibration sees the frame size as it
+// is, even when the frame is fitted by width.
+CameraModel buildCameraModel(int w, int h, int screenW, int screenH, const CameraModelLog& log = {},
+                             bool scaleImageSize = true);
 
 std::string matrixText(const cv::Matx44f& m);
 

@@ -2,7 +2,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
 #include "platform/devices/preferences.h"
+#include "shell/sound_manager.h"
 
 namespace pl {
 
@@ -15,10 +17,23 @@ void DataControlManager::onCreated() {
     claimInstance(this);
     engine().screen.sleepTimeout = Screen::kNeverSleep;
     engine().keepAcrossScenes(&gameObject());
+    engine().provide<CourseSelection>(this);
     if (auto* store = engine().service<Preferences>())
         loadRecord(*store);
     else
         Log::error("DataControlManager: no preference store; progress will not be kept");
+}
+
+void DataControlManager::onStarted() {
+    if (Instance != this || SoundManager::Instance) return;
+    if (auto* loader = engine().service<AssetLoader>())
+        createSoundManager(engine(), *loader);
+    else
+        Log::error("DataControlManager: no asset loader; no sound manager");
+}
+
+void DataControlManager::onDestroyed() {
+    if (Instance == this && engine().service<CourseSelection>() == this) engine().provide<CourseSelection>(nullptr);
 }
 
 void DataControlManager::loadRecord(Preferences& store) {

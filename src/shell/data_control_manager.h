@@ -2,6 +2,7 @@
 // The long-lived progress store: the child's record and the navigation state scenes hand on.
 #include <string>
 
+#include "content/course_selection.h"
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "shell/client_data.h"
@@ -10,7 +11,7 @@ namespace pl {
 
 class Preferences;
 
-class DataControlManager : public Behaviour, public SingleInstance<DataControlManager> {
+class DataControlManager : public Behaviour, public SingleInstance<DataControlManager>, public CourseSelection {
 public:
     static constexpr const char* kKey = "ClientData";
 
@@ -22,7 +23,12 @@ public:
     // Stores the whole record under "ClientData".
     void Save();
 
+    int selectedStep() const override { return iStep_Selected; }
+    int selectedUnit() const override { return iUnit_Selected; }
+
     void onCreated() override;
+    void onStarted() override;
+    void onDestroyed() override;
 
 private:
     void loadRecord(Preferences& store);

@@ -1,0 +1,120 @@
+#include "app/print/print_sheets.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <opencv2/imgproc.hpp>
+
+#include "content/content_pack.h"
+#include "content/database_step_level.h"
+#include "content/database_unit_level.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/media/matrix_bridge.h"
+
+namespace pagelens {
+
+namespace {
+
+constexpr int kMargin = 177;  // 15 mm
+constexpr int kCaptionHeight = 90;
+constexpr int kCardColumns = 2;
+constexpr int kCardRows = 3;
+constexpr int kCardGap = 60;
+
+cv::Mat toBgr(const pl::Picture& picture) {
+    cv::Mat m, bgr;
+    pl::pictureToMat(picture, m);
+    cv::cvtColor(m, bgr, m.channels() == 4 ? cv::COLOR_RGBA2BGR : cv::COLOR_RGB2BGR);
+    return bgr;
+}
+
+void add(std::vector<Printable>& out, const pl::PictureRef& p, std::string caption, bool card) {
+    if (p && !p->empty()) out.push_back({std::move(caption), toBgr(*p), card});
+}
+
+std::string unitName(int step, int unit) { return "Step " + std::to_string(step) + " Unit " + std::to_string(unit); }
+
+// The picture scaled to fit the box, centred, with its caption under it.
+void place(cv::Mat& sheet, const Printable& item, cv::Rect box, bool cutLine) {
+    const cv::Rect area(box.x, box.y, box.width, box.height - kCaptionHeight);
+    const double k = std::min(static_cast<double>(area.width) / item.picture.cols,
+                              static_cast<double>(area.height) / item.picture.rows);
+    const cv::Size size(std::max(1, static_cast<int>(item.picture.cols * k)), std::max(1, static_cast<int>(item.picture.rows * k)));
+    const cv::Rect at(area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2, size.width, size.height);
+    cv::resize(item.picture, sheet(at), size, 0, 0, cv::INTER_CUBIC);
+    if (cutLine) cv::rectangle(sheet, at - cv::Point(8, 8) + cv::Size(16, 16), cv::Scalar(170, 170, 170), 2);
+    cv::putText(sheet, item.caption, {at.x, at.y + at.height + 60}, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(90, 90, 90), 3,
+                cv::LINE_AA);
+}
+
+// "Step 1 Unit 3 reading page 2" -> "step1_unit3_reading_page_2"
+std::string slug(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        const char c = caption[i];
+        if (c == ' ')
+            out += (i > 0 && std::isdigit(static_cast<unsigned char>(caption[i + 1])) && std::isalpha(static_cast<unsigned char>(caption[i - 1]))) ? "" : "_";
+        else
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+cv::Mat blankSheet() { return cv::Mat(kSheetHeight, kSheetWidth, CV_8UC3, cv::Scalar(255, 255, 255)); }
+
+}  // namespace
+
+std::vector<Printable> collectPrintables(pl::AssetLoader& loader) {
+    std::vector<Printable> out;
+    for (int step = 1; step <= pl::kSteps; ++step) {
+        pl::DatabaseStepLevel stepRec;
+        if (pl::readStepLevel(loader, pl::stepLevelAsset(step), stepRec)) {
+            for (size_t u = 0; u < stepRec.cardImages.size(); ++u)
+                add(out, stepRec.cardImages[u], unitName(step, static_cast<int>(u) + 1) + " card", true);
+            for (size_t c = 0; c < stepRec.cameraUnlockImages.size(); ++c)
+                add(out, stepRec.cameraUnlockImages[c],
+                    "Step " + std::to_string(step) + " camera item " + std::to_string(c + 1) + " card", true);
+        }
+        for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
+            pl::DatabaseUnitLevel unitRec;
+            if (!pl::readUnitLevel(loader, pl::unitLevelAsset(step, unit), unitRec)) continue;
+            for (size_t p = 0; p < unitRec.tex2DReadingPatterns.size(); ++p)
+                add(out, unitRec.tex2DReadingPatterns[p], unitName(step, unit) + " reading page " + std::to_string(p + 1), false);
+            add(out, unitRec.tex2DColoringPattern, unitName(step, unit) + " colouring page", false);
+        }
+        loader.releaseUnused();
+    }
+    return out;
+}
+
+std::vector<Sheet> layOutSheets(const std::vector<Printable>& items) {
+    std::vector<Sheet> sheets;
+    const int cellW = (kSheetWidth - 2 * kMargin - (kCardColumns - 1) * kCardGap) / kCardColumns;
+    const int cellH = (kSheetHeight - 2 * kMargin - (kCardRows - 1) * kCardGap) / kCardRows;
+    int cardSlot = kCardColumns * kCardRows;
+    for (const Printable& item : items) {
+        if (item.isCard) {
+            if (cardSlot == kCardColumns * kCardRows) {
+                sheets.push_back({"cards", blankSheet()});
+                cardSlot = 0;
+            }
+            const int r = cardSlot / kCardColumns, c = cardSlot % kCardColumns;
+            place(sheets.back().image, item,
+                  {kMargin + c * (cellW + kCardGap), kMargin + r * (cellH + kCardGap), cellW, cellH}, true);
+            ++cardSlot;
+        } else {
+            cardSlot = kCardColumns * kCardRows;  // cards after a page start a new sheet
+            sheets.push_back({slug(item.caption), blankSheet()});
+            place(sheets.back().image, item,
+                  {kMargin, kMargin, kSheetWidth - 2 * kMargin, kSheetHeight - 2 * kMargin}, false);
+        }
+    }
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%03d_", static_cast<int>(i) + 1);
+        sheets[i].name = num + sheets[i].name;
+    }
+    return sheets;
+}
+
+}  // namespace pagelens

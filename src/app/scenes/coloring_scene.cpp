@@ -1,0 +1,105 @@
+#include "app/scenes/coloring_scenes.h"
+
+#include "platform/devices/camera_frame_source.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
+
+namespace pl {
+
+namespace {
+
+constexpr float kDisplayDistance = 500;
+
+GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto* o = e.createObject(name, parent);
+    auto* rt = o->add<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    o->transform.localPosition = {pos.x, pos.y, 0};
+    return o;
+}
+
+void buildReadouts(Engine& e, Coloring& c) {
+    auto* canvas = e.createObject("Canvas");
+    canvas->add<Canvas>();
+    auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
+    c.txtColorDif = dif->add<UIText>();
+    c.txtColorDif->fontSize = 24;
+    auto* count = uiObject(e, "TextMatchCount", canvas, {0, 1}, {140, -70}, {240, 40});
+    c.txtMatchCount = count->add<UIText>();
+    c.txtMatchCount->fontSize = 24;
+    auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
+    c.rawDebugFindPattern = raw->add<UIRawImage>();
+
+    auto* panel = e.createObject("ColoringCameraSetting");
+    auto* panelCanvas = panel->add<Canvas>();
+    panelCanvas->sortingOrder = 1;
+    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0, 0}, {110, 40}, {200, 40});
+    inputObj->add<UIImage>()->color = {1, 1, 1, 0.7f};
+    auto* inputText = inputObj->add<UIText>();
+    inputText->fontSize = 22;
+    inputText->color = Color::black();
+    auto* input = inputObj->add<TextInput>();
+    input->textComponent = inputText;
+    auto* size = uiObject(e, "TextCameraSize", panel, {0, 0}, {320, 40}, {200, 40});
+    auto* setting = panel->add<ColoringCameraSetting>();
+    setting->inputFieldFloatChange = input;
+    setting->textCameraSize = size->add<UIText>();
+}
+
+}  // namespace
+
+ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
+    ColoringSceneRig rig;
+    Engine::BuildScope scope(e);
+    rig.root = e.createObject("Coloring");
+
+    auto* viewObj = e.createObject("Main Camera", rig.root);
+    rig.mainCamera = viewObj->add<Camera>();
+    rig.mainCamera->orthographic = true;
+    rig.mainCamera->farClipPlane = 2 * kDisplayDistance;
+    rig.mainCamera->cullingMask = 1u << kColoringDisplayLayer;
+    rig.mainCamera->depth = -1;
+
+    auto* arCamObj = e.createObject("ARCamera", rig.root);
+    rig.arCamera = arCamObj->add<Camera>();
+    rig.arCamera->nearClipPlane = 0.05f;
+    rig.arCamera->farClipPlane = 100;
+    rig.arCamera->clearFlags = CameraClear::DepthOnly;
+    rig.arCamera->cullingMask = ~(1u << kColoringDisplayLayer);
+
+    // Holder space is the page's: x right, y down the page, z out of it towards the viewer.
+    rig.holder = e.createObject("ARObject", rig.root);
+    rig.modelPoint = e.createObject("ARObjectInstiatePoint", rig.holder);
+    // The relief's height (y) stands out of the page, its z runs up the page, and its x (turned
+    // by the OBJ reader) runs back across it; 0.75 deep becomes the square's full height.
+    rig.modelPoint->transform.localRotation = Quat::euler(90, 0, 0);
+    rig.modelPoint->transform.localScale = {-1, 1, 1 / 0.75f};
+
+    auto* quad = e.createObject("WebcamQuad", rig.root);
+    auto* quadRenderer = quad->add<MeshRenderer>();
+    quadRenderer->mesh = Mesh::quad();
+    quadRenderer->layer = kColoringDisplayLayer;
+    quad->transform.localPosition = {0, 0, kDisplayDistance};
+    auto* source = quad->add<CameraFrameSource>();
+    rig.coloring = quad->add<Coloring>();
+    rig.coloring->frameSource = source;
+    rig.coloring->mainCamera = rig.mainCamera;
+    rig.coloring->ARCamera = rig.arCamera;
+    rig.coloring->ARObject = rig.holder;
+    rig.coloring->ARObjectInstiatePoint = rig.modelPoint;
+    rig.coloring->assetLoader = loader;
+    buildReadouts(e, *rig.coloring);
+    return rig;
+}
+
+void registerColoringScenes(Engine& engine, AssetLoader* loader) {
+    engine.registerScene("Coloring", [loader](Engine& e) { buildColoringScene(e, loader); });
+}
+
+}  // namespace pl

@@ -1,0 +1,54 @@
+// "Intro": the intro film with its sound and a skip control; it holds the progress store.
+#include "app/scenes/shell_scenes.h"
+#include "app/scenes/shell_ui.h"
+#include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/media/audio_player.h"
+#include "platform/media/video_player.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/data_control_manager.h"
+#include "shell/intro_manager.h"
+
+namespace pl {
+
+namespace {
+constexpr const char* kIntroFilm = "Intro/intro";
+constexpr const char* kIntroSound = "Intro/intro_sound";
+}  // namespace
+
+void buildIntroScene(Engine& engine) {
+    engine.createObject("DataControlManager")->add<DataControlManager>();
+    auto* loader = engine.service<AssetLoader>();
+
+    GameObject* canvas = shellui::canvas(engine);
+    shellui::fullImage(engine, "Background", canvas, Color::black());
+
+    // The film and its sound start and stop together with the player's object.
+    GameObject* screen = engine.createObject("VideoPlayerIntro", canvas);
+    screen->add<RectTransform>()->stretch();
+    auto* view = screen->add<UIRawImage>();
+    view->raycastTarget = false;
+    auto* video = screen->add<VideoPlayer>();
+    video->targetPicture = std::make_shared<Picture>();
+    view->texture = video->targetPicture;
+    auto* sound = engine.createObject("IntroSound", screen)->add<AudioPlayer>();
+    if (loader) {
+        if (auto file = loader->findFile(kIntroFilm, {".avi", ".mp4", ".ogv", ".webm"})) video->url = *file;
+        sound->clip = loader->loadClip(kIntroSound);
+    } else {
+        Log::error("Intro: no content pack; no intro film");
+    }
+    screen->setActive(false);
+
+    UIImage* loading = shellui::fullImage(engine, "Loading", canvas, Color{0, 0, 0, 0.8f});
+    shellui::text(engine, "Text", &loading->gameObject(), {0, 0}, {600, 100}, "Loading...", 40);
+    loading->gameObject().setActive(false);
+
+    auto* intro = engine.createObject("IntroManager")->add<IntroManager>();
+    intro->videoPlayerIntro = video;
+    intro->goLoading = &loading->gameObject();
+    Button* skip = shellui::button(engine, "Skip", canvas, {540, 300}, {160, 64}, "Skip", Color{0.2f, 0.2f, 0.2f, 0.7f});
+    skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
+}
+
+}  // namespace pl

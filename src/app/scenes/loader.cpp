@@ -1,0 +1,25 @@
+// "LoadAndMemoryClear": frees memory, then opens the scene the progress store names.
+#include "app/scenes/shell_scenes.h"
+#include "app/scenes/shell_ui.h"
+#include "shell/scene_loading_manager.h"
+#include "shell/scene_names.h"
+
+namespace pl {
+
+void buildLoaderScene(Engine& engine) {
+    GameObject* canvas = shellui::canvas(engine);
+    shellui::fullImage(engine, "Background", canvas, Color{0.98f, 0.94f, 0.86f, 1});
+    shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, Color{0.2f, 0.2f, 0.2f, 1});
+    UIImage* fill = shellui::bar(engine, "LoadBar", canvas, {0, -60}, {600, 24});
+    auto* loading = engine.createObject("SceneLoadingManager")->add<SceneLoadingManager>();
+    loading->imgLoadBarFill = fill;
+}
+
+void registerShellScenes(Engine& engine) {
+    engine.registerScene(kStartupScene, buildStartupScene);
+    engine.registerScene(kWarningScene, buildWarningScene);
+    engine.registerScene(kIntroScene, buildIntroScene);
+    engine.registerScene(kLoaderScene, buildLoaderScene);
+}
+
+}  // namespace pl

@@ -1,0 +1,162 @@
+#include <memory>
+#include <string>
+
+#include "app/scenes/mainmenu_scenes.h"
+#include "arscenes/webcam_ar.h"
+#include "platform/media/animation.h"
+#include "platform/media/animator_controller.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/press.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/data_control_manager.h"
+#include "shell/mainmenu_manager.h"
+#include "shell/unit.h"
+
+namespace pl {
+
+namespace {
+
+// The bubble's pop animation ends by hiding the bubble.
+class BubblePopEnd : public Behaviour, public OperationTarget {
+public:
+    bool callOperation(std::string_view name) override {
+        if (name != "ANIMFUNC_BubblePopEnd") return false;
+        gameObject().setActive(false);
+        return true;
+    }
+};
+
+const char* const kActivityScenes[] = {"Reading", "Speaking", "WordQuiz", "Coloring", "ChallengeCamera"};
+
+GameObject* ui(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
+    auto* o = e.createObject(name, parent);
+    o->add<RectTransform>()->sizeDelta = size;
+    o->transform.localPosition = {pos.x, pos.y, 0};
+    return o;
+}
+
+GameObject* fullScreen(Engine& e, const std::string& name, GameObject* parent) {
+    auto* o = e.createObject(name, parent);
+    o->add<RectTransform>()->stretch();
+    return o;
+}
+
+UIImage* image(GameObject* o, Color c) {
+    auto* img = o->add<UIImage>();
+    img->color = c;
+    return img;
+}
+
+Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Color c) {
+    auto* o = ui(e, name, parent, pos, size);
+    image(o, c);
+    return o->add<Button>();
+}
+
+UIPictureRef flatPicture(const std::string& name, Color c) {
+    auto p = std::make_shared<Picture>(8, 8);
+    p->fill(c);
+    p->apply();
+    return std::make_shared<UIPicture>(UIPicture{name, p});
+}
+
+AnimationClipRef bubblePopClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "BubblePop";
+    clip->length = 0.4f;
+    AnimationTrack t;
+    t.position = t.rotation = false;
+    t.keys = {{0, {}, {}, {1, 1, 1}}, {0.2f, {}, {}, {1.3f, 1.3f, 1}}, {0.4f, {}, {}, {0, 0, 1}}};
+    clip->tracks.push_back(t);
+    clip->events.push_back({0.4f, "ANIMFUNC_BubblePopEnd"});
+    return clip;
+}
+
+Unit* unitButton(Engine& e, GameObject* parent, int unit) {
+    const int col = (unit - 1) % 5, row = (unit - 1) / 5;
+    char name[16];
+    std::snprintf(name, sizeof name, "Unit%02d", unit);
+    auto* o = ui(e, name, parent, {-440.0f + 220.0f * col, 110.0f - 220.0f * row}, {180, 180});
+    image(o, {0.95f, 0.85f, 0.55f, 1});
+    auto* u = o->add<Unit>();
+    u->iUnit = unit;
+    auto* bubble = ui(e, "Bubble", o, {50, 50}, {90, 90});
+    image(bubble, {0.6f, 0.85f, 1.0f, 1});
+    auto* player = bubble->add<Animation>();
+    player->addClip(bubblePopClip());
+    auto* anim = bubble->add<AnimatorController>();
+    anim->addParameter("bPop");
+    anim->addTransition("bPop", true, "BubblePop");
+    bubble->add<BubblePopEnd>();
+    return u;
+}
+
+void buildMainmenu(Engine& e) {
+    Engine::BuildScope scope(e);
+    auto* canvasObj = e.createObject("Canvas");
+    canvasObj->add<Canvas>();
+    auto* managerObj = e.createObject("MainmenuManager");
+    auto* m = managerObj->add<MainmenuManager>();
+
+    m->goBackgroundImage = fullScreen(e, "Background", canvasObj);
+    image(m->goBackgroundImage, {0.25f, 0.55f, 0.75f, 1});
+
+    m->goUnitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
+    for (int u = 1; u <= 10; ++u) m->listUnitData.push_back(unitButton(e, m->goUnitSelectView, u));
+    m->imageStepChangeButton = image(ui(e, "StepImage", m->goUnitSelectView, {0, 290}, {260, 90}), Color::white());
+    for (int s = 1; s <= 3; ++s)
+        m->spriteSteps.push_back(flatPicture("Step" + std::to_string(s),
+                                             {0.3f * float(s), 0.9f - 0.25f * float(s), 0.4f, 1}));
+    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1});
+    prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
+    m->goPrevStep = &prev->gameObject();
+    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1});
+    next->onClick.addListener([m] { m->BTNFUNC_NextStep(); });
+    m->goNextStep = &next->gameObject();
+
+    m->goPlayMenuView = fullScreen(e, "PlayMenuView", canvasObj);
+    for (int i = 0; i < 5; ++i) {
+        const std::string scene = kActivityScenes[i];
+        auto* b = button(e, scene + "Button", m->goPlayMenuView, {-440.0f + 220.0f * i, 0}, {180, 180},
+                         {0.7f, 0.9f, 0.5f, 1});
+        b->onClick.addListener([scene] {
+            auto* store = DataControlManager::Instance;
+            if (!store) return;
+            if (auto* s = menuSound()) s->playClick();
+            store->strLoadSceneName = scene;
+            Engine::current().loadScene("LoadAndMemoryClear");
+        });
+    }
+    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1})
+        ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    m->goPlayMenuView->setActive(false);
+
+    m->goUnitUnlockView = fullScreen(e, "UnitUnlockView", canvasObj);
+    const CardViewerRig rig = buildCardViewer(e, nullptr, m->goUnitUnlockView, false);
+    m->goCamUnlockSystem = rig.root;
+    rig.viewer->progressDoneEvent.addListener([] {
+        if (MainmenuManager::Instance) MainmenuManager::Instance->AREVENT_UnlockComplete();
+    });
+    m->goUnitUnlockView->setActive(false);
+
+    m->goPopup = fullScreen(e, "Popup", canvasObj);
+    image(ui(e, "PopupPanel", m->goPopup, {0, 0}, {640, 360}), {1, 1, 1, 0.95f});
+    m->imagePopupText = image(ui(e, "PopupText", m->goPopup, {0, 50}, {540, 160}), Color::white());
+    m->spriteScanText = flatPicture("ScanText", {0.95f, 0.75f, 0.2f, 1});
+    m->spriteUnlockUnitText = flatPicture("UnlockUnitText", {0.35f, 0.8f, 0.35f, 1});
+    button(e, "PopupOK", m->goPopup, {0, -110}, {200, 80}, {0.3f, 0.6f, 0.95f, 1})->onClick.addListener([m] {
+        m->BTNFUNC_PopupOK();
+    });
+    m->goPopup->setActive(false);
+
+    m->goLoadingView = fullScreen(e, "LoadingView", canvasObj);
+    image(m->goLoadingView, {0, 0, 0, 1});
+    m->goLoadingView->setActive(false);
+}
+
+}  // namespace
+
+void registerMainmenuScene(Engine& engine) { engine.registerScene("Mainmenu", buildMainmenu); }
+
+}  // namespace pl

@@ -1,0 +1,63 @@
+#include "app/scenes/shell_ui.h"
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace pl::shellui {
+
+GameObject* canvas(Engine& engine, const char* name) {
+    GameObject* o = engine.createObject(name);
+    o->add<Canvas>();
+    return o;
+}
+
+GameObject* object(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size) {
+    GameObject* o = engine.createObject(name, parent);
+    o->add<RectTransform>()->sizeDelta = size;
+    o->transform.localPosition = {pos.x, pos.y, 0};
+    return o;
+}
+
+UIImage* image(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, Color c) {
+    auto* img = object(engine, name, parent, pos, size)->add<UIImage>();
+    img->color = c;
+    return img;
+}
+
+UIImage* fullImage(Engine& engine, const char* name, GameObject* parent, Color c) {
+    GameObject* o = engine.createObject(name, parent);
+    o->add<RectTransform>()->stretch();
+    auto* img = o->add<UIImage>();
+    img->color = c;
+    return img;
+}
+
+UIText* text(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& s,
+             int fontSize, Color c) {
+    auto* t = object(engine, name, parent, pos, size)->add<UIText>();
+    t->text = s;
+    t->fontSize = fontSize;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = c;
+    t->raycastTarget = false;
+    return t;
+}
+
+Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& label,
+               Color c) {
+    UIImage* img = image(engine, name, parent, pos, size, c);
+    text(engine, "Label", &img->gameObject(), {0, 0}, size, label, static_cast<int>(size.y * 0.45f));
+    return img->gameObject().add<Button>();
+}
+
+UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size) {
+    UIImage* back = image(engine, name, parent, pos, size, Color{0.2f, 0.2f, 0.25f, 1});
+    back->raycastTarget = false;
+    UIImage* fill = fullImage(engine, "Fill", &back->gameObject(), Color{0.35f, 0.75f, 0.35f, 1});
+    fill->type = ImageType::Filled;
+    fill->fillAmount = 0;
+    fill->raycastTarget = false;
+    return fill;
+}
+
+}  // namespace pl::shellui

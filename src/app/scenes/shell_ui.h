@@ -1,0 +1,27 @@
+#pragma once
+// Small authoring helpers for the shell scenes' UI.
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/press.h"
+#include "platform/ui/ui_text.h"
+
+namespace pl::shellui {
+
+// A screen-space canvas at the app's reference resolution.
+GameObject* canvas(Engine& engine, const char* name = "Canvas");
+// A UI object at an anchored position and size under the parent.
+GameObject* object(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size);
+UIImage* image(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, Color c);
+// An image stretched over its whole parent.
+UIImage* fullImage(Engine& engine, const char* name, GameObject* parent, Color c);
+UIText* text(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& s,
+             int fontSize, Color c = Color::white());
+// A button with a centred label.
+Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& label,
+               Color c);
+// A horizontal bar: its back, and the filled front that the caller drives.
+UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size);
+
+}  // namespace pl::shellui

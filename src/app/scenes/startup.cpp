@@ -1,0 +1,62 @@
+// The start-up scenes: the loading screen that opens "Intro", and the fade that ends in the
+// warning popup whose OK opens "Intro".
+#include "app/scenes/shell_scenes.h"
+#include "app/scenes/shell_ui.h"
+#include "content/content_pack.h"
+#include "content/image_database.h"
+#include "platform/devices/asset_loader.h"
+#include "shell/fade_in_out.h"
+#include "shell/load_manager.h"
+#include "shell/loading_scene_manager.h"
+#include "shell/warning_popup.h"
+
+namespace pl {
+
+namespace {
+
+// The catalogue lives from start-up to the end of the run.
+void ensureCatalogue(Engine& engine) {
+    if (ImageDatabase::Instance) return;
+    if (auto* loader = engine.service<AssetLoader>()) createImageDatabase(engine, *loader);
+}
+
+}  // namespace
+
+void buildStartupScene(Engine& engine) {
+    ensureCatalogue(engine);
+    GameObject* canvas = shellui::canvas(engine);
+    shellui::fullImage(engine, "Background", canvas, Color{0.98f, 0.94f, 0.86f, 1});
+    shellui::text(engine, "Title", canvas, {0, 80}, {800, 120}, "pagelens", 72, Color{0.2f, 0.2f, 0.2f, 1});
+    UIImage* fill = shellui::bar(engine, "LoadingBar", canvas, {0, -160}, {600, 24});
+    auto* loading = engine.createObject("LoadingSceneManager")->add<LoadingSceneManager>();
+    loading->imageLoadingProgress = fill;
+}
+
+void buildWarningScene(Engine& engine) {
+    ensureCatalogue(engine);
+    GameObject* canvas = shellui::canvas(engine);
+    shellui::fullImage(engine, "Background", canvas, Color{0.98f, 0.94f, 0.86f, 1});
+    // The catalogue is normalised under a bar while the overlay fades in.
+    UIImage* barBack = shellui::image(engine, "CatalogueBar", canvas, {-400, -300}, {0, 16}, Color{0.35f, 0.75f, 0.35f, 1});
+    barBack->gameObject().get<RectTransform>()->pivot = {0, 0.5f};
+    auto* load = engine.createObject("LoadManager")->add<LoadManager>();
+    load->imgLoadingbar = barBack;
+
+    UIImage* overlay = shellui::fullImage(engine, "FadeOverlay", canvas, Color{1, 1, 1, 0});
+    overlay->raycastTarget = false;
+
+    UIImage* popup = shellui::image(engine, "WarningPopup", canvas, {0, 0}, {760, 360}, Color{0.15f, 0.2f, 0.3f, 0.95f});
+    shellui::text(engine, "Message", &popup->gameObject(), {0, 50}, {700, 200},
+                  "Look around you before you use the camera.\nStay where it is safe to play.", 30);
+    auto* warning = popup->gameObject().add<WarningPopup>();
+    Button* ok = shellui::button(engine, "OK", &popup->gameObject(), {0, -120}, {200, 70}, "OK", Color{0.3f, 0.6f, 0.9f, 1});
+    ok->onClick.addListener([warning] { warning->OKButtonARWarning(); });
+    popup->gameObject().setActive(false);
+
+    auto* fade = engine.createObject("FadeInOut")->add<FadeInOut>();
+    fade->imgTarget = overlay;
+    fade->fFadeTime = 1.5f;
+    fade->goWarningPopup = &popup->gameObject();
+}
+
+}  // namespace pl

@@ -1,0 +1,164 @@
+#include "arscenes/camera_scene.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/media/ar_placement.h"
+#include "platform/media/matrix_bridge.h"
+#include "platform/render/renderers.h"
+
+namespace pl {
+
+void prepareReferenceMat(const Picture& picture, cv::Mat& out) {
+    pictureToMat(picture, out);
+    cv::cvtColor(out, out, cv::COLOR_BGR2RGB);
+}
+
+void CameraScene::onEnabled() {
+    if (variation_.setUp == CameraSceneVariation::SetUp::WhenEnabled) setUp();
+}
+
+void CameraScene::onStarted() {
+    if (variation_.setUp == CameraSceneVariation::SetUp::WhenStarted) setUp();
+}
+
+void CameraScene::onDisabled() { releaseFrameSource(); }
+
+void CameraScene::onDestroyed() { releaseFrameSource(); }
+
+void CameraScene::setUp() {
+    takeFrameSource();
+    if (prepareScene()) startFrameSource();
+}
+
+void CameraScene::takeFrameSource() {
+    if (!frameSource) frameSource = gameObject().get<CameraFrameSource>();
+    if (!frameSource || wiredSource_ == frameSource) return;
+    // Wired once per source: enabling again must not raise each handler twice.
+    wiredSource_ = frameSource;
+    frameSource->onInitialized.addListener([this] { OnFrameSourceInitialized(); });
+    frameSource->onDisposed.addListener([this] { OnFrameSourceDisposed(); });
+    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { OnFrameSourceErrorOccurred(c); });
+}
+
+void CameraScene::releaseFrameSource() {
+    if (frameSource) frameSource->dispose();
+}
+
+void CameraScene::startFrameSource() {
+    if (!frameSource) {
+        Log::error(gameObject().name + ": no camera-frame source");
+        return;
+    }
+    frameSource->avoidAndroidFrontCameraLowLightIssue = true;
+    frameSource->initialize();
+}
+
+void CameraScene::trainPattern(const Picture& reference) {
+    cv::Mat prepared;
+    prepareReferenceMat(reference, prepared);
+    pattern = Pattern();
+    patternTrackingInfo = PatternTrackingInfo();
+    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
+    patternDetector->buildPatternFromImage(prepared, pattern);
+    patternDetector->train(pattern);
+}
+
+Camera* CameraScene::viewCamera() {
+    if (!mainCamera)
+        if (auto* o = engine().find("Main Camera")) mainCamera = o->get<Camera>();
+    return mainCamera;
+}
+
+void CameraScene::OnFrameSourceInitialized() {
+    Log::info("OnFrameSourceInitialized");
+    const cv::Mat& frame = frameSource->getMat();
+    const int w = frame.cols, h = frame.rows;
+
+    texture = std::make_shared<Picture>(w, h, variation_.displayFormat);
+    if (auto* quad = gameObject().get<Renderer>()) quad->material.mainTexture = texture;
+    if (variation_.searches) grayMat.create(h, w, CV_8UC1);
+    onFrameSize(w, h);
+    transform().localScale = {float(w), float(h), 1};
+
+    const Screen& screen = engine().screen;
+    Log::info("Screen.width " + std::to_string(screen.width) + " Screen.height " + std::to_string(screen.height) +
+              " Screen.orientation " + orientationName(screen.orientation));
+
+    const float widthScale = float(screen.width) / float(w);
+    const float heightScale = float(screen.height) / float(h);
+    if (Camera* view = viewCamera()) {
+        view->orthographicSize = widthScale < heightScale
+                                     ? (float(w) * float(screen.height) / float(screen.width)) * 0.5f
+                                     : float(h) / variation_.fitByHeightDivisor;
+    }
+
+    if (variation_.searches) {
+        cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
+        if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    }
+    // A camera switched back to the rear one must stop mirroring.
+    frameSource->flipHorizontal = frameSource->isFrontFacing();
+}
+
+void CameraScene::OnFrameSourceDisposed() {
+    Log::info("OnFrameSourceDisposed");
+    grayMat.release();
+    onSourceDisposed();
+}
+
+void CameraScene::OnFrameSourceErrorOccurred(CameraErrorCode errorCode) {
+    Log::info(std::string("OnFrameSourceErrorOccurred ") + cameraErrorName(errorCode));
+}
+
+void CameraScene::onFrame() {
+    if (!frameSource || !frameSource->isPlaying() || !frameSource->didUpdateThisFrame()) return;
+    const cv::Mat& frame = frameSource->getMat();
+    ++framesProcessed_;
+    processFrame(frame);
+    showFrame(frame);
+}
+
+void CameraScene::processFrame(const cv::Mat& frame) {
+    if (skipSearch() || !patternDetector) return;
+    cv::cvtColor(frame, grayMat, cv::COLOR_RGBA2GRAY);
+    if (patternDetector->findPattern(grayMat, patternTrackingInfo, minMatchCount())) {
+        patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+        onHit();
+    } else {
+        onMiss();
+    }
+}
+
+void CameraScene::placeARContent() {
+    if (!ARCamera || !ARObject) {
+        Log::error(gameObject().name + ": no AR camera or AR object to place");
+        return;
+    }
+    placeAR(cameraModel, patternTrackingInfo, ARCamera->transform(), ARObject->transform, shouldMoveARCamera);
+}
+
+void CameraScene::showFrame(const cv::Mat& frame) {
+    if (texture) fastMatToPicture(frame, *texture);
+}
+
+void CameraScene::OnBackButtonClick() { engine().loadScene("ExampleMenu"); }
+
+void CameraScene::OnPlayButtonClick() {
+    if (frameSource) frameSource->play();
+}
+
+void CameraScene::OnPauseButtonClick() {
+    if (frameSource) frameSource->pause();
+}
+
+void CameraScene::OnStopButtonClick() {
+    if (frameSource) frameSource->stop();
+}
+
+void CameraScene::OnChangeCameraButtonClick() {
+    if (frameSource) frameSource->setRequestedIsFrontFacing(!frameSource->isFrontFacing());
+}
+
+}  // namespace pl

@@ -1,0 +1,117 @@
+#pragma once
+// The skeleton every camera scene runs: a behaviour on the display quad next to a camera-frame
+// source. The source's notifications build the display texture, the grey frame and the camera
+// model; each engine frame that brings a new image is searched, the AR content placed, and the
+// image shown on the quad. A scene changes only the variation points below and the hooks.
+#include <memory>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "platform/core/object.h"
+#include "platform/devices/camera_frame_source.h"
+#include "platform/media/picture.h"
+#include "platform/render/camera.h"
+#include "recognition/camera_model.h"
+#include "recognition/pattern.h"
+#include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracking_info.h"
+
+namespace pl {
+
+// What a camera scene does differently from the card viewer.
+struct CameraSceneVariation {
+    enum class SetUp { WhenEnabled, WhenStarted };
+    SetUp setUp = SetUp::WhenEnabled;
+    // Orthographic size of the main view camera when the frame is fitted by height: h / this.
+    // The card viewer shows the picture enlarged (2.315); a scene showing the whole height uses 2.
+    float fitByHeightDivisor = 2.315f;
+    // Builds the camera model and the grey frame, and searches each new frame.
+    bool searches = true;
+    PictureFormat displayFormat = PictureFormat::RGBA32;
+};
+
+class CameraScene : public Behaviour {
+public:
+    // Taken from this object when not set.
+    CameraFrameSource* frameSource = nullptr;
+    // The orthographic camera that shows the display quad; the object "Main Camera" when not set.
+    Camera* mainCamera = nullptr;
+    // Renders the AR content; its field of view follows the camera model.
+    Camera* ARCamera = nullptr;
+    GameObject* ARObject = nullptr;
+    bool shouldMoveARCamera = false;
+
+    // Made on the initialised notification.
+    PictureRef texture;
+    cv::Mat grayMat;
+    CameraModel cameraModel;
+    // Made at set-up.
+    Pattern pattern;
+    PatternTrackingInfo patternTrackingInfo;
+    std::unique_ptr<PatternDetector> patternDetector;
+
+    void OnFrameSourceInitialized();
+    void OnFrameSourceDisposed();
+    void OnFrameSourceErrorOccurred(CameraErrorCode errorCode);
+
+    void OnBackButtonClick();
+    void OnPlayButtonClick();
+    void OnPauseButtonClick();
+    void OnStopButtonClick();
+    void OnChangeCameraButtonClick();
+
+    const CameraSceneVariation& variation() const { return variation_; }
+    // Number of frames that went through the frame step (searched or not), for diagnostics.
+    long framesProcessed() const { return framesProcessed_; }
+
+    void onEnabled() override;
+    void onStarted() override;
+    void onFrame() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+
+protected:
+    explicit CameraScene(CameraSceneVariation variation) : variation_(variation) {}
+    CameraScene(const CameraScene& o) : Behaviour(o), variation_(o.variation_) {}
+
+    // The scene's own set-up before the source starts; false leaves the camera off.
+    virtual bool prepareScene() { return true; }
+    // Matrices of the scene's own, sized for the new frame.
+    virtual void onFrameSize(int /*w*/, int /*h*/) {}
+    virtual void onSourceDisposed() {}
+    // Everything between fetching the frame and showing it: by default the grey conversion,
+    // the search, and placing the AR content on a hit.
+    virtual void processFrame(const cv::Mat& frame);
+    // Skips the search on this frame (the frame is still shown).
+    virtual bool skipSearch() { return false; }
+    virtual int minMatchCount() const { return 20; }
+    virtual void onHit() {}
+    virtual void onMiss() {}
+    // The display copy, last in the frame step.
+    virtual void showFrame(const cv::Mat& frame);
+
+    // The reference picture as training expects it, then a fresh pattern and detector trained
+    // on it (ratio test and refinement on).
+    void trainPattern(const Picture& reference);
+    // The low-light option, then the asynchronous start.
+    void startFrameSource();
+    // Places the AR object on the found pattern (the AR camera when shouldMoveARCamera).
+    void placeARContent();
+    Camera* viewCamera();
+
+private:
+    void setUp();
+    void takeFrameSource();
+    void releaseFrameSource();
+
+    CameraSceneVariation variation_;
+    CameraFrameSource* wiredSource_ = nullptr;
+    long framesProcessed_ = 0;
+};
+
+// The reference matrix that training expects: the picture upright with its first and third
+// channels exchanged and alpha dropped (3 channels).
+void prepareReferenceMat(const Picture& picture, cv::Mat& out);
+
+}  // namespace pl

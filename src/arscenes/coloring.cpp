@@ -1,0 +1,238 @@
+#include "arscenes/coloring.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "content/database_unit_level.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/media/ar_placement.h"
+#include "platform/media/matrix_bridge.h"
+#include "platform/render/mesh.h"
+#include "shell/sound_manager.h"
+
+namespace pl {
+
+namespace {
+
+std::string decimalText(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+}  // namespace
+
+void Coloring::onStarted() {
+    if (!DatabaseUnitLevel::Instance) {
+        engine().loadScene("Intro");
+        return;
+    }
+    const bool authored = setUpFromUnitRecord();
+    if (!frameSource) frameSource = gameObject().get<CameraFrameSource>();
+    if (!frameSource) {
+        Log::error(gameObject().name + ": no camera-frame source");
+        return;
+    }
+    if (authored) trainPrintedPage();
+    frameSource->onInitialized.addListener([this] { OnFrameSourceInitialized(); });
+    frameSource->onDisposed.addListener([this] { OnFrameSourceDisposed(); });
+    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { OnFrameSourceErrorOccurred(c); });
+    frameSource->avoidAndroidFrontCameraLowLightIssue = true;
+    frameSource->initialize();
+}
+
+// The page and the model come from the live unit record; without either the scene still shows
+// the camera, but has nothing to find.
+bool Coloring::setUpFromUnitRecord() {
+    const auto& unit = *DatabaseUnitLevel::Instance;
+    if (!unit.tex2DColoringPattern || unit.tex2DColoringPattern->empty() || unit.goColoringModel.empty()) {
+        Log::error(std::string("Coloring: the unit record has no ") +
+                   (unit.goColoringModel.empty() && !unit.tex2DColoringPattern ? "tex2DColoringPattern or goColoringModel"
+                    : unit.goColoringModel.empty()                             ? "goColoringModel"
+                                                                               : "tex2DColoringPattern") +
+                   "; the camera runs without a page to find");
+        if (ARObject) setARObjectActive(false);
+        return false;
+    }
+    patternTexture = unit.tex2DColoringPattern;
+    createModelCopy(unit.goColoringModel);
+    if (SoundManager::Instance) SoundManager::Instance->BGMPlay(false);
+    if (InstaiatedARObject) SearchRenderer(*InstaiatedARObject);
+    takeReferenceStrips();
+    if (InstaiatedARObject) InstaiatedARObject->setActive(false);
+    if (ARObject) setARObjectActive(false);
+    return true;
+}
+
+void Coloring::createModelCopy(const std::string& modelAsset) {
+    AssetLoader* loader = assetLoader ? assetLoader : engine().service<AssetLoader>();
+    if (!loader) {
+        Log::error("Coloring: no asset loader for the model \"" + modelAsset + "\"");
+        return;
+    }
+    auto file = loader->findFile(modelAsset, {".obj"});
+    if (!file) return;
+    MeshRef mesh = loadObjMesh(*file);
+    if (!mesh) return;
+    InstaiatedARObject = engine().createObject(AssetLoader::assetName(modelAsset), ARObjectInstiatePoint);
+    InstaiatedARObject->add<MeshRenderer>()->mesh = mesh;
+}
+
+void Coloring::trainPrintedPage() {
+    cv::Mat prepared;
+    pictureToMat(*patternTexture, prepared);
+    // Training takes the picture with its first and third channels exchanged, alpha dropped.
+    cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
+    pattern = Pattern();
+    patternTrackingInfo = PatternTrackingInfo();
+    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, false);
+    patternDetector->buildPatternFromImage(prepared, pattern);
+    patternDetector->train(pattern);
+}
+
+void Coloring::SearchRenderer(GameObject& object) {
+    if (auto* r = object.get<Renderer>()) renderersARObject.push_back(r);
+    for (auto* child : object.children()) SearchRenderer(*child);
+}
+
+void Coloring::OnFrameSourceInitialized() {
+    Log::info("OnFrameSourceInitialized");
+    const cv::Mat& frame = frameSource->getMat();
+    const int w = frame.cols, h = frame.rows;
+    texture = std::make_shared<Picture>(w, h, PictureFormat::RGBA32);
+    if (auto* quad = gameObject().get<Renderer>()) quad->material.mainTexture = texture;
+    transform().localScale = {float(w), float(h), 1};
+
+    const Screen& screen = engine().screen;
+    Log::info("Screen.width " + std::to_string(screen.width) + " Screen.height " + std::to_string(screen.height) +
+              " Screen.orientation " + orientationName(screen.orientation));
+    if (!mainCamera)
+        if (auto* o = engine().find("Main Camera")) mainCamera = o->get<Camera>();
+    const float widthScale = float(screen.width) / float(w);
+    const float heightScale = float(screen.height) / float(h);
+    if (mainCamera) mainCamera->orthographicSize = widthScale < heightScale ? float(w) / 2.5f : float(h) / 2.315f;
+
+    cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
+                                   false);
+    if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    frameSource->flipHorizontal = frameSource->isFrontFacing();
+}
+
+void Coloring::OnFrameSourceDisposed() { Log::info("OnFrameSourceDisposed"); }
+
+void Coloring::OnFrameSourceErrorOccurred(CameraErrorCode errorCode) {
+    Log::info(std::string("OnFrameSourceErrorOccurred ") + cameraErrorName(errorCode));
+}
+
+void Coloring::onFrame() {
+    if (!frameSource || !frameSource->isPlaying() || !frameSource->didUpdateThisFrame()) return;
+    const cv::Mat& frame = frameSource->getMat();
+    if (patternDetector) {
+        currentFrame_ = &frame;
+        const int minCount = bGetTexture ? iMinMatchCountTextured : iMinMatchCount;
+        if (patternDetector->findPattern(frame, patternTrackingInfo, minCount))
+            onPageFound();
+        else
+            onPageMissed();
+        currentFrame_ = nullptr;
+    }
+    if (texture) fastMatToPicture(frame, *texture);
+}
+
+void Coloring::onPageFound() {
+    if (bGetTexture) {
+        iMinMatchCountTextured = std::min(iMinMatchCountTextured + 4, kMatchCountCap);
+    } else {
+        iMinMatchCount = std::min(iMinMatchCount + 4, kMatchCountCap);
+        iMinMatchCountTextured = iMinMatchCount;
+    }
+    patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+    cameraModel.transformationM = patternTrackingInfo.pose3d;
+    if (coroutineHide_) {
+        stopTask(coroutineHide_);
+        coroutineHide_ = {};
+    }
+    if (!ARObject || !ARCamera) {
+        Log::error("Coloring: no AR object or AR camera to place");
+        return;
+    }
+    if (shouldMoveARCamera) {
+        Mat4 arm = cameraPlacementMatrix(ARObject->transform.localToWorldMatrix(), cameraModel, cameraModel.transformationM);
+        cameraModel.ARM = toMatx(arm);
+        setTransformFromMatrix(ARCamera->transform(), arm);
+    } else {
+        Mat4 arm = objectPlacementMatrix(ARCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
+        cameraModel.ARM = toMatx(arm);
+        if (!bFirstFind && !bGetTexture && EdgeCheckByPattern()) {
+            setTransformFromMatrix(ARObject->transform, arm);
+            bFirstFind = true;
+        } else if (!CheckPositionSoFar(ARObject->transform, arm, fFarDistance)) {
+            setTransformFromMatrix(ARObject->transform, arm);
+        }
+    }
+    setARObjectActive(true);
+}
+
+void Coloring::onPageMissed() {
+    if (bGetTexture) {
+        iMinMatchCountTextured = std::max(iMinMatchCountTextured - 2, kMatchCountFloor);
+    } else {
+        iMinMatchCount = std::max(iMinMatchCount - 2, kMatchCountFloor);
+        iMinMatchCountTextured = iMinMatchCount;
+    }
+    if (!coroutineHide_) coroutineHide_ = startTask(iColoringObjectActiveDisable(kHideDelay));
+}
+
+bool Coloring::EdgeCheckByPattern() {
+    if (!currentFrame_ || !rectifyPage(*currentFrame_, patternTrackingInfo.points2d) || !checkBorderStrips()) return false;
+    for (auto* r : renderersARObject) {
+        r->material.mainTexture = finalTexture;
+        r->material.setFloat("_SmoothnessTextureChannel", 0);
+    }
+    bGetTexture = true;
+    iMinMatchCountTextured = iMinMatchCount;
+    cv::Mat rgb;
+    pictureToMat(*finalTexture, rgb);
+    cv::cvtColor(rgb, capturedMat_, cv::COLOR_RGB2RGBA);
+    if (txtColorDif) txtColorDif->text = decimalText(fColorDif);
+    if (txtMatchCount) txtMatchCount->text = std::to_string(iMinMatchCount);
+    if (rawDebugFindPattern) rawDebugFindPattern->texture = finalTexture;
+    // The detector keeps its own copy of the coloured page's record, so the search stays valid.
+    Pattern coloured;
+    patternDetector->buildPatternFromImage(capturedMat_, coloured);
+    patternDetector->train(coloured);
+    if (InstaiatedARObject) InstaiatedARObject->setActive(true);
+    return true;
+}
+
+Task Coloring::iColoringObjectActiveDisable(float time) {
+    co_await wait::seconds(time);
+    setARObjectActive(false);
+    bFirstFind = false;
+}
+
+bool Coloring::CheckPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance) {
+    const float d = (transform.localPosition - matrix.translation()).length();
+    if (d >= farDistance) return true;
+    const Vec3 target = lookRotation(matrix.column(2), matrix.column(1)).eulerAngles();
+    const Vec3 current = transform.localRotation.eulerAngles();
+    // A plain difference: 359 and 1 degrees count as far apart.
+    if (std::fabs(target.x - current.x) < 70 || std::fabs(target.y - current.y) < 70 ||
+        std::fabs(target.z - current.z) < 70)
+        return false;
+    return true;
+}
+
+void Coloring::setARObjectActive(bool value) {
+    if (ARObject) ARObject->setActive(value);
+}
+
+void Coloring::onDestroyed() {
+    if (frameSource) frameSource->dispose();
+}
+
+}  // namespace pl

@@ -1,0 +1,90 @@
+#pragma once
+// AR colouring: the child colours the unit's printed page and holds it to the camera; once its
+// border strips agree with the printed page, the cut-out page is put on every material of the
+// unit's model standing on the page, and from then on the coloured page is what is tracked.
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "arscenes/edge_colour_check.h"
+#include "platform/core/object.h"
+#include "platform/devices/camera_frame_source.h"
+#include "platform/media/picture.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_text.h"
+#include "recognition/camera_model.h"
+#include "recognition/pattern.h"
+#include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracking_info.h"
+
+namespace pl {
+
+class AssetLoader;
+
+class Coloring : public Behaviour, public EdgeColourCheck {
+public:
+    static constexpr int kMatchCountCap = 50;
+    static constexpr int kMatchCountFloor = 8;
+    static constexpr float kHideDelay = 1.5f;
+
+    // Scene authoring.
+    CameraFrameSource* frameSource = nullptr;  // this object's when not set
+    Camera* mainCamera = nullptr;              // the object "Main Camera" when not set
+    Camera* ARCamera = nullptr;
+    GameObject* ARObject = nullptr;
+    GameObject* ARObjectInstiatePoint = nullptr;
+    bool shouldMoveARCamera = false;
+    UIText* txtColorDif = nullptr;
+    UIText* txtMatchCount = nullptr;
+    UIRawImage* rawDebugFindPattern = nullptr;
+    // Where the unit's model is read from; the engine's AssetLoader service when not set.
+    AssetLoader* assetLoader = nullptr;
+
+    float fFarDistance = 0.001f;
+    int iMinMatchCount = 80;
+    int iMinMatchCountTextured = 12;
+    bool bGetTexture = false;
+    bool bFirstFind = false;
+
+    GameObject* InstaiatedARObject = nullptr;
+    std::vector<Renderer*> renderersARObject;
+
+    PictureRef texture;
+    CameraModel cameraModel;
+    Pattern pattern;
+    PatternTrackingInfo patternTrackingInfo;
+    std::unique_ptr<PatternDetector> patternDetector;
+
+    void OnFrameSourceInitialized();
+    void OnFrameSourceDisposed();
+    void OnFrameSourceErrorOccurred(CameraErrorCode errorCode);
+
+    void SearchRenderer(GameObject& object);
+    bool EdgeCheckByPattern();
+    Task iColoringObjectActiveDisable(float time);
+    // True when the pose is too far from where the object is to move it there.
+    static bool CheckPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance);
+
+    bool hidePending() const { return static_cast<bool>(coroutineHide_); }
+
+    void onStarted() override;
+    void onFrame() override;
+    void onDestroyed() override;
+
+private:
+    bool setUpFromUnitRecord();
+    void createModelCopy(const std::string& modelAsset);
+    void trainPrintedPage();
+    void onPageFound();
+    void onPageMissed();
+    void setARObjectActive(bool value);
+
+    const cv::Mat* currentFrame_ = nullptr;
+    TaskHandle coroutineHide_;
+    cv::Mat capturedMat_;
+};
+
+}  // namespace pl

@@ -1,0 +1,31 @@
+#pragma once
+// The colouring scenes' small tuning panel: one camera scale, typed in and kept across scenes.
+#include <optional>
+#include <string>
+
+#include "platform/core/instance.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui_text.h"
+
+namespace pl {
+
+class ColoringCameraSetting : public Behaviour, public SingleInstance<ColoringCameraSetting> {
+public:
+    float fCameraScale = 0.21f;
+    TextInput* inputFieldFloatChange = nullptr;
+    UIText* textCameraSize = nullptr;
+
+    void onCreated() override;
+    void onStarted() override;
+    // Wired to the input's value-changed event.
+    void OnValueChanged(const std::string& text);
+
+    // The whole text as a finite number, read the same whatever the locale; none otherwise.
+    static std::optional<float> parseScale(const std::string& text);
+    static std::string scaleText(float value);
+
+private:
+    void showScale();
+};
+
+}  // namespace pl

@@ -1,0 +1,233 @@
+#include "content/pack_check.h"
+
+#include <filesystem>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "content/asset_text.h"
+#include "content/content_pack.h"
+#include "platform/core/log.h"
+#include "platform/media/matrix_bridge.h"
+
+namespace pl {
+
+namespace {
+
+struct Features {
+    std::string name;
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+};
+
+class Checker {
+public:
+    explicit Checker(PackCheckReport& report) : report_(report), orb_(cv::ORB::create()) { orb_->setMaxFeatures(1000); }
+
+    void problem(const std::string& line) { report_.problems.push_back(line); }
+
+    template <class List>
+    void noneEntries(const std::string& where, const List& list) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!list[i]) problem(where + "[" + std::to_string(i) + "] is none");
+    }
+    void sameLength(const std::string& where, const std::string& a, size_t na, const std::string& b, size_t nb) {
+        if (na != nb)
+            problem(where + ": " + a + " has " + std::to_string(na) + " entries but " + b + " has " + std::to_string(nb));
+    }
+    void markup(const std::string& where, const std::string& text) {
+        auto p = markupProblem(text);
+        if (!p.empty()) problem(where + ": \"" + text + "\" has " + p);
+    }
+
+    Features features(const PictureRef& pic) {
+        Features f;
+        f.name = pic->name;
+        cv::Mat rgba, grey;
+        pictureToMat(*pic, rgba);
+        cv::cvtColor(rgba, grey, pic->channels() == 4 ? cv::COLOR_RGBA2GRAY : cv::COLOR_RGB2GRAY);
+        orb_->detectAndCompute(grey, cv::noArray(), f.keypoints, f.descriptors);
+        return f;
+    }
+
+    // Pictures trained together must each have enough features and none may be found in another.
+    void patternGroup(const std::string& where, const std::vector<PictureRef>& pictures) {
+        std::vector<Features> group;
+        for (auto& pic : pictures) {
+            if (!pic) continue;
+            group.push_back(features(pic));
+            if (static_cast<int>(group.back().keypoints.size()) < kMinPictureFeatures)
+                problem(where + ": picture \"" + pic->name + "\" has only " + std::to_string(group.back().keypoints.size()) +
+                        " features (needs " + std::to_string(kMinPictureFeatures) + ")");
+        }
+        for (size_t i = 0; i < group.size(); ++i)
+            for (size_t j = i + 1; j < group.size(); ++j)
+                if (int n = inliers(group[i], group[j]); n > kSimilarCardInliers)
+                    problem(where + ": pictures \"" + group[i].name + "\" and \"" + group[j].name +
+                            "\" are too similar to tell apart (" + std::to_string(n) + " matching features)");
+    }
+
+private:
+    int inliers(const Features& a, const Features& b) {
+        if (a.descriptors.rows < 2 || b.descriptors.rows < 2) return 0;
+        std::vector<std::vector<cv::DMatch>> knn;
+        matcher_.knnMatch(a.descriptors, b.descriptors, knn, 2);
+        std::vector<cv::Point2f> pa, pb;
+        for (auto& m : knn) {
+            if (m.size() < 2 || !(m[0].distance < m[1].distance * (2.0f / 3.0f))) continue;
+            pa.push_back(a.keypoints[m[0].queryIdx].pt);
+            pb.push_back(b.keypoints[m[0].trainIdx].pt);
+        }
+        if (static_cast<int>(pa.size()) <= kSimilarCardInliers) return static_cast<int>(pa.size());
+        std::vector<unsigned char> mask;
+        cv::findHomography(pa, pb, cv::RANSAC, 3.0, mask, 2000);
+        return static_cast<int>(std::count(mask.begin(), mask.end(), 1));
+    }
+
+    PackCheckReport& report_;
+    cv::Ptr<cv::ORB> orb_;
+    cv::BFMatcher matcher_{cv::NORM_HAMMING};
+};
+
+void checkCatalogue(Checker& c, const ImageDatabase& db) {
+    for (size_t s = 0; s < db.speakingList.step.size(); ++s)
+        for (size_t u = 0; u < db.speakingList.step[s].unit.size(); ++u) {
+            auto& unit = db.speakingList.step[s].unit[u];
+            std::string where = "catalogue speaking step " + std::to_string(s + 1) + " unit " + std::to_string(u + 1);
+            c.sameLength(where, "strsColorWord", unit.strsColorWord.size(), "audioClipsSentenceRead",
+                         unit.audioClipsSentenceRead.size());
+            for (auto& sentence : unit.strsSpeakingSentence) c.markup(where, sentence);
+        }
+    for (size_t s = 0; s < db.wordQuizList.step.size(); ++s)
+        for (size_t u = 0; u < db.wordQuizList.step[s].unit.size(); ++u) {
+            auto& unit = db.wordQuizList.step[s].unit[u];
+            std::string where = "catalogue word quiz step " + std::to_string(s + 1) + " unit " + std::to_string(u + 1);
+            c.sameLength(where, "texture2DWords", unit.texture2DWords.size(), "texture2DWordsAddedString",
+                         unit.texture2DWordsAddedString.size());
+            c.sameLength(where, "texture2DWords", unit.texture2DWords.size(), "audioClipWords", unit.audioClipWords.size());
+        }
+    for (size_t s = 0; s < db.readingPatternList.step.size(); ++s)
+        for (size_t u = 0; u < db.readingPatternList.step[s].unit.size(); ++u)
+            if (db.readingPatternList.step[s].unit[u].data.size() > static_cast<size_t>(kMaxReadingPages))
+                c.problem("catalogue reading step " + std::to_string(s + 1) + " unit " + std::to_string(u + 1) + ": " +
+                          std::to_string(db.readingPatternList.step[s].unit[u].data.size()) +
+                          " reading pages (at most " + std::to_string(kMaxReadingPages) + ")");
+    if (db.colorsStep.size() < db.speakingList.step.size())
+        c.problem("catalogue: " + std::to_string(db.colorsStep.size()) + " step colours for " +
+                  std::to_string(db.speakingList.step.size()) + " speaking steps");
+}
+
+void checkUnit(Checker& c, const std::string& where, const DatabaseUnitLevel& u) {
+    if (!u.tex2DColoringPattern) c.problem(where + ": no colouring page");
+    if (u.goColoringModel.empty()) c.problem(where + ": no colouring model");
+    c.noneEntries(where + " tex2DReadingPatterns", u.tex2DReadingPatterns);
+    c.noneEntries(where + " audioClipsReadingSentence", u.audioClipsReadingSentence);
+    c.noneEntries(where + " audioClipsSpeakingSentence", u.audioClipsSpeakingSentence);
+    c.noneEntries(where + " spritesWord", u.spritesWord);
+    c.noneEntries(where + " spritesWordWithString", u.spritesWordWithString);
+    c.noneEntries(where + " audioClipsWord", u.audioClipsWord);
+    c.sameLength(where, "tex2DReadingPatterns", u.tex2DReadingPatterns.size(), "audioClipsReadingSentence",
+                 u.audioClipsReadingSentence.size());
+    c.sameLength(where, "spritesWord", u.spritesWord.size(), "spritesWordWithString", u.spritesWordWithString.size());
+    c.sameLength(where, "spritesWord", u.spritesWord.size(), "audioClipsWord", u.audioClipsWord.size());
+    c.sameLength(where, "audioClipsSpeakingSentence", u.audioClipsSpeakingSentence.size(), "listStrWord",
+                 u.listStrWord.size());
+    if (u.tex2DReadingPatterns.size() > static_cast<size_t>(kMaxReadingPages))
+        c.problem(where + ": " + std::to_string(u.tex2DReadingPatterns.size()) + " reading pages (at most " +
+                  std::to_string(kMaxReadingPages) + ")");
+    for (auto& s : u.listSpeakingSentences) c.markup(where, s);
+    c.patternGroup(where + " reading pages", u.tex2DReadingPatterns);
+    if (u.tex2DColoringPattern) c.patternGroup(where + " colouring page", {u.tex2DColoringPattern});
+}
+
+}  // namespace
+
+PackCheckReport checkPack(const std::string& packDir) {
+    PackCheckReport report;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(packDir, ec)) return report;
+
+    std::vector<std::string> logged;
+    int sink = Log::addSink([&](const LogLine& line) {
+        if (line.level == LogLevel::Error || line.text.starts_with("STEP : ")) logged.push_back(line.text);
+    });
+    Engine engine;
+    AssetLoader loader(packDir);
+    Checker c(report);
+
+    auto* catalogue = createImageDatabase(engine, loader);
+    if (catalogue) {
+        report.readable = true;
+        ++report.records;
+        checkCatalogue(c, *catalogue);
+    }
+    for (int step = 1; step <= kSteps; ++step) {
+        auto* rec = createStepLevel(engine, loader, step);
+        if (!rec) continue;
+        ++report.records;
+        std::string where = stepLevelAsset(step);
+        c.noneEntries(where + " cardImages", rec->cardImages);
+        c.noneEntries(where + " cameraUnlockImages", rec->cameraUnlockImages);
+        if (rec->cardImages.size() != static_cast<size_t>(kUnitsPerStep))
+            c.problem(where + ": " + std::to_string(rec->cardImages.size()) + " unit cards for " +
+                      std::to_string(kUnitsPerStep) + " units");
+        if (rec->cameraUnlockImages.size() != static_cast<size_t>(kCameraItemsPerStep))
+            c.problem(where + ": " + std::to_string(rec->cameraUnlockImages.size()) + " camera cards for " +
+                      std::to_string(kCameraItemsPerStep) + " camera items");
+        c.patternGroup(where + " unit cards", rec->cardImages);
+        c.patternGroup(where + " camera cards", rec->cameraUnlockImages);
+        CharacterRecord character;
+        if (rec->stepCharacterAsset.empty())
+            c.problem(where + ": no step character");
+        else if (readCharacter(loader, rec->stepCharacterAsset, character)) {
+            ++report.records;
+            for (int anim : {0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9})
+                if (anim >= static_cast<int>(character.unitAnimation.size()) || character.unitAnimation[anim].empty())
+                    c.problem(rec->stepCharacterAsset + ": no frames for animation " + std::to_string(anim));
+        }
+
+        for (int unit = 1; unit <= kUnitsPerStep; ++unit) {
+            auto* u = createUnitLevel(engine, loader, step, unit);
+            if (!u) continue;
+            ++report.records;
+            checkUnit(c, unitLevelAsset(step, unit), *u);
+            loader.loadClip(chantAsset(step, unit));
+        }
+        if (auto* cam = createARCamera(engine, loader, step)) {
+            ++report.records;
+            std::string cw = arCameraAsset(step);
+            c.sameLength(cw, "spritesPicture", cam->spritesPicture.size(), "spritesSelectRealImage",
+                         cam->spritesSelectRealImage.size());
+            c.sameLength(cw, "spritesPicture", cam->spritesPicture.size(), "spriteSelectCharacterImage",
+                         cam->spriteSelectCharacterImage.size());
+            c.sameLength(cw, "spritesPicture", cam->spritesPicture.size(), "bFlipX", cam->bFlipX.size());
+            c.noneEntries(cw + " spritesPicture", cam->spritesPicture);
+        }
+        loader.loadClip(cameraMusicAsset(step));
+        engine.frame();  // released records go
+        loader.releaseUnused();
+    }
+    {
+        ModelingDatabase models;
+        if (readModelingDatabase(loader, models)) ++report.records;
+        StepUIManager ui;
+        if (readStepUI(loader, ui)) ++report.records;
+    }
+    if (auto sounds = loader.loadJson(kSoundManagerAsset)) {
+        ++report.records;
+        auto players = sounds->find("audioSources");
+        if (players == sounds->end() || !players->is_array() || players->size() != 4)
+            c.problem(std::string("record \"") + kSoundManagerAsset + "\": audioSources needs four players");
+        else
+            for (auto& p : *players)
+                if (p.is_object() && p.contains("clip") && p["clip"].is_string())
+                    loader.loadClip(p["clip"].get<std::string>());
+                else
+                    c.problem(std::string("record \"") + kSoundManagerAsset + "\": a player without a clip");
+    }
+    Log::removeSink(sink);
+    report.problems.insert(report.problems.begin(), logged.begin(), logged.end());
+    return report;
+}
+
+}  // namespace pl

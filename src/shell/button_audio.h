@@ -1,0 +1,15 @@
+#pragma once
+// Plays one interface sound; its operation is bound to a button press by authoring.
+#include "platform/core/object.h"
+#include "shell/sound_data.h"
+
+namespace pl {
+
+class ButtonAudio : public Behaviour {
+public:
+    SoundData Data = SoundData::BUTTON_CLICK;
+
+    void BTNFUNC_AudioPlay();
+};
+
+}  // namespace pl

@@ -1,0 +1,16 @@
+#pragma once
+// A press-handling button; each kind of button replaces the press handler.
+#include "platform/core/object.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/press.h"
+
+namespace pl {
+
+class CustomButton : public Behaviour, public PressHandler {
+public:
+    UIImage* imageButton = nullptr;
+
+    void OnPointerClick(const PressEvent&) override {}
+};
+
+}  // namespace pl

@@ -1,0 +1,28 @@
+#pragma once
+// The intro scene: plays the intro film; skipping it or its end opens the main menu through
+// the loader.
+#include "platform/core/object.h"
+#include "platform/media/video_player.h"
+
+namespace pl {
+
+class IntroManager : public Behaviour {
+public:
+    static IntroManager* Instance;
+
+    VideoPlayer* videoPlayerIntro = nullptr;
+    GameObject* goLoading = nullptr;
+
+    void PlayVideo();
+    void BTNFUNC_VideoSkip();
+    void looped(VideoPlayer& source);
+
+    void onCreated() override;
+    void onStarted() override;
+    void onDestroyed() override;
+
+private:
+    bool subscribed_ = false;
+};
+
+}  // namespace pl

@@ -1,0 +1,31 @@
+#include "shell/kivo_character_manager.h"
+
+#include "content/course_selection.h"
+#include "content/database_step_level.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace pl {
+
+KivoCharacterManager* KivoCharacterManager::Instance = nullptr;
+
+void KivoCharacterManager::onCreated() {
+    Instance = this;
+    engine().keepAcrossScenes(&gameObject());
+}
+
+void KivoCharacterManager::onDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void KivoCharacterManager::CharacaterTalkAnim(bool _bTalk) {
+    const int step = selectedStep();
+    const int index = step - 1;
+    if (index < 0 || index >= static_cast<int>(kivoCharacters.size()) || !kivoCharacters[index]) {
+        Log::error("KivoCharacterManager: no character for step " + std::to_string(step));
+        return;
+    }
+    kivoCharacters[index]->DoAnimation(DatabaseStepLevel::talkAnimation(step, selectedUnit(), _bTalk));
+}
+
+}  // namespace pl

@@ -1,0 +1,23 @@
+#pragma once
+// One course character per step; switches the selected step's character between talking and
+// idle.
+#include <vector>
+
+#include "platform/core/object.h"
+#include "shell/kivo_character_animation_controller.h"
+
+namespace pl {
+
+class KivoCharacterManager : public Behaviour {
+public:
+    static KivoCharacterManager* Instance;
+
+    std::vector<KivoCharacterAnimationController*> kivoCharacters;  // index = step - 1
+
+    void CharacaterTalkAnim(bool _bTalk);
+
+    void onCreated() override;
+    void onDestroyed() override;
+};
+
+}  // namespace pl

@@ -1,0 +1,143 @@
+#include "shell/mainmenu_manager.h"
+
+#include "content/content_pack.h"
+#include "content/database_step_level.h"
+#include "content/database_unit_level.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
+#include "shell/data_control_manager.h"
+#include "shell/unit.h"
+
+namespace pl {
+
+MenuSound* menuSound() { return Engine::exists() ? Engine::current().service<MenuSound>() : nullptr; }
+
+namespace {
+void click() {
+    if (auto* s = menuSound()) s->playClick();
+}
+}  // namespace
+
+void MainmenuManager::onCreated() {
+    engine().targetFrameRate = 60;
+    claimInstance(this);
+    if (!DataControlManager::Instance) engine().loadScene("Intro");
+}
+
+void MainmenuManager::onStarted() { startTask(IStart()); }
+
+Task MainmenuManager::IStart() {
+    auto* store = DataControlManager::Instance;
+    if (!store) co_return;
+    setActive(goLoadingView, true);
+
+    auto* loader = engine().service<AssetLoader>();
+    if (loader)
+        createStepLevel(engine(), *loader, store->iStep_Selected);
+    else
+        Log::error("MainmenuManager: no content pack to load the step record from");
+    if (!DatabaseStepLevel::Instance) co_await wait::frame();
+    if (!menuSound()) {
+        Log::error("MainmenuManager: no sound manager");
+        co_await wait::frame();
+    }
+
+    if (store->iUnit_Selected > 0) {
+        setActive(goUnitSelectView, false);
+        setActive(goPlayMenuView, true);
+    }
+    const int step = store->iStep_Selected;
+    if (imageStepChangeButton && step >= 1 && step <= static_cast<int>(spriteSteps.size()))
+        imageStepChangeButton->sprite = spriteSteps[step - 1];
+    setActive(goPrevStep, step != 1);
+    setActive(goNextStep, step != 3);
+    setActive(goLoadingView, false);
+    ready_ = true;
+}
+
+void MainmenuManager::Popup(bool _bScanStart, std::function<void()> _delegatePopupButton) {
+    actionPopupOK = std::move(_delegatePopupButton);
+    if (imagePopupText) imagePopupText->sprite = _bScanStart ? spriteScanText : spriteUnlockUnitText;
+    setActive(goPopup, true);
+}
+
+void MainmenuManager::BTNFUNC_PopupOK() {
+    click();
+    // Copied: the action may replace itself.
+    if (auto action = actionPopupOK) action();
+}
+
+void MainmenuManager::AREVENT_UnlockComplete() {
+    Popup(false, [this] {
+        setActive(goPopup, false);
+        setActive(goBackgroundImage, true);
+        setActive(goUnitUnlockView, false);
+        setActive(goCamUnlockSystem, false);
+        auto* store = DataControlManager::Instance;
+        if (!store) return;
+        const int step = store->iStep_Selected, unit = store->iUnit_Selected;
+        auto& steps = store->GetClientData().stepDatas;
+        if (step >= 1 && step <= static_cast<int>(steps.size()) && unit >= 1 &&
+            unit <= static_cast<int>(steps[step - 1].unitsUnlock.size())) {
+            steps[step - 1].unitsUnlock[unit - 1] = true;
+            store->Save();
+        }
+        setActive(goUnitSelectView, true);
+        if (unit >= 1 && unit <= static_cast<int>(listUnitData.size()) && listUnitData[unit - 1])
+            listUnitData[unit - 1]->BubblePop();
+    });
+}
+
+void MainmenuManager::LoadDB() {
+    auto* store = DataControlManager::Instance;
+    auto* loader = engine().service<AssetLoader>();
+    if (!store || !loader) return;
+    if (DatabaseUnitLevel::Instance) DatabaseUnitLevel::Instance->Release();
+    createUnitLevel(engine(), *loader, store->iStep_Selected, store->iUnit_Selected);
+}
+
+void MainmenuManager::changeStep(int step) {
+    auto* store = DataControlManager::Instance;
+    // A second press before the switch would move the step past its hidden control.
+    if (!store || leaving_) return;
+    leaving_ = true;
+    if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->Release();
+    setActive(goLoadingView, true);
+    click();
+    store->iStep_Selected = step;
+    store->iUnit_Selected = -1;
+    store->strLoadSceneName = "Mainmenu";
+    engine().loadScene("LoadAndMemoryClear");
+}
+
+void MainmenuManager::BTNFUNC_NextStep() {
+    if (auto* store = DataControlManager::Instance) changeStep(store->iStep_Selected + 1);
+}
+
+void MainmenuManager::BTNFUNC_PrevStep() {
+    if (auto* store = DataControlManager::Instance) changeStep(store->iStep_Selected - 1);
+}
+
+void MainmenuManager::BTNFUNC_BackUnitSelectMenu() {
+    auto* store = DataControlManager::Instance;
+    if (!store || leaving_) return;
+    leaving_ = true;
+    if (DatabaseUnitLevel::Instance) DatabaseUnitLevel::Instance->Release();
+    if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->Release();
+    click();
+    store->iUnit_Selected = -1;
+    store->strLoadSceneName = "Mainmenu";
+    engine().loadScene("LoadAndMemoryClear");
+}
+
+void MainmenuManager::BTNFUNC_StepChange(int step) {
+    auto* store = DataControlManager::Instance;
+    if (!store || leaving_) return;
+    leaving_ = true;
+    store->iStep_Selected = step;
+    store->iUnit_Selected = -1;
+    engine().loadScene("Mainmenu");
+}
+
+}  // namespace pl

@@ -1,0 +1,69 @@
+#pragma once
+// The main menu: the ten units of the selected step, the step controls, the play menu of an
+// unlocked unit and the unlock view whose card viewer unlocks a locked one.
+#include <functional>
+#include <vector>
+
+#include "platform/core/instance.h"
+#include "platform/core/object.h"
+#include "platform/media/picture.h"
+#include "platform/ui/graphics.h"
+
+namespace pl {
+
+class Unit;
+
+// What the menu uses of the sound manager; the sound manager provides it to the engine.
+class MenuSound {
+public:
+    virtual ~MenuSound() = default;
+    virtual void playClick() = 0;
+};
+MenuSound* menuSound();
+
+class MainmenuManager : public Behaviour, public SingleInstance<MainmenuManager> {
+public:
+    GameObject* goBackgroundImage = nullptr;
+    GameObject* goUnitSelectView = nullptr;
+    GameObject* goUnitUnlockView = nullptr;
+    GameObject* goPlayMenuView = nullptr;
+    GameObject* goLoadingView = nullptr;
+    GameObject* goCamUnlockSystem = nullptr;
+    GameObject* goPopup = nullptr;
+    std::function<void()> actionPopupOK;
+    UIPictureRef spriteScanText;
+    UIPictureRef spriteUnlockUnitText;
+    UIImage* imagePopupText = nullptr;
+    std::vector<Unit*> listUnitData;
+    GameObject* goNextStep = nullptr;
+    GameObject* goPrevStep = nullptr;
+    UIImage* imageStepChangeButton = nullptr;
+    std::vector<UIPictureRef> spriteSteps;
+
+    void BTNFUNC_NextStep();
+    void BTNFUNC_PrevStep();
+    void BTNFUNC_BackUnitSelectMenu();
+    void BTNFUNC_StepChange(int step);
+    void BTNFUNC_PopupOK();
+    void Popup(bool _bScanStart, std::function<void()> _delegatePopupButton);
+    void AREVENT_UnlockComplete();
+    void LoadDB();
+
+    // True once the start task has finished setting up the views.
+    bool ready() const { return ready_; }
+
+    void onCreated() override;
+    void onStarted() override;
+
+private:
+    Task IStart();
+    void changeStep(int step);
+    static void setActive(GameObject* o, bool on) {
+        if (o) o->setActive(on);
+    }
+
+    bool ready_ = false;
+    bool leaving_ = false;
+};
+
+}  // namespace pl

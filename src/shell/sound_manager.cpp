@@ -1,0 +1,106 @@
+#include "shell/sound_manager.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/course_selection.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
+
+namespace pl {
+
+void SoundManager::onCreated() {
+    if (Instance) {
+        engine().destroy(&gameObject());
+        return;
+    }
+    claimInstance(this);
+    engine().keepAcrossScenes(&gameObject());
+}
+
+void SoundManager::SoundPlay(SoundData _data) {
+    const int index = static_cast<int>(_data);
+    AudioPlayer* player = index >= 0 && index < static_cast<int>(audioSources.size()) ? audioSources[index] : nullptr;
+    if (!player) {
+        Log::error("SoundManager: no player for sound " + std::to_string(index));
+        return;
+    }
+    if (!player->gameObject().activeInHierarchy()) {
+        // Activation must not sound on its own: the play below is the only one.
+        player->playOnAwake = false;
+        player->gameObject().setActive(true);
+    }
+    player->stop();
+    player->play();
+}
+
+void SoundManager::BGMStop() {
+    if (!BGMaudioSource) return;
+    if (BGMaudioSource->isPlaying()) BGMaudioSource->stop();
+    BGMaudioSource->gameObject().setActive(false);
+}
+
+void SoundManager::BGMPlay(bool bForcePlay) {
+    if (bForcePlay) BGMStop();
+    playMusic(chantPath(selectedStep(), selectedUnit()));
+}
+
+void SoundManager::BGMCameraPlay() {
+    BGMStop();
+    playMusic(cameraMusicPath(selectedStep()));
+}
+
+void SoundManager::playMusic(const std::string& assetPath) {
+    if (!BGMaudioSource) {
+        Log::error("SoundManager: no music player");
+        return;
+    }
+    auto* loader = engine().service<AssetLoader>();
+    BGMaudioSource->clip = loader ? loader->loadClip(assetPath) : nullptr;
+    BGMaudioSource->loop = true;
+    // The play below starts the clip; activation must not start it a second time.
+    BGMaudioSource->playOnAwake = false;
+    BGMaudioSource->gameObject().setActive(true);
+    BGMaudioSource->play();
+}
+
+std::string SoundManager::chantPath(int step, int unit) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%s%02d", unit < 0 ? "-" : "", std::abs(unit));
+    return "Chant/chant_S" + std::to_string(step) + "U" + digits;
+}
+
+std::string SoundManager::cameraMusicPath(int step) { return "CameraShooting/step" + std::to_string(step) + "_bgm"; }
+
+SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
+    if (SoundManager::Instance) return SoundManager::Instance;
+    auto record = loader.loadJson(SoundManager::kAsset);
+    if (!record || !record->is_object()) {
+        Log::error(std::string("sound manager record unreadable: ") + SoundManager::kAsset);
+        return nullptr;
+    }
+    Engine::BuildScope scope(engine);
+    GameObject* root = engine.createObject("SoundMgr");
+    auto* manager = root->add<SoundManager>();
+    auto makePlayer = [&](const std::string& name, const nlohmann::json& spec) {
+        auto* player = engine.createObject(name, root)->add<AudioPlayer>();
+        player->playOnAwake = false;
+        if (!spec.is_object()) return player;
+        if (spec.contains("clip") && spec["clip"].is_string()) player->clip = loader.loadClip(spec["clip"].get<std::string>());
+        if (spec.contains("volume") && spec["volume"].is_number()) player->volume = spec["volume"].get<float>();
+        if (spec.contains("loop") && spec["loop"].is_boolean()) player->loop = spec["loop"].get<bool>();
+        return player;
+    };
+    if (record->contains("audioSources") && (*record)["audioSources"].is_array()) {
+        int i = 0;
+        for (const auto& spec : (*record)["audioSources"]) manager->audioSources.push_back(makePlayer("Audio" + std::to_string(i++), spec));
+    } else {
+        Log::error(std::string("sound manager record has no audioSources: ") + SoundManager::kAsset);
+    }
+    const nlohmann::json none;
+    manager->BGMaudioSource = makePlayer("BGM", record->contains("BGMaudioSource") ? (*record)["BGMaudioSource"] : none);
+    return manager;
+}
+
+}  // namespace pl

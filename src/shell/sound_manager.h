@@ -1,0 +1,45 @@
+#pragma once
+// The long-lived sound manager: the interface sounds and the looping music of the selection.
+#include <string>
+#include <vector>
+
+#include "platform/core/instance.h"
+#include "platform/core/object.h"
+#include "platform/media/audio_player.h"
+#include "shell/sound_data.h"
+
+namespace pl {
+
+class AssetLoader;
+
+class SoundManager : public Behaviour, public SingleInstance<SoundManager> {
+public:
+    static constexpr const char* kAsset = "Prefab/SoundMgr";
+
+    // One player per SoundData value, in value order.
+    std::vector<AudioPlayer*> audioSources;
+    AudioPlayer* BGMaudioSource = nullptr;
+
+    // From its start, so a click still sounding restarts.
+    void SoundPlay(SoundData _data);
+    // The chant of the selected unit, looping.
+    void BGMPlay(bool bForcePlay);
+    // The camera music of the selected step, looping.
+    void BGMCameraPlay();
+    void BGMStop();
+
+    void onCreated() override;
+
+    // "Chant/chant_S2U07", "CameraShooting/step3_bgm".
+    static std::string chantPath(int step, int unit);
+    static std::string cameraMusicPath(int step);
+
+private:
+    void playMusic(const std::string& assetPath);
+};
+
+// Builds a sound manager from its record ("Prefab/SoundMgr": {"audioSources":[{"clip":...},...]}),
+// unless one exists. None (logged) when the record cannot be read.
+SoundManager* createSoundManager(Engine& engine, AssetLoader& loader);
+
+}  // namespace pl

@@ -1,0 +1,169 @@
+// The card viewer's scan: adaptive match minimum, the hide task, completion, re-arming, the
+// card it chooses, and the show/hide component of AR objects.
+#include <gtest/gtest.h>
+
+#include "arscenes/delayable_set_active.h"
+#include "arscenes/viewer_rig.h"
+#include "platform/core/log.h"
+
+using namespace pl;
+using camtest::ViewerRig;
+
+namespace {
+
+// iPatternMinCheck after each frame that went through the frame step.
+std::vector<int> minChecksOver(ViewerRig& r, int frames) {
+    std::vector<int> seen;
+    long processed = r.viewer->framesProcessed();
+    for (int i = 0; i < frames; ++i) {
+        r.engine.frame();
+        if (r.viewer->framesProcessed() != processed) seen.push_back(r.viewer->iPatternMinCheck);
+        processed = r.viewer->framesProcessed();
+    }
+    return seen;
+}
+
+}  // namespace
+
+TEST(CardViewer, MatchMinimumRisesOnHitsAndFallsOnMisses) {
+    ViewerRig r("minimum");
+    r.showCard(1, 0, 0.25);
+    r.show();
+    auto seen = minChecksOver(r, 12);
+    ASSERT_GE(seen.size(), 9u);
+    EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 9), (std::vector<int>{24, 28, 32, 36, 40, 44, 48, 50, 50}));
+
+    ViewerRig m("minimum-miss");
+    m.show();
+    seen = minChecksOver(m, 10);
+    ASSERT_GE(seen.size(), 7u);
+    EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 7), (std::vector<int>{18, 16, 14, 12, 10, 8, 8}));
+}
+
+TEST(CardViewer, ACardHiddenUnderASecondKeepsItsProgressAndLongerLosesIt) {
+    struct Case {
+        double gap;
+        bool keeps;
+    };
+    for (Case c : {Case{0.9, true}, Case{1.05, false}}) {
+        ViewerRig r("gap");
+        r.showCard(1, 0, 0.5);
+        r.showCard(1, 0.5 + c.gap, 10);
+        r.show();
+        r.runUntilTime(0.5);
+        const float before = r.viewer->progress();
+        EXPECT_GT(before, 0.2f);
+        EXPECT_TRUE(r.arObjectShown());
+        r.runUntilTime(0.5 + c.gap - 1.0 / 60);
+        EXPECT_EQ(r.arObjectShown(), c.keeps) << c.gap;
+        EXPECT_EQ(r.viewer->progress() == before, c.keeps) << c.gap;
+        if (!c.keeps) {
+            EXPECT_EQ(r.viewer->progress(), 0.0f);
+        }
+        r.runUntilTime(0.5 + c.gap + 0.2);
+        EXPECT_TRUE(r.arObjectShown()) << "the card is back";
+        EXPECT_EQ(r.viewer->progress() > before, c.keeps) << c.gap;
+    }
+}
+
+TEST(CardViewer, CompletesOnceThenSearchesNoMoreAndKeepsTheObjectHidden) {
+    ViewerRig r("complete");
+    r.showCard(1, 0, 3.0);
+    r.show();
+    ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
+    EXPECT_TRUE(r.viewer->bAnalyizeCompete);
+    EXPECT_GE(r.viewer->progress(), 1.0f);
+    r.runUntilTime(5.0);  // card in view until 3 s, then gone
+    EXPECT_EQ(r.doneEvents, 1);
+    EXPECT_FALSE(r.arObjectShown());
+    EXPECT_EQ(r.viewer->iPatternMinCheck, 50) << "misses after completion would have lowered it";
+    EXPECT_GT(r.viewer->framesProcessed(), 250) << "frames are still shown";
+}
+
+TEST(CardViewer, EnablingAgainRearmsTheScanButKeepsTheMatchMinimum) {
+    ViewerRig r("rearm");
+    r.showCard(1, 0, 2.5);
+    r.show();
+    ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
+    EXPECT_EQ(r.viewer->iPatternMinCheck, 50);
+    r.rig.root->setActive(false);
+    EXPECT_FALSE(r.viewer->frameSource->isInitialized()) << "disabling releases the camera";
+    r.runUntilTime(3.0);
+    r.rig.root->setActive(true);
+    EXPECT_FALSE(r.viewer->bAnalyizeCompete);
+    EXPECT_EQ(r.viewer->progress(), 0.0f);
+    EXPECT_EQ(r.viewer->iPatternMinCheck, 50);
+    ASSERT_TRUE(r.engine.runUntil([&] { return r.viewer->framesProcessed() > 0 && r.viewer->iPatternMinCheck < 50; }, 10));
+    EXPECT_EQ(r.viewer->iPatternMinCheck, 48) << "the first miss of the new scan starts from the kept value";
+    r.showCard(1, r.engine.timeExact(), 100);
+    ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 1; }, 400)) << "a second scan completes again";
+}
+
+TEST(CardViewer, ScansTheSelectedUnitCardOrCameraItemCard) {
+    {
+        ViewerRig r("unit-card");
+        r.store->iUnit_Selected = 4;
+        r.show();
+        EXPECT_EQ(r.viewer->patternTexture, r.step->cardImages[3]);
+    }
+    {
+        struct Item : CameraItemSelection {
+            int selectedItemUnit() const override { return 3; }
+        } item;
+        ViewerRig r("camera-card");
+        r.engine.provide<CameraItemSelection>(&item);
+        r.viewer->bCameraUnlock = true;
+        r.show();
+        EXPECT_EQ(r.viewer->patternTexture, r.step->cameraUnlockImages[3]);
+    }
+}
+
+TEST(CardViewer, WithoutAValidSelectionLogsOnceAndScansNothing) {
+    struct Case {
+        int unit;
+        bool dropPicture;
+    };
+    for (Case c : {Case{-1, false}, Case{11, false}, Case{3, true}}) {
+        ViewerRig r("invalid");
+        r.store->iUnit_Selected = c.unit;
+        if (c.dropPicture) r.step->cardImages[2] = nullptr;
+        r.showCard(3, 0, 10);
+        LogCapture log;
+        r.show();
+        r.engine.runFrames(30);
+        EXPECT_EQ(log.count("WebcamAR:"), 1) << c.unit;
+        EXPECT_TRUE(log.contains("nothing is scanned"));
+        EXPECT_FALSE(r.viewer->frameSource->isInitialized());
+        EXPECT_EQ(r.viewer->framesProcessed(), 0);
+        EXPECT_FALSE(r.arObjectShown());
+    }
+}
+
+TEST(DelayableSetActive, HidesAfterTheDelayUnlessShownAgain) {
+    Engine engine;
+    auto* o = engine.createObject("AR");
+    auto* d = o->add<DelayableSetActive>();
+
+    o->setActive(false);
+    d->SetActive(false, 0.5f);
+    EXPECT_FALSE(d->deactivationPending()) << "an inactive object starts no delayed hide";
+    EXPECT_FALSE(o->activeSelf());
+
+    d->SetActive(true, 0);
+    d->SetActive(false, 0.5f);
+    engine.runFrames(29);
+    EXPECT_TRUE(o->activeSelf());
+    engine.runFrames(1);
+    EXPECT_FALSE(o->activeSelf()) << "0.5 s is 30 frames";
+
+    d->SetActive(true, 0);
+    d->SetActive(false, 0.5f);
+    engine.runFrames(10);
+    d->SetActive(true, 0);
+    EXPECT_FALSE(d->deactivationPending());
+    engine.runFrames(40);
+    EXPECT_TRUE(o->activeSelf()) << "showing again cancelled the delayed hide";
+
+    d->SetActive(false, 0);
+    EXPECT_FALSE(o->activeSelf());
+}

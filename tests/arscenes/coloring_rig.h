@@ -1,0 +1,110 @@
+#pragma once
+// The colouring scene headless: a unit record with a printed page and a flat page model, a
+// virtual camera, and optionally the frame renderer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <opencv2/imgproc.hpp>
+
+#include "app/scenes/coloring_scenes.h"
+#include "content/database_unit_level.h"
+#include "platform/core/engine.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/devices/camera_devices.h"
+#include "platform/devices/virtual_camera.h"
+#include "platform/media/matrix_bridge.h"
+#include "platform/render/frame_renderer.h"
+#include "support/paths.h"
+
+namespace colortest {
+
+// A printed colouring page: textured line art inside solid border strips (RGBA, top row first).
+// `coloured` fills some shapes in, as a child's pens would.
+inline cv::Mat pageMat(bool coloured, int w = 480, int h = 360) {
+    cv::RNG rng(7);
+    cv::Mat img(h, w, CV_8UC3, cv::Scalar(255, 255, 255));
+    const int bh = int(h * 0.05f), bw = int(w * 0.05f);
+    cv::rectangle(img, {0, 0, w, bh}, cv::Scalar(200, 60, 40), cv::FILLED);
+    cv::rectangle(img, {0, h - bh, w, bh}, cv::Scalar(40, 120, 200), cv::FILLED);
+    cv::rectangle(img, {0, 0, bw, h}, cv::Scalar(60, 160, 60), cv::FILLED);
+    cv::rectangle(img, {w - bw, 0, bw, h}, cv::Scalar(160, 60, 160), cv::FILLED);
+    for (int i = 0; i < 140; ++i) {
+        cv::Point p(rng.uniform(bw + 10, w - bw - 40), rng.uniform(bh + 10, h - bh - 30));
+        int s = rng.uniform(8, 30);
+        cv::Scalar fill(rng.uniform(40, 230), rng.uniform(40, 230), rng.uniform(40, 230));
+        bool colourIt = coloured && i % 3 == 0;
+        if (i % 2) {
+            if (colourIt) cv::circle(img, p, s / 2, fill, cv::FILLED);
+            cv::circle(img, p, s / 2, cv::Scalar(0, 0, 0), 2);
+        } else {
+            if (colourIt) cv::rectangle(img, p, p + cv::Point(s, s / 2 + 4), fill, cv::FILLED);
+            cv::rectangle(img, p, p + cv::Point(s, s / 2 + 4), cv::Scalar(0, 0, 0), 2);
+        }
+        cv::putText(img, std::string(1, char('A' + i % 26)), p + cv::Point(0, -4), cv::FONT_HERSHEY_SIMPLEX, 0.5,
+                    cv::Scalar(0, 0, 0), 1);
+    }
+    // One big filled patch in the middle, so the model's colour is plain to check.
+    if (coloured) cv::rectangle(img, {w / 2 - 40, h / 2 - 30, 80, 60}, cv::Scalar(250, 40, 40), cv::FILLED);
+    cv::Mat rgba;
+    cv::cvtColor(img, rgba, cv::COLOR_RGB2RGBA);
+    return rgba;
+}
+
+inline pl::PictureRef pagePicture(bool coloured) {
+    auto p = std::make_shared<pl::Picture>();
+    pl::matToPicture(pageMat(coloured), *p);
+    return p;
+}
+
+// A flat page relief as the content pack authors it: x across, y up, z along, 1 x 0.75.
+inline void writeFlatModel(const std::string& file) {
+    std::ofstream obj(file);
+    obj << "o page\nv -0.5 0 -0.375\nv 0.5 0 -0.375\nv 0.5 0 0.375\nv -0.5 0 0.375\n"
+           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 4/4 3/3\nf 1/1 3/3 2/2\n";
+}
+
+struct ColoringRig {
+    pl::Engine engine;
+    pl::CameraDevices devices;
+    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
+    std::unique_ptr<pl::AssetLoader> loader;
+    std::unique_ptr<pl::FrameRenderer> renderer;
+    pl::DatabaseUnitLevel* unit = nullptr;
+    pl::ColoringSceneRig rig;
+    pl::Coloring* coloring = nullptr;
+
+    explicit ColoringRig(const std::string& name, bool render = false, bool withModel = true, bool withPage = true,
+                         bool moveCamera = false) {
+        engine.screen.resize(1280, 720);
+        std::string pack = pltest::tempDir(name);
+        std::filesystem::create_directories(pack + "/Model");
+        writeFlatModel(pack + "/Model/page.obj");
+        loader = std::make_unique<pl::AssetLoader>(pack);
+        camera->fps = 30;
+        pl::addVirtualCamera(devices, camera);
+        engine.provide<pl::CameraDevices>(&devices);
+        if (render) renderer = std::make_unique<pl::FrameRenderer>(engine);
+        {
+            pl::Engine::BuildScope scope(engine);
+            unit = engine.createObject("UnitDBS1U01")->add<pl::DatabaseUnitLevel>();
+            if (withPage) unit->tex2DColoringPattern = pagePicture(false);
+            if (withModel) unit->goColoringModel = "Model/page";
+        }
+        rig = pl::buildColoringScene(engine, loader.get());
+        coloring = rig.coloring;
+        coloring->shouldMoveARCamera = moveCamera;
+    }
+
+    void showPage(bool coloured, double from, double to, pl::CardPose pose = {}) {
+        camera->show(pageMat(coloured), from, to, pose);
+    }
+    void runUntilTime(double t) {
+        while (engine.timeExact() < t - 1e-9) engine.frame();
+    }
+    bool holderShown() const { return rig.holder->activeInHierarchy(); }
+    bool modelShown() const { return coloring->InstaiatedARObject && coloring->InstaiatedARObject->activeInHierarchy(); }
+};
+
+}  // namespace colortest

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "content/asset_paths.h"
+#include "content/pack_check.h"
+#include "support/paths.h"
+
+namespace fs = std::filesystem;
+using pl::checkPack;
+
+namespace {
+
+std::string demoPack() { return (fs::path(pltest::binaryDir()) / "demo-pack").string(); }
+
+bool hasLine(const pl::PackCheckReport& r, const std::string& part) {
+    for (auto& l : r.problems)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+int runCheck(const std::string& dir) {
+    std::string cmd = "'";
+    cmd += pltest::binaryDir() + "/pagelens' pack check '" + dir + "' > /dev/null";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void editJson(const fs::path& file, const std::function<void(nlohmann::ordered_json&)>& edit) {
+    std::ifstream in(file);
+    auto j = nlohmann::ordered_json::parse(in);
+    edit(j);
+    std::ofstream(file) << j.dump(1);
+}
+
+}  // namespace
+
+TEST(PackCheck, DemoPackIsCompleteAndClean) {
+    ASSERT_TRUE(fs::is_directory(demoPack())) << "the build makes the demo pack";
+    auto report = checkPack(demoPack());
+    EXPECT_TRUE(report.readable);
+    for (auto& l : report.problems) ADD_FAILURE() << l;
+    // Catalogue, 3 x (step, character, 10 units, camera items), models, step buttons, sounds.
+    EXPECT_EQ(report.records, 1 + 3 * 13 + 3);
+    EXPECT_EQ(runCheck(demoPack()), 0);
+}
+
+TEST(PackCheck, BrokenCopyGivesOneLinePerProblem) {
+    ASSERT_TRUE(fs::is_directory(demoPack()));
+    fs::path pack = pltest::tempDir("broken-pack");
+    fs::copy(demoPack(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // A missing clip.
+    fs::remove(pack / "Reading/S1U01/r1_It is a [[cat]].wav");
+    // A bad name: a colour start without its end leaves a stray tag.
+    const std::string bad = "Speaking/S1U02/sp1_I like an [cs]apple";
+    fs::copy_file(pack / "Speaking/S1U02/sp1_I like an [cs]apple[ce].wav", pack / (bad + ".wav"));
+    // Seven reading pages in a unit of six, and a list one entry short.
+    editJson(pack / "Prefab/UnitDB/UnitDBS1U05.json", [](auto& j) {
+        j["tex2DReadingPatterns"].push_back("Reading/S1U05/page1");
+        j["audioClipsReadingSentence"].push_back("Reading/S1U05/r1_It is a [[ball]]");
+        j["audioClipsWord"].erase(j["audioClipsWord"].size() - 1);
+    });
+    editJson(pack / "Prefab/UnitDB/UnitDBS1U02.json", [&](auto& j) { j["audioClipsSpeakingSentence"][0] = bad; });
+
+    auto report = checkPack(pack.string());
+    EXPECT_TRUE(report.readable);
+    EXPECT_TRUE(hasLine(report, "asset not found: \"Reading/S1U01/r1_It is a [[cat]]\""));
+    EXPECT_TRUE(hasLine(report, "Step:0_Unit:0_Data:0Pattern Or Clip is None"));
+    EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U02: \"I like an <color=#F58C1EFF>apple.\" has a \"<color\" tag is never closed"));
+    EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: 7 reading pages (at most 6)"));
+    EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: spritesWord has 4 entries but audioClipsWord has 3"));
+    EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05 reading pages: pictures \"page1\" and \"page1\" are too similar"));
+    EXPECT_EQ(runCheck(pack.string()), 1);
+}
+
+TEST(PackCheck, UnreadablePack) {
+    fs::path none = fs::path(pltest::tempDir("no-pack")) / "missing";
+    EXPECT_FALSE(checkPack(none.string()).readable);
+    EXPECT_EQ(runCheck(none.string()), 2);
+    fs::path empty = pltest::tempDir("empty-pack");
+    EXPECT_FALSE(checkPack(empty.string()).readable);
+    fs::create_directories(empty / "Prefab");
+    std::ofstream(empty / "Prefab/ImageDatabase.json") << "{ not json";
+    EXPECT_FALSE(checkPack(empty.string()).readable);
+    EXPECT_EQ(runCheck(empty.string()), 2);
+}

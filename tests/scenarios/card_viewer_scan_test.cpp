@@ -1,0 +1,69 @@
+// The card viewer headless with the frame renderer: the virtual camera shows unit 1's card
+// from t = 1 s; the AR object stands on the card on screen, the bar fills in 121 hits and the
+// event fires once.
+#include <gtest/gtest.h>
+
+#include "arscenes/viewer_rig.h"
+
+using namespace pl;
+using camtest::ViewerRig;
+
+namespace {
+
+bool orange(Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0.25f; }
+
+struct ScanFrames {
+    std::int64_t firstHitFrame = -1, doneFrame = -1;
+};
+
+ScanFrames scan(ViewerRig& r, double until) {
+    ScanFrames run;
+    r.viewer->progressDoneEvent.addListener([&] { run.doneFrame = r.engine.frameCount(); });
+    while (r.engine.timeExact() < until) {
+        r.engine.frame();
+        if (run.firstHitFrame < 0 && r.arObjectShown()) run.firstHitFrame = r.engine.frameCount();
+    }
+    return run;
+}
+
+}  // namespace
+
+TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
+    ViewerRig r("scan-render", 1280, 720, true);
+    r.showCard(1, 1.0, 4.0);
+    r.show();
+    r.runUntilTime(0.9);
+    EXPECT_FALSE(r.arObjectShown());
+    EXPECT_FALSE(orange(r.renderer->pixel(640, 360)));
+
+    ScanFrames run;
+    r.viewer->progressDoneEvent.addListener([&] { run.doneFrame = r.engine.frameCount(); });
+    while (!r.arObjectShown() && r.engine.timeExact() < 1.5) r.engine.frame();
+    run.firstHitFrame = r.engine.frameCount();
+    ASSERT_TRUE(r.arObjectShown());
+    // The card (a 4:3 picture one and a half widths away) is centred; the plate covers its middle.
+    // The flag stands up from the middle, towards the camera, and hides the plate's far half.
+    EXPECT_TRUE(orange(r.renderer->pixel(640, 400))) << "the plate is drawn over the card";
+    EXPECT_FALSE(orange(r.renderer->pixel(640, 300))) << "the flag stands in front of it";
+    int plate = 0, outside = 0;
+    for (int dx = -120; dx <= 120; dx += 40) plate += orange(r.renderer->pixel(640 + dx, 420));
+    for (int x = 20; x < 150; x += 10) outside += orange(r.renderer->pixel(x, 360));
+    EXPECT_EQ(plate, 7);
+    EXPECT_EQ(outside, 0) << "nothing drawn beside the card";
+
+    r.runUntilTime(4.5);
+    EXPECT_EQ(r.doneEvents, 1);
+    EXPECT_EQ(run.doneFrame - run.firstHitFrame, 120) << "121 hits: 120 steps of 1/120 stay below 1";
+    EXPECT_FALSE(r.arObjectShown());
+    EXPECT_FALSE(orange(r.renderer->pixel(640, 360)));
+}
+
+TEST(CardViewerScenario, AThirtyFramesASecondCameraTakesTwiceAsLong) {
+    ViewerRig r("scan-30", 1280, 720, false, 30);
+    r.showCard(1, 1.0, 6.0);
+    r.show();
+    const ScanFrames run = scan(r, 6.0);
+    ASSERT_GE(run.firstHitFrame, 0);
+    EXPECT_EQ(r.doneEvents, 1);
+    EXPECT_EQ(run.doneFrame - run.firstHitFrame, 240);
+}

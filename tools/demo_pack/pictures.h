@@ -1,0 +1,33 @@
+#pragma once
+// The demo pack's pictures, drawn with OpenCV (BGR matrices, top row first).
+#include <cstdint>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+using Bgr = cv::Scalar;
+
+// A simple picture of the word on a square canvas, `line` drawing only outlines.
+void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& word, bool line = false);
+cv::Mat wordPicture(const std::string& word, bool written);
+
+// A printed card: dense seeded texture with the title in big letters on a panel.
+cv::Mat card(std::uint64_t seed, const std::string& title, const std::string& subtitle, const std::string& iconWord,
+             Bgr tint);
+// A workbook reading page: the sentence, the pictures of its words and a textured frame.
+cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::vector<std::string>& words);
+// A colouring page: coloured border strips and line art; `coloured` fills it in.
+cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, bool coloured);
+
+// One frame of the step character (0 cat, 1 dog, 2 the mascot pair) in a pose.
+cv::Mat characterFrame(int type, int animation, int frame);
+// A button picture with a label.
+cv::Mat button(const std::string& label, Bgr colour);
+// An overlay for the photo camera: the icon on a transparent background (BGRA).
+cv::Mat overlay(const std::string& word);
+
+void writePicture(const std::string& file, const cv::Mat& img);
+
+}  // namespace demo
