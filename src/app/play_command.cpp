@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/command_list.h"
+#include "app/scenes/activity_scenes.h"
 #include "app/scenes/shell_scenes.h"
 #include "content/asset_paths.h"
 #include "host/audio_output.h"
@@ -182,6 +183,7 @@ int runPlay(const PlayOptions& o) {
     audio.open(engine);
     engine.registerScene("PlayStart", buildPlayStart);
     pl::registerShellScenes(engine);
+    pl::registerActivityScenes(engine);
     engine.loadScene(pl::kStartupScene);
     pl::Log::info("play: camera " + o.camera + (o.pack.empty() ? "" : ", pack " + o.pack));
     window.run(o.frames);

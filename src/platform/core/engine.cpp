@@ -31,12 +31,16 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), previou
 }
 
 Engine::~Engine() {
+    destroyAllNow();
+    g_current = previous_;
+}
+
+void Engine::destroyAllNow() {
     // Every object goes with its callbacks, so that static instances are cleared.
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->parent_) roots.push_back(o.get());
     destroyNow(roots);
-    g_current = previous_;
 }
 
 Engine& Engine::current() { return *g_current; }

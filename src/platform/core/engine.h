@@ -63,6 +63,8 @@ public:
         return nullptr;
     }
     void keepAcrossScenes(GameObject* root);
+    // Every object, survivors too, at once: for a host whose services go before the engine.
+    void destroyAllNow();
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     // Callbacks of components added inside this scope wait until it ends, so that authoring
     // sets fields before "created" runs.

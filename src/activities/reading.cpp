@@ -1,0 +1,105 @@
+#include "activities/reading.h"
+
+#include "activities/reading_manager.h"
+#include "content/database_unit_level.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "shell/data_control_manager.h"
+
+namespace pl {
+
+namespace {
+CameraSceneVariation readingVariation() {
+    CameraSceneVariation v;
+    v.setUp = CameraSceneVariation::SetUp::WhenStarted;
+    v.searches = false;  // no pose: no camera model and no grey frame
+    v.fitByHeightDivisor = 2.315f;
+    return v;
+}
+}  // namespace
+
+Reading::Reading() : CameraScene(readingVariation()) {}
+
+bool Reading::prepareScene() {
+    auto* unit = DatabaseUnitLevel::Instance;
+    if (!unit || !DataControlManager::Instance) {
+        engine().loadScene("Intro");
+        return false;
+    }
+    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, false);
+    const auto& pages = unit->tex2DReadingPatterns;
+    if (pages.size() > kPageSlots)
+        Log::error("Reading: the unit has " + std::to_string(pages.size()) + " reading pages; only the first " +
+                   std::to_string(kPageSlots) + " are counted");
+    std::vector<Pattern> patterns;
+    patterns.reserve(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Pattern p;
+        p.index = static_cast<int>(i);
+        if (pages[i]) {
+            cv::Mat prepared;
+            prepareReferenceMat(*pages[i], prepared);
+            patternDetector->buildPatternFromImage(prepared, p);
+        } else {
+            Log::error("Reading: reading page " + std::to_string(i) + " has no picture");
+        }
+        patterns.push_back(std::move(p));
+    }
+    patternDetector->MultiPatternTrain(patterns);
+    // Runs after the pipeline's own handler, so this scene's screen fit wins.
+    if (!bListening && frameSource) {
+        bListening = true;
+        frameSource->onInitialized.addListener([this] { fitViewCamera(); });
+    }
+    return true;
+}
+
+void Reading::fitViewCamera() {
+    Camera* view = viewCamera();
+    if (!view || !frameSource) return;
+    const float w = static_cast<float>(frameSource->width()), h = static_cast<float>(frameSource->height());
+    const Screen& screen = engine().screen;
+    const bool byWidth = static_cast<float>(screen.width) / w < static_cast<float>(screen.height) / h;
+    view->orthographicSize = byWidth ? w / 2.5f : h / 2.315f;
+}
+
+void Reading::processFrame(const cv::Mat& frame) {
+    if (!patternDetector) return;
+    int index = -1;
+    if (patternDetector->findMultiPattern(frame, patternTrackingInfo, index, kMinMatchCount)) countHit(index);
+}
+
+void Reading::countHit(int index) {
+    if (index < 0 || index >= kPageSlots) return;
+    findCounts[index] += 1;
+    if (!coroutineTimer) coroutineTimer = startTask(ITimerFindOut());
+}
+
+Task Reading::ITimerFindOut() {
+    co_await wait::seconds(1.0f);
+    int best = -1, max = 0;
+    for (int i = 0; i < kPageSlots; ++i) {
+        Log::info("Index[" + std::to_string(i) + "]  " + std::to_string(findCounts[i]));
+        if (findCounts[i] > max) {
+            best = i;
+            max = findCounts[i];
+        }
+        findCounts[i] = 0;
+    }
+    if (best != -1 && best != iLastFindIndex) {
+        iLastFindIndex = best;
+        if (ReadingManager::instance)
+            ReadingManager::instance->FindPattern(best);
+        else
+            Log::error("Reading: no reading presenter for page " + std::to_string(best));
+    }
+    coroutineTimer = {};
+}
+
+void Reading::onDestroyed() {
+    CameraScene::onDestroyed();
+    stopTask(coroutineTimer);
+    coroutineTimer = {};
+}
+
+}  // namespace pl

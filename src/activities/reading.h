@@ -1,0 +1,40 @@
+#pragma once
+// The reading page finder: every reading page of the unit trained into one detector; each
+// counting window of one second settles the page seen most often and announces it to the
+// reading presenter when it differs from the last one announced.
+#include <array>
+
+#include "arscenes/camera_scene.h"
+
+namespace pl {
+
+class Reading : public CameraScene {
+public:
+    static constexpr int kPageSlots = 6;
+    static constexpr int kMinMatchCount = 14;
+
+    std::array<int, kPageSlots> findCounts{};
+    int iLastFindIndex = -1;
+    TaskHandle coroutineTimer;
+
+    Reading();
+    Reading(const Reading& o) : CameraScene(o) {}
+
+    bool windowOpen() const { return static_cast<bool>(coroutineTimer); }
+    // A frame in which page `index` passed the search: counted, and a window opened if none is.
+    void countHit(int index);
+
+    void onDestroyed() override;
+
+protected:
+    bool prepareScene() override;
+    void processFrame(const cv::Mat& frame) override;
+
+private:
+    Task ITimerFindOut();
+    void fitViewCamera();
+
+    bool bListening = false;
+};
+
+}  // namespace pl

@@ -1,0 +1,63 @@
+#include "activities/reading_menu_word_manager.h"
+
+#include "activities/reading_manager.h"
+#include "content/database_unit_level.h"
+#include "platform/media/audio_player.h"
+#include "platform/ui/graphics.h"
+
+namespace pl {
+
+namespace {
+void show(GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->setActive(on);
+}
+}  // namespace
+
+void ReadingMenuWordManager::HideWord() {
+    show(goFrame, false);
+    show(goPrev, false);
+    show(goNext, false);
+}
+
+void ReadingMenuWordManager::SetWord(const std::string& wordData) {
+    auto* unit = DatabaseUnitLevel::Instance;
+    if (!unit) return;
+    if (imageWord) imageWord->sprite = unit->GetWordWithStringSprite(wordData);
+    if (audiosourceWordReading) audiosourceWordReading->clip = unit->GetAudioClipWord(wordData);
+}
+
+void ReadingMenuWordManager::BTNFUNC_ShowWord() {
+    auto* reading = ReadingManager::instance;
+    if (!reading) return;
+    const int words = static_cast<int>(reading->currentWords().size());
+    if (reading->iCurrentWord < 0 || reading->iCurrentWord >= words) return;
+    reading->BTNFUNC_WordShow();
+    show(goFrame, true);
+    if (audiosourceWordReading) audiosourceWordReading->play();
+    show(goPrev, reading->iCurrentWord != 0);
+    show(goNext, reading->iCurrentWord + 1 < words);
+}
+
+void ReadingMenuWordManager::BTNFUNC_Repeat() {
+    stopTask(RepeatReading);
+    RepeatReading = startTask(IRepeatWordReading());
+}
+
+Task ReadingMenuWordManager::IRepeatWordReading() {
+    if (audiosourceWordReading) audiosourceWordReading->play();
+    if (!goFrame) co_return;
+    Transform& card = goFrame->transform;
+    card.localScale = {1, 1, 1};
+    while (card.localScale.x < 1.25f) {
+        card.localScale = card.localScale + Vec3{fScalePower, fScalePower, 0};
+        co_await wait::frame();
+    }
+    co_await wait::seconds(1.0f);
+    while (card.localScale.x > 1.0f) {
+        card.localScale = card.localScale - Vec3{fScalePower, fScalePower, 0};
+        co_await wait::frame();
+    }
+    card.localScale = {1, 1, 1};
+}
+
+}  // namespace pl

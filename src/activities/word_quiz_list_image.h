@@ -1,0 +1,29 @@
+#pragma once
+// One slot of the word quiz's word list: tapping it speaks the word and pulses the slot.
+#include "platform/core/object.h"
+#include "platform/media/sound_clip.h"
+#include "platform/ui/press.h"
+
+namespace pl {
+
+class UIImage;
+
+class WordQuizListImage : public Behaviour, public PressHandler {
+public:
+    UIImage* imageWord = nullptr;
+    SoundClipRef audioClipWord;
+    bool bUnableClick = false;
+    TaskHandle coroutineScale;
+
+    void ResetToOriginal();
+    // imageWord, or the image of the first child when authoring left it unset; the list fills
+    // slots before they are ever shown.
+    UIImage* wordImage();
+    void onCreated() override;
+    void OnPointerClick(const PressEvent&) override;
+
+private:
+    Task Scale();
+};
+
+}  // namespace pl

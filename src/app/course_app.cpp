@@ -1,0 +1,48 @@
+#include "app/course_app.h"
+
+#include <filesystem>
+
+#include "app/scenes/coloring_scenes.h"
+#include "app/scenes/mainmenu_scenes.h"
+#include "app/scenes/shell_scenes.h"
+#include "content/asset_paths.h"
+#include "platform/core/log.h"
+
+namespace pagelens {
+
+namespace {
+
+std::string chosenPack(const CourseOptions& o) { return o.pack.empty() ? pl::demoPackDir() : o.pack; }
+
+std::string preferencesFile(const CourseOptions& o) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    return (std::filesystem::path(o.dataDir) / "preferences.json").string();
+}
+
+}  // namespace
+
+CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
+    : engine_(engine),
+      valid_(std::filesystem::is_directory(chosenPack(options))),
+      loader_(chosenPack(options)),
+      prefs_(preferencesFile(options)),
+      renderer_(engine),
+      events_(engine) {
+    if (!valid_) pl::Log::error("no content pack at \"" + chosenPack(options) + "\"");
+    engine.provide<pl::AssetLoader>(&loader_);
+    engine.provide<pl::Preferences>(&prefs_);
+    engine.targetFrameRate = 60;
+    registerCourseScenes(engine, &loader_);
+}
+
+void CourseApp::start() { engine_.loadScene(pl::kStartupScene); }
+
+void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader) {
+    pl::registerShellScenes(engine);
+    pl::registerMainmenuScene(engine);
+    pl::registerCapturePatternScene(engine);
+    pl::registerColoringScenes(engine, loader);
+}
+
+}  // namespace pagelens

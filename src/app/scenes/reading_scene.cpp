@@ -1,0 +1,82 @@
+#include "activities/activity_ui.h"
+#include "activities/reading.h"
+#include "activities/reading_manager.h"
+#include "activities/reading_menu_word_manager.h"
+#include "app/scenes/activity_scenes.h"
+#include "platform/devices/camera_frame_source.h"
+#include "platform/media/audio_player.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
+
+namespace pl {
+
+namespace {
+
+constexpr float kDisplayDistance = 500;
+
+AudioPlayer* player(Engine& e, const char* name, GameObject* parent) {
+    auto* p = e.createObject(name, parent)->add<AudioPlayer>();
+    p->playOnAwake = false;
+    return p;
+}
+
+}  // namespace
+
+void buildReadingScene(Engine& e) {
+    using namespace activityui;
+    Engine::BuildScope scope(e);
+
+    auto* viewObj = e.createObject("Main Camera");
+    auto* view = viewObj->add<Camera>();
+    view->orthographic = true;
+    view->farClipPlane = 2 * kDisplayDistance;
+
+    auto* quad = e.createObject("ReadingQuad");
+    auto* quadRenderer = quad->add<MeshRenderer>();
+    quadRenderer->mesh = Mesh::quad();
+    quad->transform.localPosition = {0, 0, kDisplayDistance};
+    auto* source = quad->add<CameraFrameSource>();
+    auto* finder = quad->add<Reading>();
+    finder->frameSource = source;
+    finder->mainCamera = view;
+
+    auto* ui = canvas(e, "Canvas");
+    auto* root = e.createObject("ReadingManager");
+    auto* card = e.createObject("WordCard", ui)->add<ReadingMenuWordManager>();
+    auto* rm = root->add<ReadingManager>();
+
+    auto* frame = image(e, "ReadingFrame", ui, {0, 250}, {900, 60}, {1, 1, 1, 0.85f});
+    frame->raycastTarget = false;
+    auto* textObj = e.createObject("TextReading", &frame->gameObject());
+    textObj->add<RectTransform>()->stretch();
+    rm->textReading = textObj->add<UIText>();
+    rm->textReading->fontSize = 28;
+    rm->textReading->alignment = TextAnchor::MiddleCenter;
+    rm->textReading->color = {0.1f, 0.1f, 0.2f, 1};
+    rm->textReading->raycastTarget = false;
+    rm->imageReadingFrame = frame;
+    auto* wordButton = button(e, "WordButton", &frame->gameObject(), {0, 0}, {40, 30}, "", {1, 0.85f, 0.1f, 0.45f},
+                              [card] { card->BTNFUNC_ShowWord(); });
+    rm->imageWordButton = wordButton->gameObject().get<UIImage>();
+    rm->imageWordButton->gameObject().setActive(false);
+    button(e, "RepeatSentenceButton", ui, {560, 250}, {100, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+           [rm] { rm->RepeatSentence(); });
+
+    card->goFrame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();
+    card->imageWord = card->goFrame->get<UIImage>();
+    card->goPrev = &button(e, "CardPrev", card->goFrame, {-230, 0}, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1},
+                           [rm] { rm->BTNFUNC_PrevWordButton(); })->gameObject();
+    card->goNext = &button(e, "CardNext", card->goFrame, {230, 0}, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1},
+                           [rm] { rm->BTNFUNC_NextWordButton(); })->gameObject();
+    button(e, "CardRepeat", card->goFrame, {0, -220}, {120, 60}, "Say", {0.2f, 0.5f, 0.9f, 1},
+           [card] { card->BTNFUNC_Repeat(); });
+    card->audiosourceWordReading = player(e, "WordAudio", root);
+    card->HideWord();
+
+    rm->audioSourceReading = player(e, "ReadingAudio", root);
+    rm->wordManager = card;
+}
+
+}  // namespace pl

@@ -1,0 +1,97 @@
+#include "activities/activity_ui.h"
+#include "activities/word_quiz_bubble.h"
+#include "activities/word_quiz_list_image.h"
+#include "activities/word_quiz_manager.h"
+#include "app/scenes/activity_scenes.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/media/audio_player.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/image_swing_position.h"
+
+namespace pl {
+
+namespace {
+
+// The step character's introduction to the quiz: step 1, step 2, odd and even units of step 3.
+const char* const kQuizReady[] = {"WordQuiz/ready_step1", "WordQuiz/ready_step2", "WordQuiz/ready_step3_odd",
+                                  "WordQuiz/ready_step3_even"};
+constexpr int kBubblePool = 8;
+constexpr int kHeartsPerSet = 12;
+
+}  // namespace
+
+void buildWordQuizScene(Engine& e) {
+    using namespace activityui;
+    Engine::BuildScope scope(e);
+    auto* loader = e.service<AssetLoader>();
+    auto* ui = canvas(e, "Canvas");
+    auto* root = e.createObject("WordQuizManager");
+    auto* quiz = root->add<WordQuizManager>();
+
+    quiz->camRawImage = fullRawImage(e, "WebcamView", ui);
+    quiz->rawImageRenderTexture = rawImage(e, "CharacterView", ui, {0, -40}, {300, 420});
+    quiz->rawImageRenderTexture->gameObject().setActive(false);
+
+    quiz->goFrameWordQuiz = &image(e, "QuizFrame", ui, {-470, 170}, {300, 300}, {1, 1, 1, 0.9f})->gameObject();
+    quiz->imageWordQuiz = image(e, "QuizImage", quiz->goFrameWordQuiz, {0, 0}, {260, 260}, Color::white());
+    quiz->textWordQuiz = text(e, "QuizText", quiz->goFrameWordQuiz, {0, 0}, {280, 120}, "", 56, {0.1f, 0.1f, 0.2f, 1});
+    button(e, "RepeatWordButton", quiz->goFrameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+           [quiz] { quiz->RepeatWordSound(); });
+
+    auto* bubbles = object(e, "Bubbles", ui, {150, 0}, {900, 720});
+    quiz->goBubbleSpawn = object(e, "BubbleSpawn", bubbles, {0, -330}, {800, 10})->get<RectTransform>();
+    for (int i = 0; i < kBubblePool; ++i) {
+        auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, {0.8f, 0.95f, 1, 0.85f});
+        auto* bubble = b->gameObject().add<WordQuizBubble>();
+        bubble->fLimiteYPos = 360;
+        bubble->swingAnim = b->gameObject().add<ImageSwingPosition>();
+        bubble->swingAnim->fUpPower = 120;
+        bubble->imageWord = image(e, "Picture", &b->gameObject(), {0, 0}, {110, 110}, Color::white());
+        bubble->imageWord->raycastTarget = false;
+        bubble->textWord = text(e, "Word", &b->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
+        bubble->outline = bubble->textWord->gameObject().add<UIOutline>();
+        bubble->outline->effectDistance = {2, -2};
+        b->gameObject().setActive(false);
+        quiz->wordQuizBubbles.push_back(bubble);
+    }
+
+    auto heartPicture = flatPicture("heart_empty", {1, 1, 1, 0.4f});
+    quiz->spriteFullHeart = flatPicture("heart_full", {0.95f, 0.2f, 0.3f, 1});
+    for (int s = 0; s < 4; ++s) {
+        HeartData set;
+        for (int h = 0; h < kHeartsPerSet; ++h) {
+            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui,
+                                {-580.0f + 45.0f * static_cast<float>(h), 320}, {36, 36}, Color::white());
+            heart->sprite = heartPicture;
+            heart->raycastTarget = false;
+            set.hearts.push_back(heart);
+        }
+        quiz->heartByStep.push_back(set);
+    }
+
+    quiz->goWordListButton = &button(e, "WordListButton", ui, {560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
+                                     [quiz] { quiz->BTNFUNC_WordListShow(); })->gameObject();
+    quiz->goWordListFrame = &image(e, "WordListFrame", ui, {0, 0}, {1100, 620}, {0.1f, 0.1f, 0.2f, 0.9f})->gameObject();
+    quiz->goWordListPrev = &button(e, "WordListPrev", quiz->goWordListFrame, {-500, 0}, {80, 80}, "<",
+                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListPrev(); })->gameObject();
+    quiz->goWordListNext = &button(e, "WordListNext", quiz->goWordListFrame, {500, 0}, {80, 80}, ">",
+                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListNext(); })->gameObject();
+    button(e, "WordListBack", quiz->goWordListFrame, {0, -270}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
+           [quiz] { quiz->BTNFUNC_WordListBack(); });
+    for (int s = 0; s < 8; ++s) {
+        const float x = -330.0f + 220.0f * static_cast<float>(s % 4), y = s < 4 ? 120.0f : -120.0f;
+        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->goWordListFrame, {x, y}, {200, 200});
+        auto* picture = image(e, "Picture", slot, {0, 0}, {200, 200}, Color::white());
+        auto* item = slot->add<WordQuizListImage>();
+        item->imageWord = picture;
+        quiz->wordlistView.push_back(item);
+    }
+    quiz->goWordListFrame->setActive(false);
+
+    quiz->audioSourceWord = root->add<AudioPlayer>();
+    quiz->audioSourceWord->playOnAwake = false;
+    quiz->audioClipGameEnd = loader ? loader->loadClip("WordQuiz/game_end") : nullptr;
+    for (const char* path : kQuizReady) quiz->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
+}
+
+}  // namespace pl
