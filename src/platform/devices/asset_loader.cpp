@@ -1,7 +1,10 @@
 #include "platform/devices/asset_loader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -17,6 +20,41 @@ namespace {
 // Larger pictures are refused: no card or page needs them, and a hostile file must not
 // exhaust memory.
 constexpr int kMaxPictureSide = 8192;
+
+std::uint32_t bigEndian(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The size a PNG or JPEG file claims in its header, read before anything is decoded: the
+// decoder allocates what the header says (or throws past its own limit).
+std::optional<std::pair<std::uint32_t, std::uint32_t>> claimedPictureSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), 2)) return std::nullopt;
+    if (head[0] == 0x89 && head[1] == 'P') {
+        if (!in.read(reinterpret_cast<char*>(head + 2), 22) || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
+        return std::make_pair(bigEndian(head + 16, 4), bigEndian(head + 20, 4));
+    }
+    if (head[0] != 0xFF || head[1] != 0xD8) return std::nullopt;
+    // JPEG: walk the segments to the first start-of-frame marker.
+    unsigned char seg[4];
+    while (in.read(reinterpret_cast<char*>(seg), 4)) {
+        if (seg[0] != 0xFF || seg[1] == 0xFF) return std::nullopt;  // fill bytes: leave it to the decoder
+        const int marker = seg[1];
+        const std::uint32_t length = bigEndian(seg + 2, 2);
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            unsigned char sof[5];
+            if (!in.read(reinterpret_cast<char*>(sof), 5)) return std::nullopt;
+            return std::make_pair(bigEndian(sof + 3, 2), bigEndian(sof + 1, 2));
+        }
+        if (length < 2) return std::nullopt;
+        in.seekg(length - 2, std::ios::cur);
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 AssetLoader::AssetLoader(std::string packDir) {
@@ -112,7 +150,18 @@ std::string AssetLoader::assetName(const std::string& assetPath) {
 }
 
 PictureRef readPictureFile(const std::string& file, const std::string& name) {
-    cv::Mat m = cv::imread(file, cv::IMREAD_UNCHANGED);
+    if (auto claimed = claimedPictureSize(file);
+        claimed && (claimed->first > kMaxPictureSide || claimed->second > kMaxPictureSide)) {
+        Log::error("picture too large: \"" + name + "\" (" + std::to_string(claimed->first) + " x " +
+                   std::to_string(claimed->second) + ")");
+        return nullptr;
+    }
+    cv::Mat m;
+    try {
+        m = cv::imread(file, cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception&) {
+        return nullptr;  // a header the decoder refuses; the caller names the asset
+    }
     if (m.empty()) return nullptr;
     if (m.cols > kMaxPictureSide || m.rows > kMaxPictureSide) {
         Log::error("picture too large: \"" + name + "\" (" + std::to_string(m.cols) + " x " +
