@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,22 @@ namespace {
 // Larger pictures are refused: no card or page needs them, and a hostile file must not
 // exhaust memory.
 constexpr int kMaxPictureSide = 8192;
+
+// A path as a log line shows it: quoted, control characters escaped, so a hostile name cannot
+// break the line or forge another.
+std::string shownPath(const std::string& path) {
+    std::string out = "\"";
+    for (unsigned char c : path) {
+        if (c < 0x20 || c == 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
 
 std::uint32_t bigEndian(const unsigned char* p, int bytes) {
     std::uint32_t v = 0;
@@ -61,7 +78,7 @@ AssetLoader::AssetLoader(std::string packDir) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::path(packDir), ec);
     if (ec || !fs::is_directory(p)) {
-        Log::error("content pack \"" + packDir + "\" is not a folder");
+        Log::error("content pack " + shownPath(packDir) + " is not a folder");
         return;
     }
     root_ = p.string();
@@ -81,11 +98,11 @@ bool AssetLoader::isSafeAssetPath(const std::string& assetPath) {
 std::optional<std::string> AssetLoader::findFile(const std::string& assetPath, const std::vector<std::string>& endings,
                                                  bool quiet) const {
     if (!isSafeAssetPath(assetPath)) {
-        if (!quiet) Log::error("asset path refused: \"" + assetPath + "\"");
+        if (!quiet) Log::error("asset path refused: " + shownPath(assetPath));
         return std::nullopt;
     }
     if (root_.empty()) {
-        if (!quiet) Log::error("asset not found (no content pack): \"" + assetPath + "\"");
+        if (!quiet) Log::error("asset not found (no content pack): " + shownPath(assetPath));
         return std::nullopt;
     }
     for (auto& end : endings) {
@@ -96,12 +113,12 @@ std::optional<std::string> AssetLoader::findFile(const std::string& assetPath, c
         if (ec) continue;
         auto rel = real.lexically_relative(root_);
         if (rel.empty() || *rel.begin() == "..") {
-            if (!quiet) Log::error("asset path refused (outside the pack): \"" + assetPath + "\"");
+            if (!quiet) Log::error("asset path refused (outside the pack): " + shownPath(assetPath));
             return std::nullopt;
         }
         return real.string();
     }
-    if (!quiet) Log::error("asset not found: \"" + assetPath + "\"");
+    if (!quiet) Log::error("asset not found: " + shownPath(assetPath));
     return std::nullopt;
 }
 
@@ -110,12 +127,12 @@ std::optional<nlohmann::json> AssetLoader::loadJson(const std::string& assetPath
     if (!file) return std::nullopt;
     std::string text;
     if (!readFile(*file, text)) {
-        Log::error("asset unreadable: \"" + assetPath + "\"");
+        Log::error("asset unreadable: " + shownPath(assetPath));
         return std::nullopt;
     }
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        Log::error("asset is not valid JSON: \"" + assetPath + "\"");
+        Log::error("asset is not valid JSON: " + shownPath(assetPath));
         return std::nullopt;
     }
     return j;
@@ -137,9 +154,11 @@ SoundClipRef AssetLoader::loadClip(const std::string& assetPath) {
     if (!file) return nullptr;
     SoundClipRef clip = readSoundFile(*file, assetName(assetPath));
     if (!clip) {
-        Log::error("sound unreadable: \"" + assetPath + "\"");
+        Log::error("sound unreadable: " + shownPath(assetPath));
         return nullptr;
     }
+    // Kept (it plays as silence and ends at once), but it is a content problem worth a line.
+    if (clip->samples() == 0) Log::error("sound is empty: " + shownPath(assetPath));
     clips_[assetPath] = clip;
     return clip;
 }
@@ -149,23 +168,30 @@ std::string AssetLoader::assetName(const std::string& assetPath) {
     return slash == std::string::npos ? assetPath : assetPath.substr(slash + 1);
 }
 
-PictureRef readPictureFile(const std::string& file, const std::string& name) {
+namespace {
+
+std::string sizeText(std::uint32_t w, std::uint32_t h) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%u x %u)", static_cast<unsigned>(w), static_cast<unsigned>(h));
+    return text;
+}
+
+// None when the file is no picture the app can use; `tooLarge` then says so with its size.
+PictureRef decodePicture(const std::string& file, std::string& tooLarge) {
     if (auto claimed = claimedPictureSize(file);
         claimed && (claimed->first > kMaxPictureSide || claimed->second > kMaxPictureSide)) {
-        Log::error("picture too large: \"" + name + "\" (" + std::to_string(claimed->first) + " x " +
-                   std::to_string(claimed->second) + ")");
+        tooLarge = sizeText(claimed->first, claimed->second);
         return nullptr;
     }
     cv::Mat m;
     try {
         m = cv::imread(file, cv::IMREAD_UNCHANGED);
     } catch (const cv::Exception&) {
-        return nullptr;  // a header the decoder refuses; the caller names the asset
+        return nullptr;  // a header the decoder refuses
     }
     if (m.empty()) return nullptr;
     if (m.cols > kMaxPictureSide || m.rows > kMaxPictureSide) {
-        Log::error("picture too large: \"" + name + "\" (" + std::to_string(m.cols) + " x " +
-                   std::to_string(m.rows) + ")");
+        tooLarge = sizeText(m.cols, m.rows);
         return nullptr;
     }
     if (m.depth() != CV_8U) m.convertTo(m, CV_8U, m.depth() == CV_16U ? 1.0 / 257 : 1.0);
@@ -178,7 +204,16 @@ PictureRef readPictureFile(const std::string& file, const std::string& name) {
     }
     auto pic = std::make_shared<Picture>();
     matToPicture(rgba, *pic);
-    pic->name = name;
+    return pic;
+}
+
+}  // namespace
+
+PictureRef readPictureFile(const std::string& file, const std::string& name) {
+    std::string tooLarge;
+    PictureRef pic = decodePicture(file, tooLarge);
+    if (!tooLarge.empty()) Log::error("picture too large: " + shownPath(name) + " " + tooLarge);
+    if (pic) pic->name = name;
     return pic;
 }
 
@@ -186,11 +221,14 @@ PictureRef AssetLoader::loadPicture(const std::string& assetPath) {
     if (auto it = pictures_.find(assetPath); it != pictures_.end()) return it->second;
     auto file = findFile(assetPath, pictureEndings());
     if (!file) return nullptr;
-    PictureRef pic = readPictureFile(*file, assetName(assetPath));
+    std::string tooLarge;
+    PictureRef pic = decodePicture(*file, tooLarge);
     if (!pic) {
-        Log::error("picture unreadable: \"" + assetPath + "\"");
+        Log::error(tooLarge.empty() ? "picture unreadable: " + shownPath(assetPath)
+                                    : "picture too large: " + shownPath(assetPath) + " " + tooLarge);
         return nullptr;
     }
+    pic->name = assetName(assetPath);
     pictures_[assetPath] = pic;
     return pic;
 }
