@@ -1,0 +1,151 @@
+// Camera failures in the course's camera scenes on the headless host: no camera at all, a
+// camera that never brings an image, and the camera pulled out in the middle of a scan. The card
+// viewer in the main menu and the colouring scene keep running and name the failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/course_app.h"
+#include "arscenes/coloring.h"
+#include "arscenes/webcam_ar.h"
+#include "platform/core/clock.h"
+#include "platform/core/log.h"
+#include "platform/devices/headless_devices.h"
+#include "shell/client_data.h"
+#include "shell/data_control_manager.h"
+#include "shell/mainmenu_manager.h"
+#include "support/paths.h"
+
+namespace {
+
+enum class Failure { NoDevice, NeverDelivers, PulledOut };
+enum class Scene { CardViewer, Coloring };
+
+const char* name(Failure f) {
+    switch (f) {
+        case Failure::NoDevice: return "no device";
+        case Failure::NeverDelivers: return "time-out";
+        default: return "pulled out mid-scan";
+    }
+}
+
+// The course with unit 1 already unlocked, so its colouring opens from the play menu.
+struct Course {
+    pl::Engine engine{std::make_unique<pl::VirtualClock>()};
+    std::unique_ptr<pagelens::CourseApp> app;
+    std::unique_ptr<pl::HeadlessDevices> devices;
+
+    explicit Course(const std::string& dir) {
+        engine.screen.resize(640, 360);
+        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{{}, dir});
+        devices = std::make_unique<pl::HeadlessDevices>(engine, dir + "/photos");
+        auto record = pl::ClientData::fresh();
+        record.stepDatas[0].unitsUnlock[0] = true;
+        app->preferences().setString(pl::DataControlManager::kKey, pl::toJson(record));
+    }
+    ~Course() {
+        app.reset();
+        devices.reset();
+    }
+
+    bool reach(const std::string& scene, int frames) {
+        return engine.runUntil([&] { return engine.sceneName() == scene; }, frames);
+    }
+    bool tap(const std::string& object) {
+        if (!app->events().tap(object)) return false;
+        engine.frame();
+        return true;
+    }
+    bool toMenu() {
+        app->start();
+        if (!reach("Intro", 1200)) return false;
+        engine.runFrames(60);
+        return tap("Skip") && reach("Mainmenu", 900) &&
+               engine.runUntil([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); },
+                               300);
+    }
+    void hold(const std::string& asset, double seconds) {
+        auto picture = app->loader().loadPicture(asset);
+        ASSERT_TRUE(picture) << asset;
+        devices->back->show(*picture, engine.timeExact(), engine.timeExact() + seconds, pl::CardPose{.distance = 1.5f});
+    }
+    void breakBeforeOpening(Failure f) {
+        for (auto* cam : {devices->back.get(), devices->front.get()}) {
+            if (f == Failure::NoDevice) devices->cameras.remove(cam->name);
+            if (f == Failure::NeverDelivers) cam->delivering = false;
+        }
+    }
+};
+
+struct Case {
+    Scene scene;
+    Failure failure;
+    const char* logged;  // the failure by name
+};
+
+}  // namespace
+
+TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
+    const Case cases[] = {
+        {Scene::CardViewer, Failure::NoDevice, "OnFrameSourceErrorOccurred CAMERA_DEVICE_NOT_EXIST"},
+        {Scene::CardViewer, Failure::NeverDelivers, "OnFrameSourceErrorOccurred TIMEOUT"},
+        {Scene::CardViewer, Failure::PulledOut, "camera lost: Virtual Back Camera"},
+        {Scene::Coloring, Failure::NoDevice, "OnFrameSourceErrorOccurred CAMERA_DEVICE_NOT_EXIST"},
+        {Scene::Coloring, Failure::NeverDelivers, "OnFrameSourceErrorOccurred TIMEOUT"},
+        {Scene::Coloring, Failure::PulledOut, "camera lost: Virtual Back Camera"},
+    };
+    for (const Case& c : cases) {
+        const bool viewer = c.scene == Scene::CardViewer;
+        SCOPED_TRACE(std::string(viewer ? "card viewer, " : "colouring, ") + name(c.failure));
+        Course course(pltest::tempDir("camera-failure"));
+        ASSERT_TRUE(course.toMenu());
+        course.breakBeforeOpening(c.failure);
+        pl::LogCapture log;
+
+        pl::Behaviour* scene = nullptr;
+        std::function<bool()> scanning;
+        if (viewer) {
+            ASSERT_TRUE(course.tap("Unit02"));  // locked: the scan prompt, then the viewer
+            ASSERT_TRUE(course.tap("PopupOK"));
+            auto* webcam = course.engine.findComponent<pl::WebcamAR>();
+            ASSERT_TRUE(webcam);
+            scene = webcam;
+            scanning = [webcam] { return webcam->progress() > 0.1f; };
+            if (c.failure == Failure::PulledOut) course.hold("Cards/Step1/unit02", 10);
+        } else {
+            ASSERT_TRUE(course.tap("Unit01"));
+            ASSERT_TRUE(course.tap("ColoringButton"));
+            ASSERT_TRUE(course.reach("Coloring", 900));
+            auto* coloring = course.engine.findComponent<pl::Coloring>();
+            ASSERT_TRUE(coloring);
+            scene = coloring;
+            scanning = [coloring] { return coloring->bFirstFind || coloring->bGetTexture; };
+            if (c.failure == Failure::PulledOut) course.hold("Colouring/S1U01/page_coloured", 10);
+        }
+
+        if (c.failure == Failure::PulledOut) {
+            ASSERT_TRUE(course.engine.runUntil(scanning, 300)) << "the scan never started";
+            course.devices->back->connected = false;
+        }
+        // Past the start-up time-out (300 frames) and a little more.
+        course.engine.runFrames(420);
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+        if (c.failure == Failure::PulledOut) {
+            EXPECT_TRUE(log.contains("OnFrameSourceErrorOccurred UNKNOWN"));
+        }
+        EXPECT_EQ(course.engine.sceneName(), viewer ? "Mainmenu" : "Coloring");
+        EXPECT_TRUE(scene->isActiveAndEnabled());
+        if (viewer) {
+            auto* webcam = static_cast<pl::WebcamAR*>(scene);
+            const long processed = webcam->framesProcessed();
+            course.engine.runFrames(60);
+            EXPECT_EQ(webcam->framesProcessed(), processed) << "no camera, nothing searched";
+            EXPECT_FALSE(pl::MainmenuManager::Instance->goPopup->activeSelf()) << "nothing was unlocked";
+        }
+        // The app goes on from there: the loader still takes it to the menu.
+        pl::DataControlManager::Instance->strLoadSceneName = "Mainmenu";
+        course.engine.loadScene("LoadAndMemoryClear");
+        EXPECT_TRUE(course.reach("LoadAndMemoryClear", 10));
+        EXPECT_TRUE(course.reach("Mainmenu", 900));
+    }
+}
