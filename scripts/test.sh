@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds from scratch and runs every test.
+# Builds from scratch and runs every test, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan), where any finding stops the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -7,3 +8,12 @@ rm -rf build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# -O1 keeps the instrumented suite quick to run; the benchmarks are left out.
+rm -rf build-asan
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
+  -DPAGELENS_SANITIZE=ON -DPAGELENS_BENCH=OFF
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
