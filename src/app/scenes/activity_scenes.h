@@ -16,5 +16,6 @@ void registerActivityScenes(Engine& engine);
 void buildReadingScene(Engine& engine);
 void buildSpeakingScene(Engine& engine);
 void buildWordQuizScene(Engine& engine);
+void buildChallengeCameraScene(Engine& engine);
 
 }  // namespace pl
