@@ -30,6 +30,13 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     rig.open(kSpeakingScene);
     auto* sm = rig.engine.findComponent<SpeakingManager>();
     ASSERT_TRUE(sm);
+    // The step character's introduction comes first.
+    rig.engine.frame();
+    ASSERT_TRUE(sm->audioSourceReading->clip);
+    EXPECT_EQ(sm->audioSourceReading->clip->name, "ready_step1");
+    EXPECT_TRUE(sm->audioSourceReading->isPlaying());
+    EXPECT_TRUE(rig.shown("CharacterView"));
+    EXPECT_FALSE(rig.shown("RecordButton"));
 
     ASSERT_TRUE(rig.engine.runUntil([&] { return rig.shown("RecordButton"); }, 60 * 30));
     EXPECT_TRUE(rig.shown("RepeatButton"));
