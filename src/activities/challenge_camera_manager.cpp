@@ -175,8 +175,9 @@ void ChallengeCameraManager::BTNFUNC_ClickShowItem() {
     bShowItems = !bShowItems;
     if (imageSelectItem) imageSelectItem->transform().localScale = bShowItems ? Vec3{1, -1, 1} : Vec3{1, 1, 1};
     stopTask(coroutineShowItem);
-    coroutineShowItem = {};
     coroutineShowItem = startTask(IShowClickItem());
+    // A panel already where it is going ends the movement inside the start: no handle to keep.
+    if (!engine().tasks().isRunning(coroutineShowItem)) coroutineShowItem = {};
 }
 
 Task ChallengeCameraManager::IShowClickItem() {
@@ -290,7 +291,7 @@ void ChallengeCameraManager::BTNFUNC_BGM() {
 
 void ChallengeCameraManager::BTNFUNC_TakePhoto() {
     click();
-    coroutinePhoto_ = startTask(CaptureAndSave());
+    startTask(CaptureAndSave());
 }
 
 std::string ChallengeCameraManager::freePhotoName(const std::string& base) const {

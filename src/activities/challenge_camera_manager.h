@@ -83,7 +83,6 @@ public:
 
     int selectedItemUnit() const override { return iSelectItemUnit; }
     bool panelMoving() const { return static_cast<bool>(coroutineShowItem); }
-    bool takingPhoto() const { return static_cast<bool>(coroutinePhoto_); }
     // The file the last photo went to; empty while none was saved.
     const std::string& lastPhotoFile() const { return lastPhotoFile_; }
 
@@ -109,7 +108,6 @@ private:
     CharacterAnimation* stepCharacter() const;
     std::string freePhotoName(const std::string& base) const;
 
-    TaskHandle coroutinePhoto_;
     Picture photo_;
     std::string lastPhotoFile_;
 };

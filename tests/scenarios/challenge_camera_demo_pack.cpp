@@ -177,6 +177,12 @@ TEST(ChallengeCameraScene, PagesAndThePanelMovement) {
     EXPECT_NEAR(y(), halfway + 4, 0.01f);
     ASSERT_TRUE(app.engine.runUntil([&] { return !cm->panelMoving(); }, 60));
     EXPECT_EQ(y(), 76.0f);
+
+    // Opening a panel that stands open already ends at once and holds no handle.
+    cm->bShowItems = false;
+    cm->BTNFUNC_ClickShowItem();
+    EXPECT_FALSE(cm->panelMoving());
+    EXPECT_EQ(y(), 76.0f);
 }
 
 TEST(ChallengeCameraScene, PictureAndCharacterItemsOfAnUnlockedUnit) {
