@@ -1,5 +1,7 @@
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
@@ -19,6 +21,20 @@
 namespace pl {
 
 namespace {
+
+// Says in words what the flat popup and step pictures stand for.
+class PictureCaption : public Behaviour {
+public:
+    UIImage* image = nullptr;
+    UIText* text = nullptr;
+    std::vector<std::pair<UIPictureRef, std::string>> captions;
+
+    void onFrame() override {
+        if (!image || !text) return;
+        for (const auto& [picture, words] : captions)
+            if (image->sprite == picture) text->text = words;
+    }
+};
 
 struct Activity {
     const char* scene;
@@ -50,9 +66,10 @@ UIImage* image(GameObject* o, Color c) {
 }
 
 void label(Engine& e, GameObject* parent, const std::string& s, int fontSize) {
-    auto* t = shellui::text(e, "Label", parent, {0, 0}, {0, 0}, s, fontSize, {0.1f, 0.1f, 0.2f, 1});
-    t->gameObject().get<RectTransform>()->stretch();
-    t->raycastTarget = false;
+    shellui::text(e, "Label", parent, {0, 0}, {0, 0}, s, fontSize, {0.1f, 0.1f, 0.2f, 1})
+        ->gameObject()
+        .get<RectTransform>()
+        ->stretch();
 }
 
 Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Color c,
@@ -127,6 +144,10 @@ void buildMainmenu(Engine& e) {
                m->spriteSteps[s - 1]->picture->getPixel(0, 0), "Step " + std::to_string(s))
             ->onClick.addListener([m, s] { m->BTNFUNC_StepChange(s); });
     chooser->setActive(false);
+    auto* stepCaption = stepImage->add<PictureCaption>();
+    stepCaption->image = m->imageStepChangeButton;
+    stepCaption->text = shellui::text(e, "Label", stepImage, {0, 0}, {260, 90}, "", 40, {0.1f, 0.1f, 0.2f, 1});
+    for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->spriteSteps[s - 1], "Step " + std::to_string(s));
     stepImage->add<Button>()->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
     auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1}, "<");
     prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
@@ -165,6 +186,12 @@ void buildMainmenu(Engine& e) {
     m->imagePopupText = image(ui(e, "PopupText", m->goPopup, {0, 50}, {540, 160}), Color::white());
     m->spriteScanText = flatPicture("ScanText", {0.95f, 0.75f, 0.2f, 1});
     m->spriteUnlockUnitText = flatPicture("UnlockUnitText", {0.35f, 0.8f, 0.35f, 1});
+    auto* popupCaption = m->goPopup->add<PictureCaption>();
+    popupCaption->image = m->imagePopupText;
+    popupCaption->text = shellui::text(e, "Message", &m->imagePopupText->gameObject(), {0, 0}, {520, 150}, "", 34,
+                                       {0.1f, 0.1f, 0.2f, 1});
+    popupCaption->captions = {{m->spriteScanText, "Show the unit's card to the camera"},
+                              {m->spriteUnlockUnitText, "Well done! The unit is open"}};
     button(e, "PopupOK", m->goPopup, {0, -110}, {200, 80}, {0.3f, 0.6f, 0.95f, 1}, "OK")->onClick.addListener([m] {
         m->BTNFUNC_PopupOK();
     });
