@@ -136,11 +136,6 @@ bool ChallengeCameraManager::itemUnlocked(int unitIndex) const {
     return flags && unitIndex >= 0 && unitIndex < static_cast<int>(flags->size()) && (*flags)[unitIndex];
 }
 
-CharacterAnimation* ChallengeCameraManager::stepCharacter() const {
-    if (kivoCharacter) return kivoCharacter;
-    return DatabaseStepLevel::Instance ? DatabaseStepLevel::Instance->stepCharacter : nullptr;
-}
-
 void ChallengeCameraManager::ItemSetting() {
     show(imagePrev, iCameraItemPage > 0);
     show(imageNext, iCameraItemPage < kPages - 1);
@@ -229,7 +224,7 @@ void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
         }
         show(imagePhoto, true);
     } else {
-        if (auto* character = stepCharacter())
+        if (auto* character = DatabaseStepLevel::Instance ? DatabaseStepLevel::Instance->stepCharacter : nullptr)
             character->DoAnimation(iSelectItemUnit);
         else
             Log::error("ChallengeCameraManager: no step character to pose");

@@ -16,7 +16,6 @@
 
 namespace pl {
 
-class CharacterAnimation;
 class LiveCamera;
 class RectTransform;
 class UIImage;
@@ -60,9 +59,6 @@ public:
     UIPictureRef spriteMuteBGM;
     bool bBGMMute = false;
     std::vector<GameObject*> gameObjectsPictureDisable;
-    // The step character as this scene renders it into rawimageCharcterRenderTexture; the step
-    // record's character when unset.
-    CharacterAnimation* kivoCharacter = nullptr;
     // The local time a photo is named by; authoring (or a test) may fix it.
     std::function<std::tm()> localTime = currentLocalTime;
 
@@ -105,7 +101,6 @@ private:
     void endUnlock();
     bool itemUnlocked(int unitIndex) const;
     std::vector<bool>* cameraFlags() const;
-    CharacterAnimation* stepCharacter() const;
     std::string freePhotoName(const std::string& base) const;
 
     Picture photo_;

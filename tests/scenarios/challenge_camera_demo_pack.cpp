@@ -27,6 +27,7 @@
 #include "shell/data_control_manager.h"
 #include "shell/kivo_character_animation_controller.h"
 #include "shell/sound_manager.h"
+#include "shell/step_character.h"
 #include "support/paths.h"
 
 using namespace pl;
@@ -66,7 +67,8 @@ struct CameraApp {
         store->iUnit_Selected = unit;
         for (int u : unlocked) store->GetClientData().stepDatas[0].unitCameraUnlock[u] = true;
         createSoundManager(engine, loader);
-        createStepLevel(engine, loader, 1);
+        // What the main menu leaves behind: the step record with its character.
+        if (auto* step = createStepLevel(engine, loader, 1)) buildStepCharacter(engine, loader, *step);
     }
     ~CameraApp() {
         engine.destroyAllNow();

@@ -2,60 +2,19 @@
 #include "activities/challenge_camera_manager.h"
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
-#include "content/content_pack.h"
 #include "content/database_step_level.h"
 #include "platform/devices/asset_loader.h"
-#include "platform/render/camera.h"
-#include "platform/render/renderers.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/kivo_character_animation_controller.h"
 #include "shell/scene_change_button.h"
+#include "shell/step_character.h"
 
 namespace pl {
 
 namespace {
 
-// The step character is drawn by its own camera into the picture the character view shows.
-constexpr int kCharacterLayer = 9;
-constexpr int kCharacterTexture = 384;
-// Far from the card viewer's AR camera, which draws every layer but the camera picture's.
-constexpr Vec3 kCharacterStage{1000, 0, 0};
-
 const Color kYellow{0.95f, 0.7f, 0.1f, 1};
 const Color kBlue{0.2f, 0.5f, 0.9f, 1};
-
-KivoCharacterAnimationController* buildStepCharacter(Engine& e, AssetLoader* loader, UIRawImage* view) {
-    auto* step = DatabaseStepLevel::Instance;
-    CharacterRecord record;
-    if (!loader || !step || step->stepCharacterAsset.empty() || !readCharacter(*loader, step->stepCharacterAsset, record))
-        return nullptr;
-    auto* stage = e.createObject("CharacterStage");
-    stage->transform.localPosition = kCharacterStage;
-
-    auto* camObj = e.createObject("CharacterCamera", stage);
-    camObj->transform.localPosition = {0, 0, -10};
-    auto* cam = camObj->add<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 1.0f;
-    cam->nearClipPlane = 0.1f;
-    cam->farClipPlane = 20;
-    cam->cullingMask = 1u << kCharacterLayer;
-    cam->backgroundColor = {0, 0, 0, 0};
-    cam->targetTexture = std::make_shared<Picture>(kCharacterTexture, kCharacterTexture);
-    view->texture = cam->targetTexture;
-
-    auto* body = e.createObject("KivoCharacter", stage);
-    auto* sprite = body->add<SpriteRenderer>();
-    sprite->layer = kCharacterLayer;
-    sprite->pixelsPerUnit = 100;
-    auto* character = body->add<KivoCharacterAnimationController>();
-    character->characterType = static_cast<KivoCharacterType>(record.type);
-    character->bSpriteAnim = record.bSpriteAnim;
-    character->spriteRenderer = sprite;
-    for (auto& frames : record.unitAnimation) character->unitAnimation.push_back(SpriteAnimation{std::move(frames)});
-    return character;
-}
 
 // A popup message: the words drawn once into the picture the popup shows.
 UIPictureRef messagePicture(const std::string& name, const std::string& words, Color background) {
@@ -105,9 +64,12 @@ void buildChallengeCameraScene(Engine& e) {
     cm->imagePhoto = image(e, "PhotoItem", ui, {0, 20}, {520, 520}, Color::white());
     cm->imagePhoto->raycastTarget = false;
     cm->imagePhoto->gameObject().setActive(false);
-    cm->rawimageCharcterRenderTexture = rawImage(e, "CharacterView", ui, {0, 0}, {480, 480});
+    // The step character's picture is portrait, 300 x 420 in the other activities.
+    auto* step = DatabaseStepLevel::Instance;
+    if (step && !step->stepCharacter && loader) buildStepCharacter(e, *loader, *step);
+    cm->rawimageCharcterRenderTexture = rawImage(e, "CharacterView", ui, {0, 20}, {420, 588});
+    cm->rawimageCharcterRenderTexture->texture = stepCharacterPicture();
     cm->rawimageCharcterRenderTexture->gameObject().setActive(false);
-    cm->kivoCharacter = buildStepCharacter(e, loader, cm->rawimageCharcterRenderTexture);
 
     // The controls: hidden for a photo; hidden with the panel while a card is scanned.
     auto* controls = fullObject(e, "Controls", ui);
