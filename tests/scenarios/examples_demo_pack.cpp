@@ -230,6 +230,21 @@ TEST(ExamplesScenario, ColouringBenchCutsTheFoundPageOutAndPutsItOnTheARObject) 
     EXPECT_FALSE(s->ARObject->activeSelf());
 }
 
+TEST(ExamplesScenario, ColouringBenchWithAPageNotSquareFailsEveryCheckOnItsStripLength) {
+    LogCapture log;
+    ExampleApp app("examples_coloring_unsquare");
+    auto coloured = app.page("Colouring/S1U01/page_coloured");
+    app.devices.back->show(*coloured, 0.5, 2.0, CardPose{.distance = 1.4f});
+    auto* s = buildColoringTest(app.engine, &app.loader);
+    s->patternTexture = app.page(kExamplePage);  // 480 x 360: strips of 480 x 18 and 24 x 360
+    app.runUntilTime(2.0);
+    EXPECT_GT(log.count("Find"), 5);
+    // The bottom strip, compared first, ends every pass.
+    EXPECT_EQ(log.count("Dif Length"), log.count("Find"));
+    EXPECT_EQ(s->passedChecks(), 0);
+    EXPECT_FALSE(s->ARObject->activeSelf());
+}
+
 TEST(ExamplesScenario, ReadingBenchFindsOnlyTheUnitsFirstReadingPage) {
     LogCapture log;
     ExampleApp app("examples_reading");
