@@ -1,4 +1,5 @@
 #include "app/scenes/coloring_scenes.h"
+#include "app/scenes/shell_ui.h"
 
 #include "arscenes/delayable_set_active.h"
 #include "platform/devices/camera_frame_source.h"
@@ -36,6 +37,7 @@ void buildReadouts(Engine& e, Coloring& c) {
     c.txtMatchCount->fontSize = 24;
     auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
     c.rawDebugFindPattern = raw->add<UIRawImage>();
+    shellui::homeButton(e, canvas);
 
     auto* panel = e.createObject("ColoringCameraSetting");
     auto* panelCanvas = panel->add<Canvas>();
