@@ -30,27 +30,22 @@ struct PlayOptions {
     std::string screenshot;
 };
 
-// Names the scene each time it changes, so a scripted run can tell how far the app got.
-class SceneLogger : public pl::FramePoller {
+// Says when the main menu is first reached, so a scripted run can tell the app came up.
+class MenuWatch : public pl::FramePoller {
 public:
-    explicit SceneLogger(pl::Engine& engine) : engine_(engine) { engine_.addPoller(this); }
-    ~SceneLogger() override { engine_.removePoller(this); }
-    SceneLogger(const SceneLogger&) = delete;
-    SceneLogger& operator=(const SceneLogger&) = delete;
+    explicit MenuWatch(pl::Engine& engine) : engine_(engine) { engine_.addPoller(this); }
+    ~MenuWatch() override { engine_.removePoller(this); }
+    MenuWatch(const MenuWatch&) = delete;
+    MenuWatch& operator=(const MenuWatch&) = delete;
     void poll() override {
-        if (engine_.sceneName() == shown_) return;
-        shown_ = engine_.sceneName();
-        pl::Log::info("play: scene \"" + shown_ + "\" at frame " + std::to_string(engine_.frameCount()));
-        if (shown_ == "Mainmenu" && !menuReached_) {
-            menuReached_ = true;
-            pl::Log::info("play: main menu reached");
-        }
+        if (reached_ || engine_.sceneName() != "Mainmenu") return;
+        reached_ = true;
+        pl::Log::info("play: main menu reached at frame " + std::to_string(engine_.frameCount()));
     }
 
 private:
     pl::Engine& engine_;
-    std::string shown_;
-    bool menuReached_ = false;
+    bool reached_ = false;
 };
 
 std::string unitName(int step, int unit) { return "Step " + std::to_string(step) + " Unit " + std::to_string(unit); }
@@ -140,7 +135,7 @@ int runPlay(const PlayOptions& o) {
     tray.setVisible(devices.virtualIsDefault());
     pl::CardTrayView trayView(engine, tray, &app.events());
     window.setOverlay(&trayView);
-    SceneLogger sceneLogger(engine);
+    MenuWatch menuWatch(engine);
 
     pl::Log::info("play: camera " + app.engine().service<pl::CameraDevices>()->find("")->name + ", pack " +
                   app.packDir() + ", data " + dataDir + ", photos " + paths.picturesDir + ", " +

@@ -123,6 +123,7 @@ bool CardTray::hold(int index, double now) {
     }
     cv::cvtColor(bgr, heldPicture_, cv::COLOR_BGR2RGBA);
     held_ = index;
+    pose_ = CardPose{};  // a picture taken up is held straight, whatever the last one did
     showHeld(now);
     return true;
 }

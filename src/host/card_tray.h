@@ -58,7 +58,8 @@ public:
     bool key(Key k, double now);
     void scrollBy(int slots);
 
-    // Shows the item's picture to the camera from `now` on; false (logged) when unreadable.
+    // Shows the item's picture to the camera from `now` on, held straight at the default
+    // distance; false (logged) when unreadable.
     bool hold(int index, double now);
     void putDown();
     int held() const { return held_; }

@@ -106,11 +106,13 @@ TEST_F(TrayFixture, HoldingShowsThePictureToTheCameraUnderThePoseOfKeysAndWheel)
     tray.wheel(640, 200, -100, 3.0);
     EXPECT_FLOAT_EQ(tray.pose().distance, CardTray::kMaxDistance);
 
-    // Another thumbnail swaps the picture; hiding the tray keeps it held.
+    // Another thumbnail swaps the picture, held straight again; hiding the tray keeps it held.
     const cv::Point slot5 = centre(tray.slotRect(5));
     tray.click(slot5.x, slot5.y, 4.0);
     EXPECT_EQ(tray.held(), 5);
-    EXPECT_EQ(camera->shots.size(), 1u);
+    ASSERT_EQ(camera->shots.size(), 1u);
+    EXPECT_FLOAT_EQ(camera->shots[0].start.tiltX, 0);
+    EXPECT_FLOAT_EQ(camera->shots[0].start.distance, CardPose{}.distance);
     EXPECT_TRUE(tray.key(CardTray::Key::Toggle, 4.0));
     EXPECT_FALSE(tray.visible());
     EXPECT_EQ(tray.held(), 5);
