@@ -131,10 +131,12 @@ int runPlay(const PlayOptions& o) {
         std::fprintf(stderr, "pagelens play: no window could be opened (is a display available?)\n");
         return 1;
     }
-    pl::CardTray tray(devices.virtualCamera, trayItems(app.loader()));
-    tray.setVisible(devices.virtualIsDefault());
+    // The tray only where the scenes film with the virtual camera: elsewhere holding a picture
+    // up would show nothing.
+    pl::CardTray tray(devices.virtualCamera,
+                      devices.virtualIsDefault() ? trayItems(app.loader()) : std::vector<pl::TrayItem>{});
     pl::CardTrayView trayView(engine, tray, &app.events());
-    window.setOverlay(&trayView);
+    if (devices.virtualIsDefault()) window.setOverlay(&trayView);
     MenuWatch menuWatch(engine);
 
     pl::Log::info("play: camera " + app.engine().service<pl::CameraDevices>()->find("")->name + ", pack " +
