@@ -61,6 +61,7 @@ struct CameraApp {
         engine.provide<Preferences>(prefs.get());
         engine.registerScene("Intro", [](Engine&) {});
         engine.registerScene("Mainmenu", [](Engine&) {});
+        engine.registerScene("LoadAndMemoryClear", [](Engine&) {});
         registerActivityScenes(engine);
         store = engine.createObject("DataControlManager")->add<DataControlManager>();
         store->iStep_Selected = 1;
@@ -347,6 +348,15 @@ TEST(ChallengeCameraScene, CameraSwitchAndMusicButton) {
     EXPECT_EQ(cm->imageBGMButton->sprite, cm->spriteNormalBGM);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_LT(music->time(), 0.02) << "from its beginning";
+
+    // Home: through the loader to the menu, the music ended and the camera let go with the scene.
+    ASSERT_TRUE(app.events->tap("HomeButton"));
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(app.store->strLoadSceneName, "Mainmenu");
+    app.engine.frame();
+    EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
+    EXPECT_FALSE(ChallengeCameraManager::Instance);
+    EXPECT_FALSE(app.engine.service<CameraItemSelection>());
 }
 
 TEST(ChallengeCameraScene, PhotoNamesAndAFailedWrite) {

@@ -45,7 +45,7 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     auto* text = rig.engine.find("SentenceText")->get<UIText>();
     EXPECT_NE(text->text.find("I like an <color=#"), std::string::npos);
     EXPECT_NE(text->text.find(">apple</color>."), std::string::npos);
-    const Color left = rig.pixel(20, 20), right = rig.pixel(620, 20);
+    const Color left = rig.pixel(20, 100), right = rig.pixel(620, 100);
     EXPECT_GT(left.b, left.r);
     EXPECT_GT(right.r, right.b);
 

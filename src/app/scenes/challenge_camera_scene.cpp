@@ -6,7 +6,6 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/scene_change_button.h"
 #include "shell/step_character.h"
 
 namespace pl {
@@ -83,9 +82,7 @@ void buildChallengeCameraScene(Engine& e) {
                          [cm] { cm->BTNFUNC_BGM(); });
     cm->imageBGMButton = music->gameObject().get<UIImage>();
     cm->imageBGMButton->sprite = cm->spriteNormalBGM;
-    auto* home = image(e, "HomeButton", controls, {-560, 290}, {130, 80}, kYellow);
-    home->gameObject().add<SceneChangeButton>()->strChangeSceneManu = "Mainmenu";
-    text(e, "HomeButtonLabel", &home->gameObject(), {0, 0}, {130, 80}, "Home", 36);
+    activityHomeButton(e, controls, {0, 1});
 
     // The item panel slides up from the bottom edge.
     auto* panel = object(e, "ItemPanel", controls, {0, ChallengeCameraManager::kPanelClosedY}, {980, 150});

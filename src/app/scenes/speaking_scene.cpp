@@ -54,6 +54,8 @@ void buildSpeakingScene(Engine& e) {
     for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->goRepeatButton, sm->goPrevButton, sm->goNextButton})
         o->setActive(false);
 
+    activityHomeButton(e, ui, {1, 1});
+
     sm->audioSourceReading = player(e, "ReadingAudio", root);
     sm->audioSourceRecord = player(e, "RecordAudio", root);
     for (const char* path : kSpeakingReady) sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);

@@ -90,6 +90,8 @@ void buildWordQuizScene(Engine& e) {
     }
     quiz->goWordListFrame->setActive(false);
 
+    activityHomeButton(e, ui, {0, 0});
+
     quiz->audioSourceWord = root->add<AudioPlayer>();
     quiz->audioSourceWord->playOnAwake = false;
     quiz->audioClipGameEnd = loader ? loader->loadClip("WordQuiz/game_end") : nullptr;
