@@ -82,6 +82,16 @@ void PatternDetector::matchWith(cv::DescriptorMatcher& matcher, const cv::Mat& q
         matcher.match(queryDescriptors, matches);
         return;
     }
+    // Our matcher answers without a list per query row; the outcome is the same.
+    if (auto* own = dynamic_cast<HammingMatcher*>(&matcher); own && own->nearestTwo(queryDescriptors, m_nearestTwo)) {
+        for (int q = 0; q < int(m_nearestTwo.size()); ++q) {
+            const HammingMatcher::NearestTwo& n = m_nearestTwo[size_t(q)];
+            if (n.trainIdx[1] < 0) continue;
+            const float nearest = float(n.distance[0]);
+            if (passesRatioTest(nearest, float(n.distance[1]))) matches.emplace_back(q, n.trainIdx[0], 0, nearest);
+        }
+        return;
+    }
     matcher.knnMatch(queryDescriptors, m_knnMatches, 2);
     for (const auto& pair : m_knnMatches) {
         if (pair.size() < 2) continue;  // a single neighbour has nothing to be compared with
