@@ -66,6 +66,19 @@ void BM_BareOrb(benchmark::State& state) {
     }
 }
 
+// The same work in one ORB call (one image pyramid), as the default detector does it.
+void BM_BareOrbOneCall(benchmark::State& state) {
+    setThreads(state);
+    cv::Ptr<cv::ORB> orb = cv::ORB::create();
+    orb->setMaxFeatures(1000);
+    std::vector<cv::KeyPoint> kp;
+    cv::Mat desc;
+    for (auto _ : state) {
+        orb->detectAndCompute(fixture().lastInView, cv::noArray(), kp, desc);
+        benchmark::DoNotOptimize(desc.data);
+    }
+}
+
 // One page's k = 2 search: the frame's descriptors against the page's, ours and OpenCV's.
 void knnPage(benchmark::State& state, cv::Ptr<cv::DescriptorMatcher> matcher) {
     setThreads(state);
@@ -127,6 +140,7 @@ void BM_FindMulti6NoneInView_OpenCVMatcher(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareOrb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareOrbOneCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KnnMatchPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KnnMatchPage_OpenCV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPattern)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

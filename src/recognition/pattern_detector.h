@@ -86,6 +86,7 @@ private:
     std::vector<Pattern> m_patterns;
     cv::Ptr<cv::FeatureDetector> m_detector;
     cv::Ptr<cv::DescriptorExtractor> m_extractor;
+    mutable cv::Mat m_oneCallDescriptors;
     cv::Ptr<cv::DescriptorMatcher> m_matcher;
     std::vector<cv::Ptr<cv::DescriptorMatcher>> m_matchers;
     int m_lastMatches = 0;
