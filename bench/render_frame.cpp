@@ -46,67 +46,100 @@ pl::MeshRef sphere(int rings, int segments) {
     return m;
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+enum Part : unsigned { kQuad = 1, kModel = 2, kImages = 4, kTexts = 8, kAll = 15 };
+
+// The frame's scene with the chosen parts; clears alone when none.
+struct FrameScene {
     pl::Engine engine;
-    engine.screen.resize(1280, 720);
-    pl::FrameRenderer renderer(engine);
+    pl::FrameRenderer renderer{engine};
+    pl::PictureRef frame;
+    pl::MeshRenderer* model = nullptr;
 
-    auto* mainCam = engine.createObject("Main Camera")->add<pl::Camera>();
-    mainCam->orthographic = true;
-    mainCam->orthographicSize = 480 / 2.315f;
-    mainCam->cullingMask = 1u << 8;
-    auto* quad = engine.createObject("Display Quad")->add<pl::MeshRenderer>();
-    quad->mesh = pl::Mesh::quad();
-    quad->layer = 8;
-    auto frame = noisePicture(640, 480, 0);
-    quad->material.mainTexture = frame;
-    quad->transform().localPosition = {0, 0, 100};
-    quad->transform().localScale = {640, 480, 1};
-
-    auto* arCam = engine.createObject("ARCamera")->add<pl::Camera>();
-    arCam->depth = 1;
-    arCam->fieldOfView = 41.1f;
-    arCam->clearFlags = pl::CameraClear::DepthOnly;
-    arCam->cullingMask = ~(1u << 8);
-    auto* model = engine.createObject("Model")->add<pl::MeshRenderer>();
-    model->mesh = sphere(25, 40);
-    model->material.mainTexture = noisePicture(256, 256, 3);
-    model->transform().localPosition = {0, 0, 2.5f};
-    state.counters["triangles"] = model->mesh->triangleCount();
-
-    auto* canvas = engine.createObject("Canvas");
-    canvas->add<pl::Canvas>();
-    auto icon = std::make_shared<pl::UIPicture>(pl::UIPicture{"icon", noisePicture(128, 128, 9)});
-    for (int i = 0; i < 20; ++i) {
-        auto* o = engine.createObject("Image", canvas);
-        o->add<pl::RectTransform>()->sizeDelta = {90, 90};
-        o->transform.localPosition = {-570.0f + (i % 10) * 125.0f, i < 10 ? 300.0f : -300.0f, 0};
-        auto* img = o->add<pl::UIImage>();
-        img->sprite = icon;
-        img->color = {1, 1, 1, 0.9f};
+    explicit FrameScene(unsigned parts) {
+        engine.screen.resize(1280, 720);
+        auto* mainCam = engine.createObject("Main Camera")->add<pl::Camera>();
+        mainCam->orthographic = true;
+        mainCam->orthographicSize = 480 / 2.315f;
+        mainCam->cullingMask = 1u << 8;
+        if (parts & kQuad) {
+            auto* quad = engine.createObject("Display Quad")->add<pl::MeshRenderer>();
+            quad->mesh = pl::Mesh::quad();
+            quad->layer = 8;
+            frame = noisePicture(640, 480, 0);
+            quad->material.mainTexture = frame;
+            quad->transform().localPosition = {0, 0, 100};
+            quad->transform().localScale = {640, 480, 1};
+        }
+        auto* arCam = engine.createObject("ARCamera")->add<pl::Camera>();
+        arCam->depth = 1;
+        arCam->fieldOfView = 41.1f;
+        arCam->clearFlags = pl::CameraClear::DepthOnly;
+        arCam->cullingMask = ~(1u << 8);
+        if (parts & kModel) {
+            model = engine.createObject("Model")->add<pl::MeshRenderer>();
+            auto mesh = sphere(25, 40);
+            mesh->winding = pl::surfaceWinding(*mesh);  // as the model loader finds it
+            model->mesh = mesh;
+            model->material.mainTexture = noisePicture(256, 256, 3);
+            model->transform().localPosition = {0, 0, 2.5f};
+        }
+        auto* canvas = engine.createObject("Canvas");
+        canvas->add<pl::Canvas>();
+        if (parts & kImages) {
+            auto icon = std::make_shared<pl::UIPicture>(pl::UIPicture{"icon", noisePicture(128, 128, 9)});
+            for (int i = 0; i < 20; ++i) {
+                auto* o = engine.createObject("Image", canvas);
+                o->add<pl::RectTransform>()->sizeDelta = {90, 90};
+                o->transform.localPosition = {-570.0f + (i % 10) * 125.0f, i < 10 ? 300.0f : -300.0f, 0};
+                auto* img = o->add<pl::UIImage>();
+                img->sprite = icon;
+                img->color = {1, 1, 1, 0.9f};
+            }
+        }
+        if (parts & kTexts) {
+            for (int i = 0; i < 5; ++i) {
+                auto* o = engine.createObject("Text", canvas);
+                o->add<pl::RectTransform>()->sizeDelta = {600, 60};
+                o->transform.localPosition = {0, 180.0f - i * 90.0f, 0};
+                auto* t = o->add<pl::UIText>();
+                t->text = "I like red <color=#FF0000FF>a</color>pples.";
+                t->fontSize = 36;
+                t->alignment = pl::TextAnchor::MiddleCenter;
+            }
+        }
+        engine.frame();  // first frame: texture uploads and text layout
     }
-    for (int i = 0; i < 5; ++i) {
-        auto* o = engine.createObject("Text", canvas);
-        o->add<pl::RectTransform>()->sizeDelta = {600, 60};
-        o->transform.localPosition = {0, 180.0f - i * 90.0f, 0};
-        auto* t = o->add<pl::UIText>();
-        t->text = "I like red <color=#FF0000FF>a</color>pples.";
-        t->fontSize = 36;
-        t->alignment = pl::TextAnchor::MiddleCenter;
-    }
-    engine.frame();  // first frame: texture uploads and text layout
 
-    std::uint8_t tick = 0;
-    for (auto _ : state) {
-        frame->row(0)[0] = ++tick;  // a new camera picture each frame
-        frame->apply();
-        model->transform().localRotation = pl::Quat::euler(0, tick * 1.0f, 0);
-        engine.frame();
-        benchmark::DoNotOptimize(renderer.pixel(640, 360));
+    void frameLoop(benchmark::State& state) {
+        std::uint8_t tick = 0;
+        for (auto _ : state) {
+            ++tick;
+            if (frame) {
+                frame->row(0)[0] = tick;  // a new camera picture each frame
+                frame->apply();
+            }
+            if (model) model->transform().localRotation = pl::Quat::euler(0, tick * 1.0f, 0);
+            engine.frame();
+            benchmark::DoNotOptimize(renderer.pixel(640, 360));
+        }
+        if (model) state.counters["triangles"] = model->mesh->triangleCount();
     }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    FrameScene scene(kAll);
+    scene.frameLoop(state);
+}
+
+// The frame's pieces alone, to see where its time goes.
+void BM_RenderPart(benchmark::State& state) {
+    FrameScene scene(static_cast<unsigned>(state.range(0)));
+    scene.frameLoop(state);
 }
 
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// 0 clears only, 1 display quad, 2 model, 4 UI images, 8 texts.
+BENCHMARK(BM_RenderPart)->Arg(0)->Arg(kQuad)->Arg(kModel)->Arg(kImages)->Arg(kTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
 #include <fstream>
 
 #include "platform/core/log.h"
@@ -128,6 +131,123 @@ TEST(RenderCamera, DepthKeepsTheNearestFaceOfAClosedModelWhateverTheOrder) {
         else
             EXPECT_TRUE(img == first);
     }
+}
+
+namespace {
+
+std::vector<std::uint8_t> screenBytes(const pltest::RenderFixture& f) {
+    const SDL_Surface* s = f.renderer->surface();
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels);
+    return {p, p + static_cast<size_t>(s->pitch) * s->h};
+}
+
+// A sphere whose seam and poles are separate vertices (their texture coordinates differ).
+MeshRef uvSphere(int rings, int segments) {
+    auto m = std::make_shared<Mesh>();
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= segments; ++s) {
+            const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * s / segments;
+            m->positions.push_back({std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
+            m->uvs.push_back({float(s) / segments, float(r) / rings});
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const int a = r * (segments + 1) + s, b = a + segments + 1;
+            for (int i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
+        }
+    return m;
+}
+
+}  // namespace
+
+TEST(RenderCamera, ClosedMeshesAreRecognisedWithTheirWinding) {
+    EXPECT_EQ(surfaceWinding(*colourCube(false)), SurfaceWinding::Outward);
+    EXPECT_EQ(surfaceWinding(*colourCube(true)), SurfaceWinding::Inward);
+    EXPECT_EQ(surfaceWinding(*uvSphere(12, 16)), SurfaceWinding::Inward);  // its front faces look in
+    EXPECT_EQ(surfaceWinding(*Mesh::quad()), SurfaceWinding::Open);
+    auto lidless = colourCube(false);
+    lidless->indices.resize(lidless->indices.size() - 6);
+    EXPECT_EQ(surfaceWinding(*lidless), SurfaceWinding::Open);
+    auto flippedFace = colourCube(false);
+    std::swap(flippedFace->indices[1], flippedFace->indices[2]);
+    std::swap(flippedFace->indices[4], flippedFace->indices[5]);
+    EXPECT_EQ(surfaceWinding(*flippedFace), SurfaceWinding::Open);
+    auto twoCubes = colourCube(false), inner = colourCube(true);
+    const int base = static_cast<int>(twoCubes->positions.size());
+    for (Vec3 p : inner->positions) twoCubes->positions.push_back(p * 0.5f);
+    twoCubes->uvs.insert(twoCubes->uvs.end(), inner->uvs.begin(), inner->uvs.end());
+    for (int i : inner->indices) twoCubes->indices.push_back(base + i);
+    EXPECT_EQ(surfaceWinding(*twoCubes), SurfaceWinding::Open);  // one part faces out, one in
+}
+
+TEST(RenderCamera, SkippingHiddenFacesOfAClosedModelChangesNoPixel) {
+    const Color faces[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    auto cubeTex = std::make_shared<Picture>(6, 1);
+    for (int i = 0; i < 6; ++i) cubeTex->setPixel(i, 0, faces[i]);
+    cubeTex->apply();
+    auto noise = std::make_shared<Picture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) noise->setPixel(x, y, {((x * 37 + y * 11) % 256) / 255.0f, ((x ^ y) * 4 % 256) / 255.0f, 0.5f, 1});
+    noise->apply();
+    struct Case {
+        const char* what;
+        MeshRef mesh;
+        PictureRef tex;
+        Vec3 position, scale;
+        bool orthographic;
+    } cases[] = {
+        {"cube", colourCube(false), cubeTex, {0, 0, 3}, {1, 1, 1}, false},
+        {"inside-out cube", colourCube(true), cubeTex, {0.3f, -0.2f, 3}, {1, 1, 1}, false},
+        {"mirrored cube", colourCube(false), cubeTex, {0, 0, 3}, {-1, 1, 1}, false},
+        {"cube cut by the near plane", colourCube(false), cubeTex, {0.2f, 0, 0.6f}, {1, 1, 1}, false},
+        {"camera inside the cube", colourCube(false), cubeTex, {0, 0, 0.1f}, {4, 4, 4}, false},
+        {"sphere", uvSphere(20, 30), noise, {0.1f, 0, 2}, {1, 1.3f, 1}, false},
+        {"orthographic sphere", uvSphere(20, 30), noise, {0, 0, 2}, {1, 1, 1}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> images[2];
+        for (int culled = 0; culled < 2; ++culled) {
+            pltest::RenderFixture f(160, 120);
+            auto* cam = f.engine.createObject("Cam")->add<Camera>();
+            cam->fieldOfView = 60;
+            cam->orthographic = c.orthographic;
+            cam->orthographicSize = 1;
+            cam->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
+            auto mesh = std::make_shared<Mesh>(*c.mesh);
+            mesh->winding = culled ? surfaceWinding(*mesh) : SurfaceWinding::Open;
+            auto* r = f.engine.createObject("Model")->add<MeshRenderer>();
+            r->mesh = mesh;
+            r->material.mainTexture = c.tex;
+            r->transform().localPosition = c.position;
+            r->transform().localRotation = Quat::euler(25, 35, 10);
+            r->transform().localScale = c.scale;
+            f.engine.frame();
+            images[culled] = screenBytes(f);
+        }
+        EXPECT_TRUE(images[0] == images[1]) << c.what;
+    }
+}
+
+TEST(RenderCamera, FacesTurnedAwayAreSkippedUnlessTheMaterialIsTwoSided) {
+    // A quad seen from behind, claimed closed: skipped; drawn once the material is two-sided.
+    pltest::RenderFixture f(160, 120);
+    f.engine.createObject("Cam")->add<Camera>();
+    auto mesh = std::make_shared<Mesh>(*Mesh::quad());
+    mesh->winding = SurfaceWinding::Outward;
+    auto* r = f.engine.createObject("Back")->add<MeshRenderer>();
+    r->mesh = mesh;
+    r->material.color = {0, 1, 0, 1};
+    r->transform().localPosition = {0, 0, 2};
+    r->transform().localRotation = Quat::euler(0, 180, 0);
+    f.engine.frame();
+    EXPECT_TRUE(near(f.px(80, 60), Color::black()));
+    r->material.twoSided = true;
+    f.engine.frame();
+    EXPECT_TRUE(near(f.px(80, 60), {0, 1, 0, 1}));
+    mesh->winding = SurfaceWinding::Inward;
+    r->material.twoSided = false;
+    f.engine.frame();
+    EXPECT_TRUE(near(f.px(80, 60), {0, 1, 0, 1}));
 }
 
 TEST(RenderCamera, CamerasDrawInDepthOrderThenTheCanvasAndCullByLayer) {

@@ -159,3 +159,22 @@ TEST(ScreenCaptureRender, EndOfFrameCaptureHoldsThatFrameBottomRowFirst) {
     EXPECT_TRUE(near(block.getPixel(0, 0), kGreen));
     EXPECT_TRUE(near(block.getPixel(99, 99), kGreen));
 }
+
+TEST(UIImageRender, TintedHalfClearPicturesBlendOverWhatIsBelowInEitherFormat) {
+    for (PictureFormat format : {PictureFormat::RGBA32, PictureFormat::RGB24}) {
+        pltest::RenderFixture f;
+        f.image("Back", {0, 0}, {400, 400}, kRed);
+        auto pic = std::make_shared<Picture>(8, 8, format);
+        pic->fill({1, 1, 1, 1});
+        pic->setPixel(0, 7, {0, 1, 0, 1});  // the top-left texel
+        pic->apply();
+        auto* img = f.image("Veil", {0, 0}, {160, 160}, {1, 1, 0.5f, 0.5f});
+        img->sprite = std::make_shared<UIPicture>(UIPicture{"veil", pic});
+        f.engine.frame();
+        // White tinted to (1, 1, 0.5), half over red; the green texel (20 pixels) at the top left.
+        EXPECT_TRUE(near(f.px(640, 360), {1, 0.5f, 0.25f, 1})) << int(format);
+        EXPECT_TRUE(near(f.px(565, 285), {0.5f, 0.5f, 0, 1})) << int(format);
+        EXPECT_TRUE(near(f.px(565, 435), {1, 0.5f, 0.25f, 1})) << int(format);
+        EXPECT_TRUE(near(f.px(560 - 2, 360), kRed));
+    }
+}

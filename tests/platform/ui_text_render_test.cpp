@@ -105,3 +105,27 @@ TEST(UITextRender, AlignmentWrappingAndOutline) {
     EXPECT_GT(c.red, 30);
     EXPECT_GT(c.blue, 30);
 }
+
+TEST(UITextRender, MirroredTextShowsItsInkMirroredInItsRectangle) {
+    // Left-aligned, so the ink sits off the centre and a crop that lost its place would show.
+    int spans[2][2];
+    for (int mirrored = 0; mirrored < 2; ++mirrored) {
+        pltest::RenderFixture f;
+        auto* t = addText(f, "Hello", {400, 100}, TextAnchor::MiddleLeft);
+        if (mirrored) t->transform().localScale = {-1, 1, 1};
+        f.engine.frame();
+        int lo = 1280, hi = -1;
+        for (int y = 310; y < 410; ++y)
+            for (int x = 440; x < 840; ++x)
+                if (f.px(x, y).r > 0.5f) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        ASSERT_LE(lo, hi);
+        spans[mirrored][0] = lo;
+        spans[mirrored][1] = hi;
+    }
+    EXPECT_LT(spans[0][0], 460);  // drawn from the left edge
+    EXPECT_NEAR(spans[1][0], 1279 - spans[0][1], 1);
+    EXPECT_NEAR(spans[1][1], 1279 - spans[0][0], 1);
+}

@@ -297,6 +297,7 @@ void Engine::switchScene() {
     destroyNow(roots);
     std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
     sceneName_ = name;
+    Log::info("scene " + name);
     for (auto& l : loads_)
         if (l.op->scene == name && l.op->progress >= 1.0f) l.op->isDone = true;
     std::erase_if(loads_, [](const AsyncLoad& l) { return l.op->isDone; });

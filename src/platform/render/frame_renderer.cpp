@@ -25,14 +25,6 @@ bool axisAligned(const Mat4& m) {
     return std::fabs(m.m[0][1]) <= 1e-5f * s && std::fabs(m.m[1][0]) <= 1e-5f * s;
 }
 
-void copyTexture(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool flipH, bool flipV) {
-    const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    if (flip == 0)
-        SDL_RenderCopyF(r, t, src, &dst);
-    else
-        SDL_RenderCopyExF(r, t, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-}
-
 void setTint(SDL_Texture* t, Color c, bool opaque) {
     const SDL_Color k = sdlColor(c);
     SDL_SetTextureColorMod(t, k.r, k.g, k.b);
@@ -49,7 +41,23 @@ FrameRenderer::Target::~Target() {
 }
 
 RasterTarget FrameRenderer::Target::raster() {
-    return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h, depth.data()};
+    return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h, depth.data(),
+            depthX0, depthY0, depthX1, depthY1};
+}
+
+void FrameRenderer::Target::clearDepth() {
+    // Only what the rasterizer wrote; the rest still holds the far value.
+    for (int y = depthY0; y <= depthY1 && depthX0 <= depthX1; ++y) {
+        float* row = depth.data() + static_cast<size_t>(y) * surface->w;
+        std::fill(row + depthX0, row + depthX1 + 1, kFar);
+    }
+    depthX0 = depthY0 = 0;
+    depthX1 = depthY1 = -1;
+}
+
+BlitTarget FrameRenderer::blitTarget(Target& t) {
+    SDL_RenderFlush(t.renderer);  // what SDL still holds goes below
+    return {static_cast<std::uint8_t*>(t.surface->pixels), t.surface->pitch, t.surface->w, t.surface->h};
 }
 
 std::unique_ptr<FrameRenderer::Target> FrameRenderer::makeTarget(int w, int h) {
@@ -81,15 +89,11 @@ FrameRenderer::~FrameRenderer() {
         engine_.provide<FrameRenderer>(nullptr);
         engine_.setRenderer({});
     }
-    for (auto& [k, e] : texts_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
 void FrameRenderer::ensureScreen() {
     const int w = std::max(1, engine_.screen.width), h = std::max(1, engine_.screen.height);
     if (screen_ && screen_->surface->w == w && screen_->surface->h == h) return;
-    for (auto& [k, e] : texts_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
     texts_.clear();
     screen_ = makeTarget(w, h);
 }
@@ -153,14 +157,7 @@ void FrameRenderer::render() {
     screen_->textures->releaseUnused(frames_);
     for (auto it = renderTargets_.begin(); it != renderTargets_.end();)
         it = it->second && it->second->lastUsed == frames_ ? std::next(it) : renderTargets_.erase(it);
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (it->second.lastUsed < frames_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = texts_.begin(); it != texts_.end();) it = it->second.lastUsed < frames_ ? texts_.erase(it) : std::next(it);
 }
 
 void FrameRenderer::drawCamera(Camera& cam, Target& target) {
@@ -169,7 +166,7 @@ void FrameRenderer::drawCamera(Camera& cam, Target& target) {
         SDL_SetRenderDrawColor(target.renderer, c.r, c.g, c.b, c.a);
         SDL_RenderClear(target.renderer);
     }
-    if (cam.clearFlags != CameraClear::Nothing) std::fill(target.depth.begin(), target.depth.end(), kFar);
+    if (cam.clearFlags != CameraClear::Nothing) target.clearDepth();
     const Mat4 view = cam.worldToCameraMatrix();
     drawables_.clear();
     for (Renderer* r : renderers_) {
@@ -208,23 +205,24 @@ void FrameRenderer::drawRenderer(Renderer& r, const Camera& cam, const Mat4& vie
         if (z < cam.nearClipPlane || z > cam.farClipPlane || color.a <= 0) return;
         const Vec3 a = cam.cameraToScreen(toCam.multiplyPoint({-0.5f, -0.5f, 0}), W, H);
         const Vec3 b = cam.cameraToScreen(toCam.multiplyPoint({0.5f, 0.5f, 0}), W, H);
-        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        const ScreenRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         const bool fh = (b.x < a.x) != flipU, fv = (b.y > a.y) != flipV;
+        BlitTarget bt = blitTarget(target);
         if (tex) {
-            const auto t = target.textures->get(tex, frames_);
-            if (!t.texture) return;
-            setTint(t.texture, color, t.opaque);
-            copyTexture(target.renderer, t.texture, nullptr, dst, fh, fv);
+            if (tex->empty()) return;
+            blitter_.copy(bt, BlitSource::of(*tex), 0, 0, tex->width(), tex->height(), dst, fh, fv, color);
         } else {
-            const SDL_Color c = sdlColor(color);
-            SDL_SetRenderDrawColor(target.renderer, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(target.renderer, &dst);
+            blitter_.fill(bt, dst, color);
         }
         return;
     }
     SDL_RenderFlush(target.renderer);
     RasterTarget rt = target.raster();
-    rasterizer_.draw(rt, *mesh, toCam, cam, {tex.get(), color, flipU, flipV});
+    rasterizer_.draw(rt, *mesh, toCam, cam, {tex.get(), color, flipU, flipV, r.material.twoSided});
+    target.depthX0 = rt.dirtyX0;
+    target.depthY0 = rt.dirtyY0;
+    target.depthX1 = rt.dirtyX1;
+    target.depthY1 = rt.dirtyY1;
 }
 
 void FrameRenderer::drawUI(Target& target) {
@@ -264,28 +262,29 @@ void FrameRenderer::drawImageQuad(Target& target, const UIPlacement& p, const Pi
                              m.multiplyPoint({local.x + local.width, local.y, 0}),
                              m.multiplyPoint({local.x + local.width, local.y + local.height, 0}),
                              m.multiplyPoint({local.x, local.y + local.height, 0})};
+    if (picture && picture->empty()) return;
+    if (axisAligned(m)) {
+        const float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
+        const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
+        const ScreenRect dst{x0, y0, x1, y1};
+        BlitTarget bt = blitTarget(target);
+        if (picture) {
+            const int w = picture->width(), h = picture->height();
+            blitter_.copy(bt, BlitSource::of(*picture), static_cast<int>(std::lround(uv.x * w)),
+                          static_cast<int>(std::lround((1 - uv.y - uv.height) * h)),
+                          std::max(1, static_cast<int>(std::lround(uv.width * w))),
+                          std::max(1, static_cast<int>(std::lround(uv.height * h))), dst, m.m[0][0] < 0, m.m[1][1] > 0,
+                          color);
+        } else {
+            blitter_.fill(bt, dst, color);
+        }
+        return;
+    }
     TextureCache::Texture t;
     if (picture) {
         t = target.textures->get(picture, frames_);
         if (!t.texture) return;
         setTint(t.texture, color, t.opaque);
-    }
-    if (axisAligned(m)) {
-        const float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
-        const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
-        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-        if (t.texture) {
-            const SDL_Rect src{static_cast<int>(std::lround(uv.x * t.width)),
-                               static_cast<int>(std::lround((1 - uv.y - uv.height) * t.height)),
-                               std::max(1, static_cast<int>(std::lround(uv.width * t.width))),
-                               std::max(1, static_cast<int>(std::lround(uv.height * t.height)))};
-            copyTexture(target.renderer, t.texture, &src, dst, m.m[0][0] < 0, m.m[1][1] > 0);
-        } else {
-            const SDL_Color c = sdlColor(color);
-            SDL_SetRenderDrawColor(target.renderer, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(target.renderer, &dst);
-        }
-        return;
     }
     const SDL_Color c = t.texture ? SDL_Color{255, 255, 255, 255} : sdlColor(color);
     const float u0 = uv.x, u1 = uv.x + uv.width, v0 = 1 - uv.y, v1 = 1 - uv.y - uv.height;
@@ -297,6 +296,35 @@ void FrameRenderer::drawImageQuad(Target& target, const UIPlacement& p, const Pi
     SDL_RenderGeometry(target.renderer, t.texture, v, 4, idx, 6);
 }
 
+namespace {
+
+// Only the rows and columns with ink are kept; the offset moves with the crop.
+template <typename Entry>
+void cropToInk(const TextImage& img, Entry& e) {
+    int x0 = img.width, x1 = -1, y0 = img.height, y1 = -1;
+    for (int y = 0; y < img.height; ++y) {
+        const std::uint8_t* row = img.rgba.data() + static_cast<size_t>(y) * img.width * 4;
+        for (int x = 0; x < img.width; ++x)
+            if (row[4 * x + 3]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < x0) return;
+    e.width = x1 - x0 + 1;
+    e.height = y1 - y0 + 1;
+    e.offsetX = img.offsetX + x0;
+    e.offsetY = img.offsetY + y0;
+    e.rgba.resize(static_cast<size_t>(e.width) * e.height * 4);
+    for (int y = 0; y < e.height; ++y)
+        std::copy_n(img.rgba.data() + (static_cast<size_t>(y0 + y) * img.width + x0) * 4, static_cast<size_t>(e.width) * 4,
+                    e.rgba.data() + static_cast<size_t>(y) * e.width * 4);
+}
+
+}  // namespace
+
 void FrameRenderer::drawText(Target& target, const UIPlacement& p, const UIText& text) {
     const Mat4& m = p.toScreen;
     const float sx = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
@@ -304,42 +332,46 @@ void FrameRenderer::drawText(Target& target, const UIPlacement& p, const UIText&
     if (sx <= 0 || sy <= 0) return;
     const UIOutline* outline = text.gameObject().get<UIOutline>();
     if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
-    char head[256];
-    std::snprintf(head, sizeof head, "%d|%.4f,%.4f,%.4f,%.4f|%d|%d|%.3f|%.3f|%.2f,%.2f|%d", text.fontSize, text.color.r,
-                  text.color.g, text.color.b, text.color.a, static_cast<int>(text.alignment), text.richText ? 1 : 0,
-                  text.lineSpacing, sx, p.rect.width, p.rect.height, outline ? 1 : 0);
-    std::string key = head;
-    if (outline) {
-        std::snprintf(head, sizeof head, "|%.4f,%.4f,%.4f,%.4f|%.2f,%.2f", outline->effectColor.r, outline->effectColor.g,
-                      outline->effectColor.b, outline->effectColor.a, outline->effectDistance.x, outline->effectDistance.y);
-        key += head;
-    }
-    key += '|';
-    key += text.text;
+    TextLook& look = look_;  // reused: assigning into it keeps its string's room
+    look.text = text.text;
+    look.fontSize = text.fontSize;
+    look.color = text.color;
+    look.alignment = static_cast<int>(text.alignment);
+    look.richText = text.richText;
+    look.lineSpacing = text.lineSpacing;
+    look.scale = sx;
+    look.rectW = p.rect.width;
+    look.rectH = p.rect.height;
+    look.outline = outline != nullptr;
+    look.outlineColor = outline ? outline->effectColor : Color{};
+    look.outlineDistance = outline ? outline->effectDistance : Vec2{};
     TextEntry& e = texts_[&text];
     e.lastUsed = frames_;
-    if (e.key != key) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
-        e = TextEntry{key, nullptr, 0, 0, 0, 0, frames_};
+    if (!e.made || !(e.look == look)) {
+        e.look = look;
+        e.made = true;
+        e.rgba.clear();
+        e.width = e.height = 0;
         TextImage img;
-        if (layoutText(text, outline, sx, p.rect.width * sx, p.rect.height * sy, img) && img.width > 0 && img.height > 0) {
-            e.texture = SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-            if (e.texture) {
-                SDL_UpdateTexture(e.texture, nullptr, img.rgba.data(), img.width * 4);
-                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-            }
-            e.width = img.width;
-            e.height = img.height;
-            e.offsetX = img.offsetX;
-            e.offsetY = img.offsetY;
-        }
+        if (layoutText(text, outline, sx, p.rect.width * sx, p.rect.height * sy, img) && img.width > 0 && img.height > 0)
+            cropToInk(img, e);
     }
-    if (!e.texture) return;
+    if (e.width <= 0) return;
     const Vec3 a = m.multiplyPoint({p.rect.x, p.rect.y, 0});
     const Vec3 b = m.multiplyPoint({p.rect.x + p.rect.width, p.rect.y + p.rect.height, 0});
-    const SDL_FRect dst{std::min(a.x, b.x) + e.offsetX, std::min(a.y, b.y) + e.offsetY, static_cast<float>(e.width),
-                        static_cast<float>(e.height)};
-    copyTexture(target.renderer, e.texture, nullptr, dst, m.m[0][0] < 0, m.m[1][1] > 0);
+    // The image keeps its place in the uncropped one, mirrored with the rectangle.
+    const bool fh = m.m[0][0] < 0, fv = m.m[1][1] > 0;
+    const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const float rw = std::fabs(b.x - a.x), rh = std::fabs(b.y - a.y);
+    const float x = fh ? left + rw - e.offsetX - e.width : left + e.offsetX;
+    const float y = fv ? top + rh - e.offsetY - e.height : top + e.offsetY;
+    BlitSource src;
+    src.pixels = e.rgba.data();
+    src.rowStep = static_cast<std::ptrdiff_t>(e.width) * 4;
+    src.width = e.width;
+    src.height = e.height;
+    BlitTarget bt = blitTarget(target);
+    blitter_.copy(bt, src, 0, 0, e.width, e.height, {x, y, x + e.width, y + e.height}, fh, fv, Color::white());
 }
 
 Color FrameRenderer::pixel(int x, int y) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/blit.h"
 #include "platform/render/camera.h"
 #include "platform/render/rasterizer.h"
 #include "platform/render/renderers.h"
@@ -49,14 +50,28 @@ private:
         SDL_Surface* surface = nullptr;
         SDL_Renderer* renderer = nullptr;
         std::vector<float> depth;
+        int depthX0 = 0, depthY0 = 0, depthX1 = -1, depthY1 = -1;  // where depth was written
         std::unique_ptr<TextureCache> textures;
         std::int64_t lastUsed = 0;
         ~Target();
         RasterTarget raster();
+        void clearDepth();
+    };
+    // What a text image was made from; compared field by field, so a frame builds nothing.
+    struct TextLook {
+        std::string text;
+        int fontSize = 0;
+        Color color, outlineColor;
+        int alignment = 0;
+        bool richText = false, outline = false;
+        float lineSpacing = 0, scale = 0, rectW = 0, rectH = 0;
+        Vec2 outlineDistance;
+        bool operator==(const TextLook&) const = default;
     };
     struct TextEntry {
-        std::string key;
-        SDL_Texture* texture = nullptr;
+        TextLook look;
+        bool made = false;
+        std::vector<std::uint8_t> rgba;  // cropped to the glyphs, top row first
         int width = 0, height = 0;
         float offsetX = 0, offsetY = 0;
         std::int64_t lastUsed = 0;
@@ -67,6 +82,7 @@ private:
     };
 
     static std::unique_ptr<Target> makeTarget(int w, int h);
+    static BlitTarget blitTarget(Target& t);
     void ensureScreen();
     void drawCamera(Camera& cam, Target& target);
     void drawRenderer(Renderer& r, const Camera& cam, const Mat4& worldToCamera, Target& target);
@@ -79,6 +95,8 @@ private:
     std::map<const Picture*, std::unique_ptr<Target>> renderTargets_;
     std::map<const UIText*, TextEntry> texts_;
     MeshRasterizer rasterizer_;
+    Blitter blitter_;
+    TextLook look_;
     MeshRef quad_ = Mesh::quad();
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;

@@ -12,6 +12,8 @@ struct Material {
     std::string name;
     PictureRef mainTexture;
     Color color = Color::white();
+    // Draws the inner faces of a closed model too (a model drawn cut open, or wound wrongly).
+    bool twoSided = false;
 
     void setFloat(const std::string& property, float value) { floats_[property] = value; }
     float getFloat(const std::string& property) const {

@@ -8,6 +8,15 @@
 
 namespace pl {
 
+// Whether a mesh encloses space, and which way its triangles face. Of a closed surface seen
+// from outside only the faces whose outer side looks at the camera can show, so the others
+// need not be drawn.
+enum class SurfaceWinding {
+    Open,     // or not known: every face is drawn
+    Outward,  // closed; front faces (clockwise on screen, as Mesh::quad) are the outer side
+    Inward,   // closed; back faces are the outer side
+};
+
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
@@ -15,6 +24,7 @@ struct Mesh {
     std::vector<int> indices;  // three per triangle
     // The unit square from (-0.5, -0.5) to (0.5, 0.5) at z = 0, uv (0, 0) at its lower left.
     bool isQuad = false;
+    SurfaceWinding winding = SurfaceWinding::Open;
 
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     static std::shared_ptr<Mesh> quad();
@@ -22,7 +32,11 @@ struct Mesh {
 
 using MeshRef = std::shared_ptr<Mesh>;
 
-// OBJ with texture coordinates; faces are triangulated. x is negated (and the winding turned)
+// Closed when every edge (vertices welded by position) joins exactly two triangles that run
+// along it in opposite directions, and each connected part encloses space the same way.
+SurfaceWinding surfaceWinding(const Mesh& mesh);
+
+// OBJ with texture coordinates; faces are triangulated; the winding is found. x is negated (and the winding turned)
 // so that models authored in right-handed tools keep their handedness in this left-handed
 // world. nullptr and an error line when the file cannot be read.
 MeshRef loadObjMesh(const std::string& path);

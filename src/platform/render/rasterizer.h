@@ -1,7 +1,9 @@
 #pragma once
 // Textured triangles with a depth buffer, drawn straight into an RGBA surface (the screen or
-// a camera's target). Perspective-correct texture coordinates, nearest texel, no culling, so
-// a closed model shows its nearest surface whatever the triangle order.
+// a camera's target). Perspective-correct texture coordinates, nearest texel. A closed model
+// shows its nearest surface whatever the triangle order; its faces turned away are skipped
+// only where that cannot change the picture (the whole model beyond the near plane).
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct RasterTarget {
     int width = 0;
     int height = 0;
     float* depth = nullptr;  // width x height; smaller is nearer
+    // Grown to hold every depth value written (x0 > x1: none yet), so a clear can stop there.
+    int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = -1, dirtyY1 = -1;
 };
 
 struct RasterMaterial {
@@ -25,6 +29,8 @@ struct RasterMaterial {
     Color color = Color::white();
     bool flipU = false;
     bool flipV = false;
+    // Draw the faces turned away even of a closed mesh.
+    bool twoSided = false;
 };
 
 class MeshRasterizer {
@@ -36,10 +42,13 @@ private:
     struct Vert {
         float x, y, z, u, v;
     };
-    void drawClipped(RasterTarget& target, const Vert* poly, int n, const Camera& camera, const RasterMaterial& m);
-    void fillTriangle(RasterTarget& target, const float (*p)[5], const RasterMaterial& m);
+    // cull: +1 skips triangles clockwise on screen, -1 counter-clockwise ones, 0 none.
+    void drawClipped(RasterTarget& target, const Vert* poly, int n, const Camera& camera, int cull);
+    void fillTriangle(RasterTarget& target, const float* const* p, int cull);  // three points of 5 floats
 
     std::vector<Vec3> camSpace_;
+    std::vector<std::array<float, 5>> projected_;
+    const Picture* texture_ = nullptr;
     int tint_[4] = {256, 256, 256, 256};
     bool perspective_ = true;
 };

@@ -1,0 +1,62 @@
+#pragma once
+// The guided course, headless: the app as a child uses it, driven by taps on named objects and
+// by the pictures held up to the virtual camera, on the virtual clock.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/course_app.h"
+#include "app/demo/demo_report.h"
+#include "platform/core/engine.h"
+#include "platform/devices/headless_devices.h"
+
+namespace pagelens {
+
+struct DemoOptions {
+    std::string pack;  // empty: the built-in demo pack
+    std::string outDir = "out/demo";
+};
+
+class DemoRun {
+public:
+    explicit DemoRun(const DemoOptions& options);
+    ~DemoRun();
+    DemoRun(const DemoRun&) = delete;
+    DemoRun& operator=(const DemoRun&) = delete;
+
+    // Every milestone in order; stops at the first one not reached. 0 when all were reached.
+    int run();
+
+private:
+    struct Milestone {
+        std::string name;
+        std::function<bool(std::string& detail)> reach;
+    };
+    std::vector<Milestone> milestones();
+
+    // Steps of the script.
+    bool reachScene(const std::string& scene, double seconds);
+    bool waitFor(const std::function<bool()>& cond, double seconds);
+    void wait(double seconds);
+    bool tap(const std::string& objectName, std::string& detail);
+    void hold(const std::string& pictureAsset, double seconds, const pl::CardPose& pose = {});
+    bool screen(const std::string& name);
+    double now() const { return engine_->timeExact(); }
+
+    bool startUp(std::string& detail);
+    bool intro(std::string& detail);
+    bool mainMenu(std::string& detail);
+    bool unlockUnit(std::string& detail);
+    bool colourPage(std::string& detail);
+    bool writeRecord(std::string& detail);
+
+    DemoOptions options_;
+    std::unique_ptr<pl::Engine> engine_;
+    std::unique_ptr<CourseApp> app_;
+    std::unique_ptr<pl::HeadlessDevices> devices_;
+    std::unique_ptr<DemoReport> report_;
+    int logSink_ = -1;
+};
+
+}  // namespace pagelens

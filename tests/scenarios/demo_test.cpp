@@ -1,0 +1,43 @@
+// The guided demo end to end on the demo pack: every milestone reached, and what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <opencv2/imgcodecs.hpp>
+
+#include "app/demo/demo_run.h"
+#include "content/asset_paths.h"
+#include "shell/client_data.h"
+#include "platform/devices/atomic_file.h"
+#include "support/paths.h"
+
+namespace fs = std::filesystem;
+
+TEST(GuidedDemo, ReachesEveryMilestoneAndLeavesScreensRecordAndLog) {
+    ASSERT_FALSE(pl::demoPackDir().empty());
+    const std::string out = pltest::tempDir("guided-demo");
+    int code = -1;
+    testing::internal::CaptureStdout();
+    {
+        pagelens::DemoRun demo({{}, out});
+        code = demo.run();
+    }
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << console;
+    EXPECT_EQ(console.find("FAILED"), std::string::npos) << console;
+
+    for (const char* file : {"contact_sheet.png", "pagelens.log", "progress.json"})
+        EXPECT_TRUE(fs::is_regular_file(fs::path(out) / file)) << file;
+    int screens = 0;
+    for (auto& e : fs::directory_iterator(out))
+        if (e.path().extension() == ".png" && e.path().filename() != "contact_sheet.png") {
+            ++screens;
+            EXPECT_EQ(cv::imread(e.path().string()).cols, 1280) << e.path();
+        }
+    EXPECT_GE(screens, 6);
+
+    std::string record;
+    ASSERT_TRUE(pl::readFile((fs::path(out) / "progress.json").string(), record));
+    auto parsed = pl::parseClientData(record);
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed->data.stepDatas[0].unitsUnlock[0]);
+}
