@@ -49,6 +49,11 @@ private:
     bool mainMenu(std::string& detail);
     bool unlockUnit(std::string& detail);
     bool colourPage(std::string& detail);
+    bool backToPlayMenu(std::string& detail);
+    bool openActivity(const std::string& button, const std::string& scene, std::string& detail);
+    bool readPages(std::string& detail);
+    bool speakSentence(std::string& detail);
+    bool playWordQuiz(std::string& detail);
     bool writeRecord(std::string& detail);
 
     DemoOptions options_;

@@ -1,5 +1,6 @@
 #include "app/scenes/coloring_scenes.h"
 
+#include "arscenes/delayable_set_active.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -75,6 +76,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
 
     // Holder space is the page's: x right, y down the page, z out of it towards the viewer.
     rig.holder = e.createObject("ARObject", rig.root);
+    rig.holder->add<DelayableSetActive>();
     rig.modelPoint = e.createObject("ARObjectInstiatePoint", rig.holder);
     // The relief's height (y) stands out of the page, its z runs up the page, and its x (turned
     // by the OBJ reader) runs back across it; 0.75 deep becomes the square's full height.

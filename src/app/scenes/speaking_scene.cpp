@@ -3,6 +3,7 @@
 #include "app/scenes/activity_scenes.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
+#include "shell/step_character.h"
 
 namespace pl {
 
@@ -30,6 +31,7 @@ void buildSpeakingScene(Engine& e) {
 
     sm->rawimage_cam = fullRawImage(e, "WebcamView", ui);
     sm->rawImageRenderTextureKivoCharacter = rawImage(e, "CharacterView", ui, {470, -60}, {300, 420});
+    sm->rawImageRenderTextureKivoCharacter->texture = stepCharacterPicture();
     sm->rawImageRenderTextureKivoCharacter->gameObject().setActive(false);
     sm->imageSentence = image(e, "SentencePicture", ui, {-420, 80}, {320, 320}, Color::white());
     sm->imageSentence->raycastTarget = false;
