@@ -1,6 +1,8 @@
 #include "app/demo/demo_run.h"
 
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 
 #include "activities/reading_manager.h"
@@ -24,7 +26,16 @@ namespace pagelens {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+long residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
+}  // namespace
 
 DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     fs::create_directories(options_.outDir);
@@ -72,6 +83,7 @@ int DemoRun::run() {
         report_->milestone("content pack", false, "no content pack at " + app_->packDir());
         return 1;
     }
+    pl::Log::info("demo: resident " + std::to_string(residentMegabytes()) + " MB before the start-up");
     const auto started = std::chrono::steady_clock::now();
     for (auto& m : steps) {
         std::string detail;
@@ -80,7 +92,7 @@ int DemoRun::run() {
         const bool ok = m.reach(detail);
         pl::Log::info("demo: " + m.name + " took " + std::to_string(now() - courseStart) + " s of the course in " +
                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
-                      " s");
+                      " s, resident " + std::to_string(residentMegabytes()) + " MB");
         report_->milestone(m.name, ok, detail);
         if (!ok) break;
     }

@@ -27,6 +27,8 @@ public:
 
     // Every milestone in order; stops at the first one not reached. 0 when all were reached.
     int run();
+    // Seconds of the course run so far, on the virtual clock.
+    double courseSeconds() const { return now(); }
 
 private:
     struct Milestone {

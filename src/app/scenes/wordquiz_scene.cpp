@@ -1,4 +1,5 @@
 #include "activities/activity_ui.h"
+#include "app/scenes/shell_ui.h"
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_list_image.h"
 #include "activities/word_quiz_manager.h"
@@ -26,6 +27,7 @@ void buildWordQuizScene(Engine& e) {
     Engine::BuildScope scope(e);
     auto* loader = e.service<AssetLoader>();
     auto* ui = canvas(e, "Canvas");
+    shellui::homeButton(e, ui);
     auto* root = e.createObject("WordQuizManager");
     auto* quiz = root->add<WordQuizManager>();
 
