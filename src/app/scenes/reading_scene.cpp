@@ -1,5 +1,4 @@
 #include "activities/activity_ui.h"
-#include "app/scenes/shell_ui.h"
 #include "activities/reading.h"
 #include "activities/reading_manager.h"
 #include "activities/reading_menu_word_manager.h"
@@ -44,7 +43,6 @@ void buildReadingScene(Engine& e) {
     finder->mainCamera = view;
 
     auto* ui = canvas(e, "Canvas");
-    shellui::homeButton(e, ui);
     auto* root = e.createObject("ReadingManager");
     auto* card = e.createObject("WordCard", ui)->add<ReadingMenuWordManager>();
     auto* rm = root->add<ReadingManager>();

@@ -1,5 +1,4 @@
 #include "activities/activity_ui.h"
-#include "app/scenes/shell_ui.h"
 #include "activities/speaking_manager.h"
 #include "app/scenes/activity_scenes.h"
 #include "platform/devices/asset_loader.h"
@@ -28,7 +27,6 @@ void buildSpeakingScene(Engine& e) {
     auto* loader = e.service<AssetLoader>();
     auto* root = e.createObject("SpeakingManager");
     auto* ui = canvas(e, "Canvas");
-    shellui::homeButton(e, ui);
     auto* sm = root->add<SpeakingManager>();
 
     sm->rawimage_cam = fullRawImage(e, "WebcamView", ui);

@@ -1,5 +1,4 @@
 #include "activities/activity_ui.h"
-#include "app/scenes/shell_ui.h"
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_list_image.h"
 #include "activities/word_quiz_manager.h"
@@ -27,7 +26,6 @@ void buildWordQuizScene(Engine& e) {
     Engine::BuildScope scope(e);
     auto* loader = e.service<AssetLoader>();
     auto* ui = canvas(e, "Canvas");
-    shellui::homeButton(e, ui);
     auto* root = e.createObject("WordQuizManager");
     auto* quiz = root->add<WordQuizManager>();
 
