@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "activities/challenge_camera_manager.h"
 #include "activities/reading_manager.h"
 #include "activities/speaking_manager.h"
 #include "activities/word_quiz_bubble.h"
@@ -72,6 +73,7 @@ std::vector<DemoRun::Milestone> DemoRun::milestones() {
         {"pages read aloud", [this](std::string& d) { return readPages(d); }},
         {"sentence spoken and played back", [this](std::string& d) { return speakSentence(d); }},
         {"word quiz played to its end", [this](std::string& d) { return playWordQuiz(d); }},
+        {"photo with a character taken", [this](std::string& d) { return takePhoto(d); }},
         {"progress record saved", [this](std::string& d) { return writeRecord(d); }},
     };
 }
@@ -349,6 +351,53 @@ bool DemoRun::playWordQuiz(std::string& detail) {
         detail = "the quiz did not end back in the main menu";
         return false;
     }
+    return true;
+}
+
+bool DemoRun::takePhoto(std::string& detail) {
+    if (!openActivity("ChallengeCameraButton", "ChallengeCamera", detail)) return false;
+    auto* camera = pl::ChallengeCameraManager::Instance;
+    if (!camera || !waitFor([&] { return !camera->goLoading->activeSelf() && camera->webCamTexture; }, 10)) {
+        detail = "the camera did not start";
+        return false;
+    }
+    auto openPanel = [&] {
+        if (!camera->bShowItems && !tap("ItemToggle", detail)) return false;
+        return waitFor([&] { return !camera->panelMoving(); }, 3);
+    };
+    // The character of unit 1 is locked until its camera card is shown.
+    if (!openPanel()) return false;
+    hold("Cards/Step1/camera01", 7);
+    if (!tap("ItemSlot1", detail)) return false;
+    if (!camera->popup.shown() || !tap("PopupOK", detail)) {
+        detail = "no scan prompt for the locked item";
+        return false;
+    }
+    if (!waitFor([&] { return camera->popup.shown(); }, 7)) {
+        detail = "the camera card was not recognised";
+        return false;
+    }
+    screen("camera_item_unlocked");
+    if (!tap("PopupOK", detail)) return false;
+    const auto saved = pl::parseClientData(app_->preferences().getString("ClientData"));
+    if (!saved || !saved->data.stepDatas[0].unitCameraUnlock[0]) {
+        detail = "the camera item's unlock was not saved";
+        return false;
+    }
+    wait(0.5);
+    if (!openPanel() || !tap("ItemSlot1", detail)) return false;
+    wait(1.0);
+    screen("camera_with_character");
+    if (!tap("ShutterButton", detail)) return false;
+    wait(0.2);
+    const std::string photo = camera->lastPhotoFile();
+    std::error_code ec;
+    if (photo.empty() || !fs::is_regular_file(photo) ||
+        !fs::copy_file(photo, fs::path(options_.outDir) / "photo.png", fs::copy_options::overwrite_existing, ec)) {
+        detail = "no photo in the album";
+        return false;
+    }
+    detail = "saved as " + fs::path(photo).filename().string();
     return true;
 }
 

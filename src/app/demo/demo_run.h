@@ -56,6 +56,7 @@ private:
     bool readPages(std::string& detail);
     bool speakSentence(std::string& detail);
     bool playWordQuiz(std::string& detail);
+    bool takePhoto(std::string& detail);
     bool writeRecord(std::string& detail);
 
     DemoOptions options_;
