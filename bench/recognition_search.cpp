@@ -6,6 +6,7 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "recognition/hamming_matcher.h"
 #include "recognition/pattern_detector.h"
 
 namespace {
@@ -65,6 +66,41 @@ void BM_BareOrb(benchmark::State& state) {
     }
 }
 
+// The same work in one ORB call (one image pyramid), as the default detector does it.
+void BM_BareOrbOneCall(benchmark::State& state) {
+    setThreads(state);
+    cv::Ptr<cv::ORB> orb = cv::ORB::create();
+    orb->setMaxFeatures(1000);
+    std::vector<cv::KeyPoint> kp;
+    cv::Mat desc;
+    for (auto _ : state) {
+        orb->detectAndCompute(fixture().lastInView, cv::noArray(), kp, desc);
+        benchmark::DoNotOptimize(desc.data);
+    }
+}
+
+// One page's k = 2 search: the frame's descriptors against the page's, ours and OpenCV's.
+void knnPage(benchmark::State& state, cv::Ptr<cv::DescriptorMatcher> matcher) {
+    setThreads(state);
+    pl::PatternDetector detector;
+    pl::Pattern pattern;
+    detector.buildPatternFromImage(fixture().pages[5], pattern);
+    std::vector<cv::KeyPoint> kp;
+    cv::Mat query;
+    detector.extractFeatures(fixture().lastInView, kp, query);
+    matcher->add(std::vector<cv::Mat>{pattern.descriptors});
+    std::vector<std::vector<cv::DMatch>> knn;
+    for (auto _ : state) {
+        knn.clear();
+        matcher->knnMatch(query, knn, 2);
+        benchmark::DoNotOptimize(knn.data());
+    }
+}
+void BM_KnnMatchPage(benchmark::State& state) { knnPage(state, pl::HammingMatcher::create()); }
+void BM_KnnMatchPage_OpenCV(benchmark::State& state) {
+    knnPage(state, cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING));
+}
+
 void findPattern(benchmark::State& state, bool refine) {
     setThreads(state);
     pl::PatternDetector detector(nullptr, nullptr, nullptr, true, refine);
@@ -104,6 +140,9 @@ void BM_FindMulti6NoneInView_OpenCVMatcher(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareOrb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareOrbOneCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KnnMatchPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KnnMatchPage_OpenCV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPattern)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPatternRefined)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMulti6LastInView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/coloring_scenes.h"
+#include "app/scenes/examples_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_scenes.h"
 #include "content/asset_paths.h"
@@ -44,6 +45,7 @@ void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader) {
     pl::registerMainmenuScene(engine);
     pl::registerCapturePatternScene(engine);
     pl::registerColoringScenes(engine, loader);
+    pl::registerExampleScenes(engine, loader);
     pl::registerActivityScenes(engine);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "arscenes/delayable_set_active.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -31,6 +32,8 @@ void Coloring::onStarted() {
         engine().loadScene("Intro");
         return;
     }
+    if (ARObject && !ARObject->get<DelayableSetActive>())
+        Log::error("Coloring: " + ARObject->name + " has no DelayableSetActive; it is shown and hidden directly");
     const bool authored = setUpFromUnitRecord();
     if (!frameSource) frameSource = gameObject().get<CameraFrameSource>();
     if (!frameSource) {
@@ -228,7 +231,11 @@ bool Coloring::CheckPositionSoFar(const Transform& transform, const Mat4& matrix
 }
 
 void Coloring::setARObjectActive(bool value) {
-    if (ARObject) ARObject->setActive(value);
+    if (!ARObject) return;
+    if (auto* delayable = ARObject->get<DelayableSetActive>())
+        delayable->SetActive(value, 0);
+    else
+        ARObject->setActive(value);
 }
 
 void Coloring::onDestroyed() {

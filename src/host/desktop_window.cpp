@@ -33,6 +33,7 @@ bool DesktopWindow::open(const std::string& title) {
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {
+    if (e.type != SDL_QUIT && overlay_ && overlay_->handle(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             open_ = false;
@@ -80,6 +81,7 @@ void DesktopWindow::present() {
     if (!target) return;
     SDL_SetSurfaceBlendMode(renderer_.surface(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(renderer_.surface(), nullptr, target, nullptr);
+    if (overlay_) overlay_->draw(target);
     SDL_UpdateWindowSurface(window_);
 }
 

@@ -12,6 +12,15 @@
 
 namespace pl {
 
+// Something the host draws over the app's frame and that sees the window's events first.
+class WindowOverlay {
+public:
+    virtual ~WindowOverlay() = default;
+    // True when the overlay took the event and the app must not see it.
+    virtual bool handle(const SDL_Event& e) = 0;
+    virtual void draw(SDL_Surface* target) = 0;
+};
+
 class DesktopWindow {
 public:
     DesktopWindow(Engine& engine, FrameRenderer& renderer, EventSystem& events);
@@ -29,6 +38,8 @@ public:
     // maxFrames (when positive) have run.
     std::int64_t run(std::int64_t maxFrames = 0);
     SDL_Window* window() const { return window_; }
+    // Not owned; none by default.
+    void setOverlay(WindowOverlay* overlay) { overlay_ = overlay; }
 
 private:
     void handle(const SDL_Event& e);
@@ -39,6 +50,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool open_ = false;
+    WindowOverlay* overlay_ = nullptr;
 };
 
 }  // namespace pl

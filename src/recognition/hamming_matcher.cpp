@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 
 namespace pl {
 namespace {
@@ -100,9 +101,93 @@ bool cpuHasPopcnt() {
     return has;
 }
 
+bool cpuHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has;
+}
+
+constexpr int kVectorCols = 32;  // ORB's descriptor: four 64-bit words
+constexpr int kLanes = 4;        // train rows per 256-bit register
+
+// Word w of train rows 4g..4g+3 side by side, so one XOR compares a query word with four rows
+// and the byte sums of a row's four words land in one 64-bit lane. Rows past the end are zero
+// and never reported.
+void interleave(const cv::Mat& train, std::vector<uint64_t>& out) {
+    const int groups = (train.rows + kLanes - 1) / kLanes;
+    out.assign(size_t(groups) * 4 * kLanes, 0);
+    for (int j = 0; j < train.rows; ++j) {
+        const uchar* row = train.ptr<uchar>(j);
+        uint64_t* group = out.data() + size_t(j / kLanes) * 4 * kLanes;
+        for (int w = 0; w < 4; ++w) group[w * kLanes + j % kLanes] = load64(row + w * 8);
+    }
+}
+
+// Same rule as the scalar search: strictly smaller only, so an equal later row never displaces
+// an earlier one.
+__attribute__((always_inline)) inline void offer(HammingMatcher::NearestTwo& b, int d, int j) {
+    if (d < b.distance[1]) {
+        if (b.distance[0] > d) {
+            b.distance[1] = b.distance[0];
+            b.trainIdx[1] = b.trainIdx[0];
+            b.distance[0] = d;
+            b.trainIdx[0] = j;
+        } else {
+            b.distance[1] = d;
+            b.trainIdx[1] = j;
+        }
+    }
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i bytePopcount(__m256i table, __m256i low, __m256i x) {
+    return _mm256_add_epi8(_mm256_shuffle_epi8(table, _mm256_and_si256(x, low)),
+                           _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(x, 4), low)));
+}
+
+__attribute__((target("avx2,popcnt"))) void searchTwoVector(const cv::Mat& query, const uint64_t* interleaved,
+                                                            int trainRows, HammingMatcher::NearestTwo* out,
+                                                            const cv::Range& range) {
+    const __m256i nibbleCount =
+        _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i lowNibble = _mm256_set1_epi8(0x0f);
+    const __m256i zero = _mm256_setzero_si256();
+    const int groups = (trainRows + kLanes - 1) / kLanes;
+    for (int i = range.start; i < range.end; ++i) {
+        const uchar* q = query.ptr<uchar>(i);
+        const __m256i q0 = _mm256_set1_epi64x(static_cast<long long>(load64(q)));
+        const __m256i q1 = _mm256_set1_epi64x(static_cast<long long>(load64(q + 8)));
+        const __m256i q2 = _mm256_set1_epi64x(static_cast<long long>(load64(q + 16)));
+        const __m256i q3 = _mm256_set1_epi64x(static_cast<long long>(load64(q + 24)));
+        HammingMatcher::NearestTwo best{{-1, -1}, {INT_MAX, INT_MAX}};
+        __m256i bound = _mm256_set1_epi64x(INT_MAX);
+        for (int g = 0; g < groups; ++g) {
+            const __m256i* t = reinterpret_cast<const __m256i*>(interleaved + size_t(g) * 4 * kLanes);
+            const __m256i c01 = _mm256_add_epi8(bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t), q0)),
+                                                bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t + 1), q1)));
+            const __m256i c23 = _mm256_add_epi8(bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t + 2), q2)),
+                                                bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t + 3), q3)));
+            const __m256i d = _mm256_sad_epu8(_mm256_add_epi8(c01, c23), zero);
+            // Most groups hold no row closer than the second best so far.
+            if (!_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(bound, d)))) continue;
+            alignas(32) int64_t lane[kLanes];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lane), d);
+            const int first = g * kLanes;
+            const int count = std::min(kLanes, trainRows - first);
+            for (int l = 0; l < count; ++l) offer(best, int(lane[l]), first + l);
+            bound = _mm256_set1_epi64x(best.distance[1]);
+        }
+        out[i] = best;
+    }
+}
+
 }  // namespace
 
+
 bool HammingMatcher::usesHardwarePopcount() { return cpuHasPopcnt(); }
+
+bool HammingMatcher::usesVectorKernel() { return cpuHasAvx2(); }
 
 cv::Ptr<cv::DescriptorMatcher> HammingMatcher::clone(bool emptyTrainData) const {
     auto copy = cv::makePtr<HammingMatcher>();
@@ -115,17 +200,14 @@ cv::Ptr<cv::DescriptorMatcher> HammingMatcher::clone(bool emptyTrainData) const 
     return copy;
 }
 
-void HammingMatcher::knnMatchImpl(cv::InputArray queryDescriptors, std::vector<std::vector<cv::DMatch>>& matches, int k,
-                                  cv::InputArrayOfArrays masks, bool compactResult) {
-    const bool fastPath = k >= 1 && masks.empty() && utrainDescCollection.empty() && trainDescCollection.size() == 1 &&
-                          queryDescriptors.isMat() && queryDescriptors.type() == CV_8UC1 &&
-                          trainDescCollection[0].type() == CV_8UC1 && trainDescCollection[0].rows > 0 &&
-                          queryDescriptors.cols() == trainDescCollection[0].cols && queryDescriptors.rows() > 0;
-    if (!fastPath) {
-        cv::BFMatcher::knnMatchImpl(queryDescriptors, matches, k, masks, compactResult);
-        return;
-    }
-    const cv::Mat query = queryDescriptors.getMat();
+bool HammingMatcher::fastPathFor(const cv::Mat& query, int k) const {
+    return k >= 1 && utrainDescCollection.empty() && trainDescCollection.size() == 1 && query.type() == CV_8UC1 &&
+           trainDescCollection[0].type() == CV_8UC1 && trainDescCollection[0].rows > 0 &&
+           query.cols == trainDescCollection[0].cols && query.rows > 0;
+}
+
+// Scalar search of every query row into idx_ / dist_ (query rows x min(k, train rows)).
+void HammingMatcher::search(const cv::Mat& query, int k) {
     const cv::Mat& train = trainDescCollection[0];
     const int kk = std::min(k, train.rows);
     // Per-thread scratch would be the same size every frame; keeping it avoids reallocating.
@@ -139,19 +221,64 @@ void HammingMatcher::knnMatchImpl(cv::InputArray queryDescriptors, std::vector<s
         else
             searchPortable(s, r);
     });
-    matches.reserve(query.rows);
+}
+
+void HammingMatcher::searchTwo(const cv::Mat& query, NearestTwo* out) {
+    const cv::Mat& train = trainDescCollection[0];
+    if (train.rows >= 2 && train.cols == kVectorCols && cpuHasAvx2()) {
+        // Rebuilt on every call: a few microseconds against a millisecond of search, and it can
+        // never disagree with the train rows OpenCV would read.
+        interleave(train, interleaved_);
+        const uint64_t* groups = interleaved_.data();
+        cv::parallel_for_(cv::Range(0, query.rows),
+                          [&](const cv::Range& r) { searchTwoVector(query, groups, train.rows, out, r); });
+        return;
+    }
+    search(query, 2);
     for (int q = 0; q < query.rows; ++q) {
-        const int* bidx = idx_.ptr<int>(q);
-        const int* bdist = dist_.ptr<int>(q);
+        NearestTwo& b = out[q];
+        b = NearestTwo{{-1, -1}, {INT_MAX, INT_MAX}};
+        for (int n = 0; n < idx_.cols; ++n) {
+            b.trainIdx[n] = idx_.at<int>(q, n);
+            b.distance[n] = dist_.at<int>(q, n);
+        }
+    }
+}
+
+bool HammingMatcher::nearestTwo(const cv::Mat& queryDescriptors, std::vector<NearestTwo>& out) {
+    if (!fastPathFor(queryDescriptors, 2)) return false;
+    out.resize(size_t(queryDescriptors.rows));
+    searchTwo(queryDescriptors, out.data());
+    return true;
+}
+
+void HammingMatcher::knnMatchImpl(cv::InputArray queryDescriptors, std::vector<std::vector<cv::DMatch>>& matches, int k,
+                                  cv::InputArrayOfArrays masks, bool compactResult) {
+    if (!masks.empty() || !queryDescriptors.isMat() || !fastPathFor(queryDescriptors.getMat(), k)) {
+        cv::BFMatcher::knnMatchImpl(queryDescriptors, matches, k, masks, compactResult);
+        return;
+    }
+    const cv::Mat query = queryDescriptors.getMat();
+    const int kk = std::min(k, trainDescCollection[0].rows);
+    matches.reserve(matches.size() + size_t(query.rows));
+    auto emit = [&](int q, const int* bidx, const int* bdist) {
         matches.emplace_back();
         std::vector<cv::DMatch>& mq = matches.back();
-        mq.reserve(k);
+        mq.reserve(size_t(k));
         for (int n = 0; n < kk; ++n) {
             if (bidx[n] < 0) break;
             mq.emplace_back(q, bidx[n], 0, static_cast<float>(bdist[n]));
         }
         if (mq.empty() && compactResult) matches.pop_back();
+    };
+    if (kk == 2) {
+        two_.resize(size_t(query.rows));
+        searchTwo(query, two_.data());
+        for (int q = 0; q < query.rows; ++q) emit(q, two_[size_t(q)].trainIdx, two_[size_t(q)].distance);
+        return;
     }
+    search(query, kk);
+    for (int q = 0; q < query.rows; ++q) emit(q, idx_.ptr<int>(q), dist_.ptr<int>(q));
 }
 
 }  // namespace pl

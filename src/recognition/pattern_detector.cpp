@@ -22,7 +22,9 @@ PatternDetector::PatternDetector(cv::Ptr<cv::FeatureDetector> detector, cv::Ptr<
       enableHomographyRefinement(homographyRefinement),
       homographyReprojectionThreshold(3.0f),
       m_detector(detector ? detector : makeOrb()),
-      m_extractor(extractor ? extractor : makeOrb()),
+      // Without a given extractor the detector's own ORB describes, so both steps share one
+      // image pyramid.
+      m_extractor(extractor ? extractor : (detector ? makeOrb() : m_detector)),
       m_matcher(matcher ? matcher : cv::Ptr<cv::DescriptorMatcher>(HammingMatcher::create())) {
     // Created once: a tracking info that shares the rough homography keeps seeing every later
     // search's value because the buffer is never reallocated.
@@ -42,10 +44,18 @@ void PatternDetector::getGray(const cv::Mat& image, cv::Mat& gray) {
 bool PatternDetector::extractFeatures(const cv::Mat& image, std::vector<cv::KeyPoint>& keypoints,
                                       cv::Mat& descriptors) const {
     if (image.empty() || image.channels() != 1) return false;
-    m_detector->detect(image, keypoints);
+    if (m_detector != m_extractor) {
+        m_detector->detect(image, keypoints);
+        if (keypoints.empty()) return false;
+        m_extractor->compute(image, keypoints, descriptors);
+        return !keypoints.empty();
+    }
+    // One call empties the descriptors of a featureless picture; the two steps leave them as
+    // they were, so the result goes through a scratch matrix.
+    m_detector->detectAndCompute(image, cv::noArray(), keypoints, m_oneCallDescriptors);
     if (keypoints.empty()) return false;
-    m_extractor->compute(image, keypoints, descriptors);
-    return !keypoints.empty();
+    m_oneCallDescriptors.copyTo(descriptors);
+    return true;
 }
 
 void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& pattern) const {
@@ -80,6 +90,16 @@ void PatternDetector::matchWith(cv::DescriptorMatcher& matcher, const cv::Mat& q
     if (matcher.empty() || queryDescriptors.empty()) return;
     if (!enableRatioTest) {
         matcher.match(queryDescriptors, matches);
+        return;
+    }
+    // Our matcher answers without a list per query row; the outcome is the same.
+    if (auto* own = dynamic_cast<HammingMatcher*>(&matcher); own && own->nearestTwo(queryDescriptors, m_nearestTwo)) {
+        for (int q = 0; q < int(m_nearestTwo.size()); ++q) {
+            const HammingMatcher::NearestTwo& n = m_nearestTwo[size_t(q)];
+            if (n.trainIdx[1] < 0) continue;
+            const float nearest = float(n.distance[0]);
+            if (passesRatioTest(nearest, float(n.distance[1]))) matches.emplace_back(q, n.trainIdx[0], 0, nearest);
+        }
         return;
     }
     matcher.knnMatch(queryDescriptors, m_knnMatches, 2);

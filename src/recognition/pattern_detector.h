@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/hamming_matcher.h"
 #include "recognition/pattern.h"
 #include "recognition/pattern_tracking_info.h"
 
@@ -74,6 +75,7 @@ private:
     cv::Mat m_queryDescriptors;
     std::vector<cv::DMatch> m_matches;
     std::vector<std::vector<cv::DMatch>> m_knnMatches;
+    std::vector<HammingMatcher::NearestTwo> m_nearestTwo;
     cv::Mat m_grayImg;
     cv::Mat m_warpedImg;
     cv::Mat m_roughHomography;
@@ -84,6 +86,7 @@ private:
     std::vector<Pattern> m_patterns;
     cv::Ptr<cv::FeatureDetector> m_detector;
     cv::Ptr<cv::DescriptorExtractor> m_extractor;
+    mutable cv::Mat m_oneCallDescriptors;
     cv::Ptr<cv::DescriptorMatcher> m_matcher;
     std::vector<cv::Ptr<cv::DescriptorMatcher>> m_matchers;
     int m_lastMatches = 0;

@@ -7,15 +7,15 @@
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "shell/data_control_manager.h"
+#include "shell/sound_manager.h"
+#include "shell/step_character.h"
 #include "shell/unit.h"
 
 namespace pl {
 
-MenuSound* menuSound() { return Engine::exists() ? Engine::current().service<MenuSound>() : nullptr; }
-
 namespace {
 void click() {
-    if (auto* s = menuSound()) s->playClick();
+    if (auto* sound = SoundManager::Instance) sound->SoundPlay(SoundData::BUTTON_CLICK);
 }
 }  // namespace
 
@@ -33,15 +33,15 @@ Task MainmenuManager::IStart() {
     setActive(goLoadingView, true);
 
     auto* loader = engine().service<AssetLoader>();
-    if (loader)
-        createStepLevel(engine(), *loader, store->iStep_Selected);
-    else
+    if (loader) {
+        if (auto* step = createStepLevel(engine(), *loader, store->iStep_Selected))
+            buildStepCharacter(engine(), *loader, *step);
+    } else {
         Log::error("MainmenuManager: no content pack to load the step record from");
-    if (!DatabaseStepLevel::Instance) co_await wait::frame();
-    if (!menuSound()) {
-        Log::error("MainmenuManager: no sound manager");
-        co_await wait::frame();
     }
+    if (!DatabaseStepLevel::Instance) co_await wait::frame();
+    // The progress store makes the sound manager at its first frame.
+    if (!SoundManager::Instance) co_await wait::frame();
 
     if (store->iUnit_Selected > 0) {
         setActive(goUnitSelectView, false);

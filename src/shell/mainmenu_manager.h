@@ -13,14 +13,6 @@ namespace pl {
 
 class Unit;
 
-// What the menu uses of the sound manager; the sound manager provides it to the engine.
-class MenuSound {
-public:
-    virtual ~MenuSound() = default;
-    virtual void playClick() = 0;
-};
-MenuSound* menuSound();
-
 class MainmenuManager : public Behaviour, public SingleInstance<MainmenuManager> {
 public:
     GameObject* goBackgroundImage = nullptr;

@@ -17,11 +17,6 @@ void SoundManager::onCreated() {
     }
     claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
-    if (!engine().service<MenuSound>()) engine().provide<MenuSound>(this);
-}
-
-void SoundManager::onDestroyed() {
-    if (engine().service<MenuSound>() == this) engine().provide<MenuSound>(nullptr);
 }
 
 void SoundManager::SoundPlay(SoundData _data) {

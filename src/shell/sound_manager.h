@@ -6,14 +6,13 @@
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/audio_player.h"
-#include "shell/mainmenu_manager.h"
 #include "shell/sound_data.h"
 
 namespace pl {
 
 class AssetLoader;
 
-class SoundManager : public Behaviour, public SingleInstance<SoundManager>, public MenuSound {
+class SoundManager : public Behaviour, public SingleInstance<SoundManager> {
 public:
     static constexpr const char* kAsset = "Prefab/SoundMgr";
 
@@ -29,10 +28,7 @@ public:
     void BGMCameraPlay();
     void BGMStop();
 
-    void playClick() override { SoundPlay(SoundData::BUTTON_CLICK); }
-
     void onCreated() override;
-    void onDestroyed() override;
 
     // "Chant/chant_S2U07", "CameraShooting/step3_bgm".
     static std::string chantPath(int step, int unit);

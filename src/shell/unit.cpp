@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "shell/data_control_manager.h"
 #include "shell/mainmenu_manager.h"
+#include "shell/sound_manager.h"
 
 namespace pl {
 
@@ -33,14 +34,14 @@ void Unit::onCreated() {
 
 void Unit::OnPointerClick(const PressEvent&) {
     auto* store = DataControlManager::Instance;
-    MenuSound* sound = menuSound();
+    auto* sound = SoundManager::Instance;
     auto* menu = MainmenuManager::Instance;
     if (!store || !sound || !menu) {
         engine().loadScene("Intro");
         return;
     }
     store->iUnit_Selected = iUnit;
-    sound->playClick();
+    sound->SoundPlay(SoundData::BUTTON_CLICK);
     if (unitUnlocked(iUnit)) {
         menu->goUnitSelectView->setActive(false);
         menu->goCamUnlockSystem->setActive(false);

@@ -1,6 +1,9 @@
 #include "arscenes/coloring_rig.h"
 
+#include "content/course_selection.h"
 #include "platform/core/log.h"
+#include "shell/shell_fixture.h"
+#include "shell/sound_manager.h"
 
 namespace pl {
 namespace {
@@ -99,6 +102,41 @@ TEST(Coloring, MissingAuthoringLogsOneErrorAndShowsTheCameraOnly) {
         EXPECT_GT(r.coloring->texture->version(), 10u);
         EXPECT_FALSE(r.holderShown());
     }
+}
+
+struct UnitOneSelected : CourseSelection {
+    int selectedStep() const override { return 1; }
+    int selectedUnit() const override { return 1; }
+};
+
+struct MusicSwitchOffs : Behaviour {
+    int count = 0;
+    void onDisabled() override { ++count; }
+};
+
+TEST(Coloring, StartRestartsTheUnitsChantWithoutForcingItOff) {
+    ColoringRig r("coloring_music");
+    const std::string pack = r.loader->packDir();
+    shelltest::writeText(pack, "Prefab/SoundMgr.json", "{\"audioSources\":[]}");
+    shelltest::writeClip(pack, "Chant/chant_S1U01", 2.0f);
+    UnitOneSelected selection;
+    r.engine.provide<CourseSelection>(&selection);
+    r.engine.provide<AssetLoader>(r.loader.get());
+    SoundManager* sound = createSoundManager(r.engine, *r.loader);
+    ASSERT_TRUE(sound && sound->BGMaudioSource);
+    // The chant already plays, as it does when the child comes from the play menu.
+    sound->BGMPlay(false);
+    auto* music = sound->BGMaudioSource;
+    auto* switchOffs = music->gameObject().add<MusicSwitchOffs>();
+    const auto playsBefore = music->playId();
+    r.engine.runFrames(2);
+    ASSERT_TRUE(r.coloring->patternDetector);
+    ASSERT_TRUE(music->clip);
+    EXPECT_EQ(music->clip->name, "chant_S1U01");
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(music->playId(), playsBefore + 1);  // restarted once, at the scene's start
+    EXPECT_EQ(switchOffs->count, 0);              // not forced: the player stays on
 }
 
 TEST(Coloring, WithoutTheUnitRecordTheSceneGoesToIntro) {

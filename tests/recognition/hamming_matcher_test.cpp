@@ -63,6 +63,52 @@ TEST(HammingMatcher, AnswersExactlyAsOpenCVOnRandomDescriptors) {
     compare(one, query);
 }
 
+// The four-row groups of the 32-byte kernel: train sets shorter than, equal to and just past a
+// group, and equal distances in different groups (identical rows everywhere; few distinct bits).
+TEST(HammingMatcher, GroupEdgesAndTiesAcrossGroupsMatchOpenCV) {
+    cv::RNG rng(17);
+    for (int rows : {1, 2, 3, 4, 5, 6, 7, 9, 301}) {
+        SCOPED_TRACE(rows);
+        cv::Mat train(rows, 32, CV_8U), sparse(rows, 32, CV_8U), query(37, 32, CV_8U), sparseQuery(37, 32, CV_8U);
+        rng.fill(train, cv::RNG::UNIFORM, 0, 256);
+        rng.fill(sparse, cv::RNG::UNIFORM, 0, 2);
+        rng.fill(query, cv::RNG::UNIFORM, 0, 256);
+        rng.fill(sparseQuery, cv::RNG::UNIFORM, 0, 2);
+        cv::Mat same(rows, 32, CV_8U, cv::Scalar(0x5a));
+        compare(train, query);
+        compare(sparse, sparseQuery);
+        compare(same, query);
+        for (const cv::Mat* t : {&train, &sparse, &same}) {
+            cv::Ptr<pl::HammingMatcher> ours = pl::HammingMatcher::create();
+            cv::Ptr<cv::DescriptorMatcher> theirs = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+            ours->add(std::vector<cv::Mat>{*t});
+            theirs->add(std::vector<cv::Mat>{*t});
+            const cv::Mat& q = t == &sparse ? sparseQuery : query;
+            std::vector<pl::HammingMatcher::NearestTwo> two(3);
+            ASSERT_TRUE(ours->nearestTwo(q, two));
+            Knn expected;
+            theirs->knnMatch(q, expected, 2);
+            ASSERT_EQ(two.size(), expected.size());
+            for (size_t i = 0; i < two.size(); ++i)
+                for (size_t n = 0; n < 2; ++n) {
+                    if (n >= expected[i].size()) {
+                        EXPECT_EQ(two[i].trainIdx[n], -1);
+                        continue;
+                    }
+                    EXPECT_EQ(two[i].trainIdx[n], expected[i][n].trainIdx) << i << "/" << n;
+                    EXPECT_EQ(float(two[i].distance[n]), expected[i][n].distance) << i << "/" << n;
+                }
+        }
+    }
+    // A matcher trained with nothing, or asked with another width, leaves the work to knnMatch.
+    cv::Ptr<pl::HammingMatcher> empty = pl::HammingMatcher::create();
+    std::vector<pl::HammingMatcher::NearestTwo> two(2);
+    EXPECT_FALSE(empty->nearestTwo(cv::Mat(3, 32, CV_8U, cv::Scalar(1)), two));
+    empty->add(std::vector<cv::Mat>{cv::Mat(5, 32, CV_8U, cv::Scalar(1))});
+    EXPECT_FALSE(empty->nearestTwo(cv::Mat(3, 16, CV_8U, cv::Scalar(1)), two));
+    EXPECT_EQ(two.size(), 2u);
+}
+
 TEST(HammingMatcher, AnswersExactlyAsOpenCVOnORBFeatures) {
     pl::PatternDetector detector;
     pl::Pattern page = rectest::buildPattern(detector, rectest::texturedPicture(500, 400, 21));

@@ -66,7 +66,9 @@ TEST(SyntheticAccuracy, WarpedNoisyBlurredViewsAreFound) {
         cv::Mat frame = rectest::warped(picture, h, {640, 480});
         if (v.blur > 0) cv::GaussianBlur(frame, frame, cv::Size(0, 0), v.blur);
         cv::Mat noise(frame.size(), CV_16S);
-        cv::randn(noise, 0, v.noise);
+        // Own generator: the global one carries whatever earlier tests drew.
+        cv::RNG rng(unsigned(1000 + v.rot));
+        rng.fill(noise, cv::RNG::NORMAL, 0, v.noise);
         cv::Mat noisy;
         frame.convertTo(noisy, CV_16S);
         cv::add(noisy, noise, noisy);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "fixtures.h"
+#include "support/paths.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/media/picture.h"
 #include "recognition/pattern_detector.h"
@@ -94,6 +96,54 @@ TEST(PatternTraining, UnusableInputsLeaveOutputsAlone) {
     EXPECT_FALSE(detector.extractFeatures(cv::Mat(64, 64, CV_8UC1, cv::Scalar(50)), kp, desc));
     EXPECT_TRUE(kp.empty());
     EXPECT_EQ(desc.rows, 1);
+}
+
+// The default detector detects and describes in one ORB call; that must give exactly what a
+// detect step and a separate describe step with the same settings give.
+TEST(PatternTraining, OneOrbCallDescribesExactlyAsTwoSteps) {
+    auto orb = [] {
+        cv::Ptr<cv::ORB> o = cv::ORB::create();
+        o->setMaxFeatures(1000);
+        return o;
+    };
+    PatternDetector oneCall;
+    PatternDetector twoSteps(orb(), orb());
+    std::vector<cv::Mat> pictures;
+    for (unsigned seed : {1u, 2u, 3u}) pictures.push_back(rectest::texturedPicture(640 + int(seed) * 37, 480, seed));
+    pictures.push_back(rectest::warped(pictures[0], rectest::perspectiveView({677, 480}, {640, 480}, 0.7, 0.0004, 0, 25),
+                                       {640, 480}));
+    cv::Mat small;
+    cv::resize(pictures[1], small, {97, 71});
+    pictures.push_back(small);  // fewer levels of the pyramid hold keypoints
+    const std::string shared = pltest::sharedDir();
+    if (!shared.empty()) pictures.push_back(cv::imread(shared + "/datasets/oxford-affine/graf/img3.png", cv::IMREAD_GRAYSCALE));
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        SCOPED_TRACE(n);
+        if (pictures[n].empty()) continue;
+        std::vector<cv::KeyPoint> ka, kb;
+        cv::Mat da, db;
+        ASSERT_EQ(oneCall.extractFeatures(pictures[n], ka, da), twoSteps.extractFeatures(pictures[n], kb, db));
+        ASSERT_EQ(ka.size(), kb.size());
+        for (size_t i = 0; i < ka.size(); ++i) {
+            EXPECT_EQ(ka[i].pt, kb[i].pt);
+            EXPECT_EQ(ka[i].size, kb[i].size);
+            EXPECT_EQ(ka[i].angle, kb[i].angle);
+            EXPECT_EQ(ka[i].response, kb[i].response);
+            EXPECT_EQ(ka[i].octave, kb[i].octave);
+        }
+        ASSERT_EQ(da.size(), db.size());
+        EXPECT_EQ(cv::norm(da, db, cv::NORM_INF), 0.0);
+    }
+    // The refining search (two extractions) lands on the same homography, bit for bit.
+    oneCall.enableHomographyRefinement = twoSteps.enableHomographyRefinement = true;
+    oneCall.train(rectest::buildPattern(oneCall, pictures[0]));
+    twoSteps.train(rectest::buildPattern(twoSteps, pictures[0]));
+    pl::PatternTrackingInfo a, b;
+    ASSERT_TRUE(oneCall.findPattern(pictures[3], a, 10));
+    ASSERT_TRUE(twoSteps.findPattern(pictures[3], b, 10));
+    EXPECT_EQ(cv::norm(a.homography, b.homography, cv::NORM_INF), 0.0);
+    EXPECT_EQ(oneCall.lastMatchCount(), twoSteps.lastMatchCount());
+    EXPECT_EQ(oneCall.lastInlierCount(), twoSteps.lastInlierCount());
 }
 
 TEST(PatternTraining, RetrainingReplacesThePattern) {

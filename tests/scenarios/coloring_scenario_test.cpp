@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "app/scenes/coloring_scenes.h"
 #include "content/content_pack.h"
@@ -9,7 +11,9 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/camera_devices.h"
 #include "platform/devices/virtual_camera.h"
+#include "platform/media/matrix_bridge.h"
 #include "platform/render/frame_renderer.h"
+#include "support/paths.h"
 
 namespace pl {
 namespace {
@@ -35,50 +39,137 @@ std::vector<Vec2> colouredPoints(const Picture& printed, const Picture& coloured
     return out;
 }
 
-TEST(ColoringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsItsColours) {
-    const std::string packDir = demoPackDir();
-    ASSERT_FALSE(packDir.empty()) << "the demo pack is built with the program";
+struct ColoringRun {
     Engine engine;
-    engine.screen.resize(1280, 720);
-    FrameRenderer renderer(engine);
+    FrameRenderer renderer{(engine.screen.resize(1280, 720), engine)};
     CameraDevices devices;
-    auto camera = std::make_shared<VirtualCamera>();
-    addVirtualCamera(devices, camera);
-    engine.provide<CameraDevices>(&devices);
-    AssetLoader loader(packDir);
+    std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
+    AssetLoader loader{demoPackDir()};
+    ColoringSceneRig rig;
 
-    ASSERT_TRUE(createUnitLevel(engine, loader, 1, 1));
-    auto printed = loader.loadPicture("Colouring/S1U01/page");
-    auto coloured = loader.loadPicture("Colouring/S1U01/page_coloured");
-    ASSERT_TRUE(printed && coloured);
-    camera->show(*coloured, 0.5, 20, CardPose{.distance = 1.3f, .tiltX = 12});
-
-    auto rig = buildColoringScene(engine, &loader);
-    Coloring* c = rig.coloring;
-    ASSERT_TRUE(engine.runUntil([&] { return c->bGetTexture; }, 600));
-    ASSERT_TRUE(c->InstaiatedARObject);
-    engine.runFrames(2);
-    ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
-
-    // Where each page point of the model lands on the screen, through the relief the pack wrote
-    // (x across, y up, z along, 1 x 0.75, height 0.08 + 0.01 per unit, x turned by the reader).
-    const float height = 0.09f;
-    const Mat4 toWorld = c->InstaiatedARObject->transform.localToWorldMatrix();
-    auto points = colouredPoints(*printed, *coloured);
-    ASSERT_GT(points.size(), 20u);
-    int matching = 0, onScreen = 0;
-    for (Vec2 uv : points) {
-        const float pi = 3.14159265f;
-        Vec3 local{-(uv.x - 0.5f), height * std::sin(uv.x * pi) * std::sin(uv.y * pi), (uv.y - 0.5f) * 0.75f};
-        Vec3 s = rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(local), renderer.width(), renderer.height());
-        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= renderer.width() || s.y >= renderer.height()) continue;
-        ++onScreen;
-        Color shown = renderer.pixel(int(s.x), int(s.y));
-        Color page = coloured->getPixel(int(uv.x * coloured->width()), int(uv.y * coloured->height()));
-        if (colourDistance(shown, page) < 0.15f) ++matching;
+    ColoringRun() {
+        addVirtualCamera(devices, camera);
+        engine.provide<CameraDevices>(&devices);
+        EXPECT_TRUE(createUnitLevel(engine, loader, 1, 1));
     }
-    EXPECT_EQ(onScreen, int(points.size()));
+    void start() { rig = buildColoringScene(engine, &loader); }
+
+    // Of the page points where the coloured page differs from the printed one, how many lie on
+    // the screen through the model, and how many of those show the coloured page's colour.
+    std::pair<int, int> modelShowsColours(const Picture& printed, const Picture& coloured, float tolerance) {
+        // Where each page point of the model lands on the screen, through the relief the pack
+        // wrote (x across, y up, z along, 1 x 0.75, height 0.08 + 0.01 per unit, x turned by the
+        // reader).
+        const float height = 0.09f;
+        const Mat4 toWorld = rig.coloring->InstaiatedARObject->transform.localToWorldMatrix();
+        auto points = colouredPoints(printed, coloured);
+        EXPECT_GT(points.size(), 20u);
+        int matching = 0, onScreen = 0;
+        for (Vec2 uv : points) {
+            const float pi = 3.14159265f;
+            Vec3 local{-(uv.x - 0.5f), height * std::sin(uv.x * pi) * std::sin(uv.y * pi), (uv.y - 0.5f) * 0.75f};
+            Vec3 s = rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(local), renderer.width(), renderer.height());
+            if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= renderer.width() || s.y >= renderer.height()) continue;
+            ++onScreen;
+            Color shown = renderer.pixel(int(s.x), int(s.y));
+            Color page = coloured.getPixel(int(uv.x * coloured.width()), int(uv.y * coloured.height()));
+            if (colourDistance(shown, page) < tolerance) ++matching;
+        }
+        EXPECT_EQ(onScreen, int(points.size()));
+        return {matching, onScreen};
+    }
+};
+
+TEST(ColoringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsItsColours) {
+    ASSERT_FALSE(demoPackDir().empty()) << "the demo pack is built with the program";
+    ColoringRun run;
+    auto printed = run.loader.loadPicture("Colouring/S1U01/page");
+    auto coloured = run.loader.loadPicture("Colouring/S1U01/page_coloured");
+    ASSERT_TRUE(printed && coloured);
+    run.camera->show(*coloured, 0.5, 20, CardPose{.distance = 1.3f, .tiltX = 12});
+    run.start();
+    Coloring* c = run.rig.coloring;
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600));
+    ASSERT_TRUE(c->InstaiatedARObject);
+    run.engine.runFrames(2);
+    ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
+    auto [matching, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
     EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points (of the page's coloured parts) show the page's colour";
+}
+
+// The printed page coloured in with felt pens: strokes of colour over the line art, which stays
+// dark where the pens went over it.
+cv::Mat handColoured(const cv::Mat& printedRgba) {
+    cv::Mat pens(printedRgba.size(), CV_8UC4, cv::Scalar(255, 255, 255, 255));
+    const cv::Scalar inks[] = {{235, 60, 50, 255}, {60, 170, 70, 255}, {70, 110, 230, 255}, {250, 200, 40, 255}};
+    const int W = pens.cols, H = pens.rows;
+    cv::RNG rng(11);
+    for (int patch = 0; patch < 8; ++patch) {
+        const cv::Rect area(W / 8 + (patch % 4) * W * 3 / 16, H / 6 + (patch / 4) * H * 3 / 8, W / 7, H / 4);
+        const cv::Scalar ink = inks[patch % 4];
+        // Back-and-forth scribbles that cover the patch, slightly uneven as a child's hand.
+        for (int y = area.y; y < area.y + area.height; y += 5) {
+            const int wobble = rng.uniform(-3, 4);
+            cv::line(pens, {area.x + wobble, y}, {area.x + area.width - wobble, y + rng.uniform(-2, 3)}, ink, 8,
+                     cv::LINE_AA);
+        }
+    }
+    cv::Mat out;
+    cv::multiply(printedRgba, pens, out, 1.0 / 255);
+    return out;
+}
+
+// A phone photo of the sheet lying on a desk: perspective, a light falling off to one side,
+// sensor noise, saved as JPEG.
+std::string photographSheet(const cv::Mat& pageRgba, const std::string& file) {
+    cv::Mat sheet;
+    const int margin = pageRgba.cols / 16;
+    cv::copyMakeBorder(pageRgba, sheet, margin, margin, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(250, 250, 246, 255));
+    VirtualCamera phone;
+    phone.backgroundColor = {120, 96, 70, 255};
+    phone.noiseSigma = 2;
+    phone.show(sheet, 0, 1, CardPose{.x = 0.02f, .distance = 0.95f, .tiltX = 14, .tiltY = -6, .roll = 3});
+    cv::Mat photo;
+    phone.render(0.5, {1600, 1200}, photo);
+    cv::Mat light(photo.size(), CV_32FC1);
+    for (int x = 0; x < photo.cols; ++x) light.col(x).setTo(1.0 - 0.08 * x / photo.cols);
+    cv::Mat lit;
+    photo.convertTo(lit, CV_32FC4);
+    std::vector<cv::Mat> ch;
+    cv::split(lit, ch);
+    for (int i = 0; i < 3; ++i) ch[i] = ch[i].mul(light);
+    cv::merge(ch, lit);
+    lit.convertTo(photo, CV_8UC4);
+    cv::Mat bgr;
+    cv::cvtColor(photo, bgr, cv::COLOR_RGBA2BGR);
+    EXPECT_TRUE(cv::imwrite(file, bgr, {cv::IMWRITE_JPEG_QUALITY, 92}));
+    return file;
+}
+
+TEST(ColoringScenario, AHandColouredPhotoGivenAsAFileColoursTheModel) {
+    ColoringRun run;
+    auto printed = run.loader.loadPicture("Colouring/S1U01/page");
+    ASSERT_TRUE(printed);
+    cv::Mat printedMat;
+    pictureToMat(*printed, printedMat);
+    if (printedMat.channels() == 3) cv::cvtColor(printedMat, printedMat, cv::COLOR_RGB2RGBA);
+    const cv::Mat coloured = handColoured(printedMat);
+    const std::string file = photographSheet(coloured, pltest::tempDir("coloring_photo") + "/coloured_page.jpg");
+    EXPECT_FALSE(run.camera->showFile(file + ".missing", 0.5, 20, {}));
+    // Held close, the photo fills most of the picture.
+    ASSERT_TRUE(run.camera->showFile(file, 0.5, 20, CardPose{.distance = 0.62f}));
+
+    run.start();
+    Coloring* c = run.rig.coloring;
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600))
+        << "match demand " << c->iMinMatchCount << ", tolerance " << c->fColorDif;
+    run.engine.runFrames(2);
+    ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
+    Picture colouredPage;
+    matToPicture(coloured, colouredPage);
+    // Twice filmed and lit from one side: the colours come through a little darker.
+    auto [matching, onScreen] = run.modelShowsColours(*printed, colouredPage, 0.2f);
+    EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points show the pens' colours";
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
-// The main menu headless with the demo pack: unlocking unit 1 by showing its card to the
-// virtual camera, the saved record, the popped bubble, and the menu after a restart.
+// The main menu headless with the demo pack. The unlock runs the whole course app from its
+// start: the intro film, the loader, the menu, unlocking unit 1 by showing its card to the
+// virtual camera, the saved record, the popped bubble, and after a restart the unit's play menu
+// and an activity with the step character.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/course_app.h"
 #include "app/scenes/mainmenu_scenes.h"
+#include "arscenes/webcam_ar.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
+#include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/camera_devices.h"
+#include "platform/devices/headless_devices.h"
 #include "platform/devices/preferences.h"
 #include "platform/devices/virtual_camera.h"
 #include "platform/render/frame_renderer.h"
@@ -16,53 +24,46 @@
 #include "platform/ui/graphics.h"
 #include "shell/client_data.h"
 #include "shell/data_control_manager.h"
+#include "shell/kivo_character_animation_controller.h"
 #include "shell/mainmenu_manager.h"
+#include "shell/sound_manager.h"
+#include "shell/step_character.h"
 #include "shell/unit.h"
-#include "arscenes/webcam_ar.h"
 #include "support/paths.h"
 
 using namespace pl;
 
 namespace {
 
-struct Clicks : MenuSound {
-    int count = 0;
-    void playClick() override { ++count; }
-};
+MainmenuManager* menu() { return MainmenuManager::Instance; }
+GameObject* bubble(int unit) { return &menu()->listUnitData[unit - 1]->imageBubble->gameObject(); }
 
-struct MenuApp {
+// Clicks are counted by the plays of the sound manager's click player.
+std::uint64_t clicks() {
+    auto* sound = SoundManager::Instance;
+    return sound && !sound->audioSources.empty() && sound->audioSources[0] ? sound->audioSources[0]->playId() : 0;
+}
+
+// The course app as the demo and the window run it, on the headless devices.
+struct Course {
     Engine engine;
-    CameraDevices devices;
-    std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
-    Preferences prefs;
-    AssetLoader loader{demoPackDir()};
-    Clicks clicks;
-    std::unique_ptr<FrameRenderer> renderer;
-    std::unique_ptr<EventSystem> events;
-    DataControlManager* store = nullptr;
+    HeadlessDevices devices;
+    std::unique_ptr<pagelens::CourseApp> app;
 
-    explicit MenuApp(const std::string& prefsFile) : prefs(prefsFile) {
-        engine.screen.resize(1280, 720);
-        camera->fps = 60;
-        addVirtualCamera(devices, camera);
-        engine.provide<CameraDevices>(&devices);
-        engine.provide<Preferences>(&prefs);
-        engine.provide<AssetLoader>(&loader);
-        engine.provide<MenuSound>(&clicks);
-        renderer = std::make_unique<FrameRenderer>(engine);
-        events = std::make_unique<EventSystem>(engine);
-        registerMainmenuScene(engine);
-        // What the start scene leaves behind: the progress store.
-        store = engine.createObject("DataControlManager")->add<DataControlManager>();
-        engine.loadScene("Mainmenu");
+    explicit Course(const std::string& dir) : devices(engine, dir + "/photos") {
+        // Half the reference size keeps the software renderer quick; the canvas scales.
+        engine.screen.resize(640, 360);
+        devices.back->fps = 60;
+        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data"});
+        app->start();
     }
-    MainmenuManager* menu() const { return MainmenuManager::Instance; }
-    // The requested load switches at the end of the next frame.
-    bool open() {
-        engine.frame();
-        return engine.runUntil([&] { return menu() && menu()->ready(); }, 30);
+    bool reach(const std::string& scene, int maxFrames) {
+        return engine.runUntil([&] { return engine.sceneName() == scene; }, maxFrames);
     }
-    GameObject* bubble(int unit) const { return &menu()->listUnitData[unit - 1]->imageBubble->gameObject(); }
+    bool reachMenu() {
+        return engine.runUntil([&] { return engine.sceneName() == "Mainmenu" && menu() && menu()->ready(); }, 150);
+    }
+    bool tap(const char* name) { return app->events().tap(name); }
     void runUntilTime(double t) {
         while (engine.timeExact() < t - 1e-9) engine.frame();
     }
@@ -72,92 +73,172 @@ bool orange(Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0
 
 }  // namespace
 
-TEST(MainmenuScenario, UnlockingUnitOneByItsCardSavesTheRecordAndPopsTheBubble) {
+TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterARestart) {
     ASSERT_FALSE(demoPackDir().empty());
-    const std::string prefsFile = pltest::tempDir("menu-unlock") + "/prefs.json";
+    const std::string dir = pltest::tempDir("menu-unlock");
     {
-        MenuApp app(prefsFile);
-        ASSERT_TRUE(app.open());
-        for (int u = 1; u <= 10; ++u) EXPECT_TRUE(app.bubble(u)->activeSelf()) << "a fresh record locks unit " << u;
-        EXPECT_FALSE(app.menu()->goPrevStep->activeSelf());
-        EXPECT_TRUE(app.menu()->goNextStep->activeSelf());
+        Course c(dir);
+        ASSERT_TRUE(c.reach("Intro", 60));
+        // No touch: the film's end (3 s) leads to the loader and on to the menu.
+        ASSERT_TRUE(c.reach("LoadAndMemoryClear", 200));
+        ASSERT_TRUE(c.reachMenu());
+        auto* store = DataControlManager::Instance;
+        ASSERT_TRUE(store && SoundManager::Instance);
+        for (int u = 1; u <= 10; ++u) EXPECT_TRUE(bubble(u)->activeSelf()) << "a fresh record locks unit " << u;
+        EXPECT_FALSE(menu()->goPrevStep->activeSelf());
+        EXPECT_TRUE(menu()->goNextStep->activeSelf());
 
-        auto card = app.loader.loadPicture("Cards/Step1/unit01");
+        const auto before = clicks();
+        ASSERT_TRUE(c.tap("Unit01"));
+        EXPECT_EQ(store->iUnit_Selected, 1);
+        EXPECT_EQ(clicks(), before + 1);
+        EXPECT_TRUE(menu()->goUnitUnlockView->activeSelf());
+        EXPECT_TRUE(menu()->goCamUnlockSystem->activeSelf());
+        EXPECT_FALSE(menu()->goUnitSelectView->activeSelf());
+        ASSERT_TRUE(menu()->goPopup->activeSelf());
+        EXPECT_EQ(menu()->imagePopupText->sprite, menu()->spriteScanText);
+
+        const double t0 = c.engine.timeExact();
+        auto card = c.app->loader().loadPicture("Cards/Step1/unit01");
         ASSERT_TRUE(card);
-        app.camera->show(*card, 1.0, 4.0, CardPose{});
+        c.devices.back->show(*card, t0 + 1.0, t0 + 4.0, CardPose{});
+        c.engine.frame();
+        ASSERT_TRUE(c.tap("PopupOK"));
+        EXPECT_EQ(clicks(), before + 2);
+        EXPECT_FALSE(menu()->goPopup->activeSelf()) << "OK on the scan prompt only closes it";
+        EXPECT_TRUE(menu()->goCamUnlockSystem->activeSelf());
 
-        ASSERT_TRUE(app.events->tap("Unit01"));
-        EXPECT_EQ(app.store->iUnit_Selected, 1);
-        EXPECT_EQ(app.clicks.count, 1);
-        EXPECT_TRUE(app.menu()->goUnitUnlockView->activeSelf());
-        EXPECT_TRUE(app.menu()->goCamUnlockSystem->activeSelf());
-        EXPECT_FALSE(app.menu()->goUnitSelectView->activeSelf());
-        ASSERT_TRUE(app.menu()->goPopup->activeSelf());
-        EXPECT_EQ(app.menu()->imagePopupText->sprite, app.menu()->spriteScanText);
-        app.engine.frame();
-        ASSERT_TRUE(app.events->tap("PopupOK"));
-        EXPECT_FALSE(app.menu()->goPopup->activeSelf()) << "OK on the scan prompt only closes it";
-        EXPECT_TRUE(app.menu()->goCamUnlockSystem->activeSelf());
-
-        auto* viewer = app.engine.findComponent<WebcamAR>();
+        auto* viewer = c.engine.findComponent<WebcamAR>();
         ASSERT_TRUE(viewer);
         EXPECT_EQ(viewer->patternTexture, card);
-        app.runUntilTime(1.5);
-        EXPECT_TRUE(viewer->ARObject->activeInHierarchy());
-        EXPECT_TRUE(orange(app.renderer->pixel(640, 400))) << "the AR object is drawn over the card";
-
         int raised = 0;
-        viewer->progressDoneEvent.addListener([&] { ++raised; });
-        app.runUntilTime(3.5);
-        EXPECT_EQ(raised, 1);
-        EXPECT_TRUE(viewer->bAnalyizeCompete);
-        ASSERT_TRUE(app.menu()->goPopup->activeSelf());
-        EXPECT_EQ(app.menu()->imagePopupText->sprite, app.menu()->spriteUnlockUnitText);
-        EXPECT_FALSE(app.prefs.hasKey("ClientData")) << "nothing saved before OK";
+        double raisedAt = 0;
+        viewer->progressDoneEvent.addListener([&] {
+            ++raised;
+            raisedAt = c.engine.timeExact();
+        });
+        c.runUntilTime(t0 + 1.5);
+        EXPECT_TRUE(viewer->ARObject->activeInHierarchy());
+        EXPECT_TRUE(orange(c.app->renderer().pixel(320, 200))) << "the AR object is drawn over the card";
 
-        ASSERT_TRUE(app.events->tap("PopupOK"));
-        EXPECT_FALSE(app.menu()->goCamUnlockSystem->activeSelf());
-        EXPECT_TRUE(app.menu()->goUnitSelectView->activeSelf());
+        c.runUntilTime(t0 + 3.5);
+        EXPECT_EQ(raised, 1);
+        // 121 hits of a 60 fps camera from the card's first frame.
+        EXPECT_GE(raisedAt, t0 + 1.0 + 120.0 / 60);
+        EXPECT_LE(raisedAt, t0 + 1.0 + 124.0 / 60);
+        EXPECT_TRUE(viewer->bAnalyizeCompete);
+        ASSERT_TRUE(menu()->goPopup->activeSelf());
+        EXPECT_EQ(menu()->imagePopupText->sprite, menu()->spriteUnlockUnitText);
+        EXPECT_FALSE(c.app->preferences().hasKey("ClientData")) << "nothing saved before OK";
+
+        ASSERT_TRUE(c.tap("PopupOK"));
+        EXPECT_FALSE(menu()->goCamUnlockSystem->activeSelf());
+        EXPECT_TRUE(menu()->goUnitSelectView->activeSelf());
         EXPECT_FALSE(viewer->frameSource->isInitialized()) << "the camera is released";
-        const auto saved = parseClientData(app.prefs.getString("ClientData"));
+        const auto saved = parseClientData(c.app->preferences().getString("ClientData"));
         ASSERT_TRUE(saved);
         EXPECT_TRUE(saved->data.stepDatas[0].unitsUnlock[0]);
         for (int u = 1; u < 10; ++u) EXPECT_FALSE(saved->data.stepDatas[0].unitsUnlock[u]);
-        EXPECT_TRUE(app.bubble(1)->activeSelf());
-        app.engine.runFrames(30);
-        EXPECT_FALSE(app.bubble(1)->activeSelf()) << "the pop animation hides the bubble";
-        EXPECT_TRUE(app.bubble(2)->activeSelf());
+        EXPECT_TRUE(bubble(1)->activeSelf());
+        c.engine.runFrames(30);
+        EXPECT_FALSE(bubble(1)->activeSelf()) << "the pop animation hides the bubble";
+        EXPECT_TRUE(bubble(2)->activeSelf());
     }
     {
-        MenuApp app(prefsFile);
-        ASSERT_TRUE(app.open());
-        EXPECT_FALSE(app.bubble(1)->activeSelf());
-        ASSERT_TRUE(app.events->tap("Unit01"));
-        EXPECT_TRUE(app.menu()->goPlayMenuView->activeSelf());
-        EXPECT_FALSE(app.menu()->goCamUnlockSystem->activeSelf());
+        LogCapture logs;
+        Course c(dir);
+        ASSERT_TRUE(c.reach("Intro", 60));
+        c.engine.runFrames(2);
+        ASSERT_TRUE(c.tap("Skip"));
+        ASSERT_TRUE(c.reachMenu());
+        EXPECT_FALSE(bubble(1)->activeSelf());
+        ASSERT_TRUE(c.tap("Unit01"));
+        EXPECT_TRUE(menu()->goPlayMenuView->activeSelf());
+        EXPECT_FALSE(menu()->goCamUnlockSystem->activeSelf());
         ASSERT_TRUE(DatabaseUnitLevel::Instance);
         EXPECT_EQ(DatabaseUnitLevel::Instance->gameObject().name, "UnitDBS1U01");
+
+        // The play menu's speaking button goes through the loader; the step character
+        // introduces the activity in its view.
+        ASSERT_TRUE(c.tap("SpeakingButton"));
+        EXPECT_EQ(DataControlManager::Instance->strLoadSceneName, "Speaking");
+        ASSERT_TRUE(c.reach("LoadAndMemoryClear", 2));
+        ASSERT_TRUE(c.reach("Speaking", 120));
+        c.engine.runFrames(5);
+        auto* character = dynamic_cast<KivoCharacterAnimationController*>(DatabaseStepLevel::Instance->stepCharacter);
+        ASSERT_TRUE(character);
+        EXPECT_TRUE(character->gameObject().activeInHierarchy());
+        auto* view = c.engine.find("CharacterView");
+        ASSERT_TRUE(view);
+        auto* raw = view->get<UIRawImage>();
+        ASSERT_TRUE(raw->texture);
+        EXPECT_EQ(raw->texture, stepCharacterPicture());
+        int drawn = 0;
+        for (const Color& px : raw->texture->getPixels()) drawn += px.a > 0.5f;
+        EXPECT_GT(drawn, raw->texture->width() * raw->texture->height() / 20) << "the character is filmed into its view";
+        EXPECT_EQ(logs.count("has no step character"), 0);
     }
 }
 
+// The menu on its own: the progress store it needs, the demo pack, a stand-in loader scene.
+struct MenuApp {
+    Engine engine;
+    Preferences prefs;
+    AssetLoader loader{demoPackDir()};
+    std::unique_ptr<FrameRenderer> renderer;
+    std::unique_ptr<EventSystem> events;
+    DataControlManager* store = nullptr;
+
+    explicit MenuApp(const std::string& prefsFile) : prefs(prefsFile) {
+        engine.screen.resize(640, 360);
+        engine.provide<Preferences>(&prefs);
+        engine.provide<AssetLoader>(&loader);
+        renderer = std::make_unique<FrameRenderer>(engine);
+        events = std::make_unique<EventSystem>(engine);
+        registerMainmenuScene(engine);
+        engine.registerScene("LoadAndMemoryClear", [](Engine& e) { e.createObject("Loader"); });
+        store = engine.createObject("DataControlManager")->add<DataControlManager>();
+        engine.loadScene("Mainmenu");
+    }
+    ~MenuApp() { engine.destroyAllNow(); }
+    // The requested load switches at the end of the next frame.
+    bool open() {
+        engine.frame();
+        return engine.runUntil([&] { return menu() && menu()->ready(); }, 30);
+    }
+};
+
 TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
-    const std::string prefsFile = pltest::tempDir("menu-steps") + "/prefs.json";
-    MenuApp app(prefsFile);
+    MenuApp app(pltest::tempDir("menu-steps") + "/prefs.json");
     ASSERT_TRUE(app.open());
-    app.engine.registerScene("LoadAndMemoryClear", [](Engine& e) { e.createObject("Loader"); });
+    ASSERT_TRUE(SoundManager::Instance) << "the store made it from its record";
+    ASSERT_TRUE(DatabaseStepLevel::Instance);
+    const auto before = clicks();
     ASSERT_TRUE(app.events->tap("NextStep"));
-    app.menu()->BTNFUNC_NextStep();  // a second press before the switch
+    menu()->BTNFUNC_NextStep();  // a second press before the switch
     EXPECT_EQ(app.store->iStep_Selected, 2);
+    EXPECT_EQ(clicks(), before + 1);
     EXPECT_EQ(app.store->strLoadSceneName, "Mainmenu");
+    EXPECT_EQ(DatabaseStepLevel::Instance, nullptr) << "released before the step changes";
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
+    EXPECT_EQ(app.engine.find("DB_StepLevel1", true), nullptr);
 
-    app.store->iStep_Selected = 3;
+    // Choosing a step directly loads the menu at once.
     app.engine.loadScene("Mainmenu");
     ASSERT_TRUE(app.open());
-    EXPECT_TRUE(app.menu()->goPrevStep->activeSelf());
-    EXPECT_FALSE(app.menu()->goNextStep->activeSelf());
-    EXPECT_EQ(app.menu()->imageStepChangeButton->sprite, app.menu()->spriteSteps[2]);
+    ASSERT_TRUE(app.events->tap("StepImage"));
+    ASSERT_TRUE(app.events->tap("ChooseStep3"));
+    app.engine.frame();
+    EXPECT_EQ(app.engine.sceneName(), "Mainmenu");
+    ASSERT_TRUE(app.open());
+    EXPECT_EQ(app.store->iStep_Selected, 3);
+    EXPECT_TRUE(menu()->goPrevStep->activeSelf());
+    EXPECT_FALSE(menu()->goNextStep->activeSelf());
+    EXPECT_EQ(menu()->imageStepChangeButton->sprite, menu()->spriteSteps[2]);
+    ASSERT_TRUE(DatabaseStepLevel::Instance);
+    EXPECT_EQ(DatabaseStepLevel::Instance->gameObject().name, "DB_StepLevel3");
+    EXPECT_TRUE(DatabaseStepLevel::Instance->stepCharacter) << "the menu gives the step record its character";
 
     // Back from an activity of unit 6: its play menu, its record still live.
     app.store->iStep_Selected = 1;
@@ -165,8 +246,16 @@ TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     createUnitLevel(app.engine, app.loader, 1, 6);
     app.engine.loadScene("Mainmenu");
     ASSERT_TRUE(app.open());
-    EXPECT_TRUE(app.menu()->goPlayMenuView->activeSelf());
-    EXPECT_FALSE(app.menu()->goUnitSelectView->activeSelf());
+    EXPECT_TRUE(menu()->goPlayMenuView->activeSelf());
+    EXPECT_FALSE(menu()->goUnitSelectView->activeSelf());
     ASSERT_TRUE(DatabaseUnitLevel::Instance);
     EXPECT_EQ(DatabaseUnitLevel::Instance->gameObject().name, "UnitDBS1U06");
+
+    // The play menu's back control releases both records and reloads the menu on the units.
+    ASSERT_TRUE(app.events->tap("BackButton"));
+    EXPECT_EQ(DatabaseUnitLevel::Instance, nullptr);
+    EXPECT_EQ(DatabaseStepLevel::Instance, nullptr);
+    EXPECT_EQ(app.store->iUnit_Selected, -1);
+    app.engine.frame();
+    EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
 }

@@ -30,6 +30,13 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     rig.open(kSpeakingScene);
     auto* sm = rig.engine.findComponent<SpeakingManager>();
     ASSERT_TRUE(sm);
+    // The step character's introduction comes first.
+    rig.engine.frame();
+    ASSERT_TRUE(sm->audioSourceReading->clip);
+    EXPECT_EQ(sm->audioSourceReading->clip->name, "ready_step1");
+    EXPECT_TRUE(sm->audioSourceReading->isPlaying());
+    EXPECT_TRUE(rig.shown("CharacterView"));
+    EXPECT_FALSE(rig.shown("RecordButton"));
 
     ASSERT_TRUE(rig.engine.runUntil([&] { return rig.shown("RecordButton"); }, 60 * 30));
     EXPECT_TRUE(rig.shown("RepeatButton"));
@@ -38,7 +45,7 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     auto* text = rig.engine.find("SentenceText")->get<UIText>();
     EXPECT_NE(text->text.find("I like an <color=#"), std::string::npos);
     EXPECT_NE(text->text.find(">apple</color>."), std::string::npos);
-    const Color left = rig.pixel(20, 20), right = rig.pixel(620, 20);
+    const Color left = rig.pixel(20, 100), right = rig.pixel(620, 100);
     EXPECT_GT(left.b, left.r);
     EXPECT_GT(right.r, right.b);
 

@@ -55,10 +55,12 @@ public:
         return asset;
     }
     bool has(const std::string& asset) const { return written_.count(asset) > 0; }
-    std::string speech(const std::string& asset) {
+    std::string speech(const std::string& asset) { return speech(asset, spokenText(fs::path(asset).filename().string())); }
+    // A clip whose words are not in its name.
+    std::string speech(const std::string& asset, const std::string& text) {
         if (written_.insert(asset).second) {
             fs::create_directories((root_ / asset).parent_path());
-            jobs_.push_back({spokenText(fs::path(asset).filename().string()), (root_ / (asset + ".wav")).string()});
+            jobs_.push_back({text, (root_ / (asset + ".wav")).string()});
         }
         return asset;
     }
@@ -142,6 +144,23 @@ void writeIntro(Pack& pack) {
         video.write(img);
     }
     writeMelody(pack.file("Intro/intro_sound", ".wav"), 7, 3.0f, 160.0f);
+}
+
+// What the step character says before speaking and the word quiz begin (step 1, step 2, odd and
+// even units of step 3), and when the quiz is over.
+void writeIntroductions(Pack& pack) {
+    const std::pair<const char*, const char*> clips[] = {
+        {"Speaking/ready_step1", "Let's speak! Listen, then say it with me."},
+        {"Speaking/ready_step2", "Listen to the sentence and repeat it."},
+        {"Speaking/ready_step3_odd", "Listen carefully, then record your voice."},
+        {"Speaking/ready_step3_even", "Are you ready? Listen, and then speak."},
+        {"WordQuiz/ready_step1", "Let's play! Pop the bubble with the right word."},
+        {"WordQuiz/ready_step2", "Find the bubble that matches the picture."},
+        {"WordQuiz/ready_step3_odd", "Can you find the word? Tap the right bubble."},
+        {"WordQuiz/ready_step3_even", "Listen to the word and pop its bubble."},
+        {"WordQuiz/game_end", "Great job! You found every word."},
+    };
+    for (const auto& [asset, text] : clips) pack.speech(asset, text);
 }
 
 json steps(const std::vector<json>& perStep, const char* field) {
@@ -355,6 +374,7 @@ int main(int argc, char** argv) {
         }
         pack.record(pl::kSoundManagerAsset, json{{"audioSources", players}});
         writeIntro(pack);
+        writeIntroductions(pack);
 
         pack.speakAll();
         fs::remove_all(out);

@@ -1,9 +1,18 @@
 #include "app/demo/demo_run.h"
 
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 
+#include "activities/challenge_camera_manager.h"
+#include "activities/reading_manager.h"
+#include "activities/speaking_manager.h"
+#include "activities/word_quiz_bubble.h"
+#include "activities/word_quiz_manager.h"
 #include "arscenes/coloring.h"
+#include "content/database_unit_level.h"
+#include "platform/media/audio_player.h"
 #include "arscenes/webcam_ar.h"
 #include "platform/core/log.h"
 #include "platform/render/screen_capture.h"
@@ -18,7 +27,16 @@ namespace pagelens {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+long residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
+}  // namespace
 
 DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     fs::create_directories(options_.outDir);
@@ -52,6 +70,10 @@ std::vector<DemoRun::Milestone> DemoRun::milestones() {
         {"main menu", [this](std::string& d) { return mainMenu(d); }},
         {"unit 1 unlocked by its card", [this](std::string& d) { return unlockUnit(d); }},
         {"page coloured onto the model", [this](std::string& d) { return colourPage(d); }},
+        {"pages read aloud", [this](std::string& d) { return readPages(d); }},
+        {"sentence spoken and played back", [this](std::string& d) { return speakSentence(d); }},
+        {"word quiz played to its end", [this](std::string& d) { return playWordQuiz(d); }},
+        {"photo with a character taken", [this](std::string& d) { return takePhoto(d); }},
         {"progress record saved", [this](std::string& d) { return writeRecord(d); }},
     };
 }
@@ -63,10 +85,16 @@ int DemoRun::run() {
         report_->milestone("content pack", false, "no content pack at " + app_->packDir());
         return 1;
     }
+    pl::Log::info("demo: resident " + std::to_string(residentMegabytes()) + " MB before the start-up");
     const auto started = std::chrono::steady_clock::now();
     for (auto& m : steps) {
         std::string detail;
+        const double courseStart = now();
+        const auto wallStart = std::chrono::steady_clock::now();
         const bool ok = m.reach(detail);
+        pl::Log::info("demo: " + m.name + " took " + std::to_string(now() - courseStart) + " s of the course in " +
+                      std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
+                      " s, resident " + std::to_string(residentMegabytes()) + " MB");
         report_->milestone(m.name, ok, detail);
         if (!ok) break;
     }
@@ -201,6 +229,176 @@ bool DemoRun::colourPage(std::string& detail) {
     }
     wait(1.0);
     return screen("coloured_model");
+}
+
+bool DemoRun::backToPlayMenu(std::string& detail) {
+    if (engine_->sceneName() != "Mainmenu") {
+        if (!tap("HomeButton", detail)) return false;
+        if (!reachScene("Mainmenu", 12)) {
+            detail = "home did not lead back to the main menu";
+            return false;
+        }
+    }
+    auto* menu = pl::MainmenuManager::Instance;
+    if (!waitFor([&] { return menu && menu->ready() && menu->goPlayMenuView->activeInHierarchy(); }, 5)) {
+        detail = "the menu did not come back to unit 1's play menu";
+        return false;
+    }
+    return true;
+}
+
+bool DemoRun::openActivity(const std::string& button, const std::string& scene, std::string& detail) {
+    if (!backToPlayMenu(detail) || !tap(button, detail)) return false;
+    if (!reachScene(scene, 12)) {
+        detail = "\"" + scene + "\" did not open";
+        return false;
+    }
+    return true;
+}
+
+bool DemoRun::readPages(std::string& detail) {
+    if (!openActivity("ReadingButton", "Reading", detail)) return false;
+    wait(0.5);
+    // The child shows page 2 first, then turns back to page 1.
+    const pl::CardPose pose{.distance = 1.3f, .tiltX = 8};
+    auto page = [&](int n) { return app_->loader().loadPicture("Reading/S1U01/page" + std::to_string(n)); };
+    auto p2 = page(2), p1 = page(1);
+    if (!p1 || !p2) {
+        detail = "unit 1 has no pages 1 and 2";
+        return false;
+    }
+    devices_->back->show(*p2, now(), now() + 3.0, pose);
+    devices_->back->show(*p1, now() + 3.5, now() + 7.0, pose);
+    auto read = [&](int index) {
+        return waitFor([&] { return pl::ReadingManager::instance && pl::ReadingManager::instance->iSentenceIdx == index; }, 4);
+    };
+    if (!read(1)) {
+        detail = "page 2 was not announced";
+        return false;
+    }
+    wait(1.5);
+    screen("reading_page2");
+    if (!read(0)) {
+        detail = "page 1 was not announced after page 2";
+        return false;
+    }
+    wait(2.0);
+    screen("reading_page1");
+    if (!tap("WordButton", detail)) return false;
+    wait(0.5);
+    return screen("word_card");
+}
+
+bool DemoRun::speakSentence(std::string& detail) {
+    // The child's voice: the unit's first sentence, as a recording played into the microphone.
+    if (auto* unit = pl::DatabaseUnitLevel::Instance; unit && !unit->audioClipsSpeakingSentence.empty())
+        devices_->microphone.voice = unit->audioClipsSpeakingSentence[0];
+    if (!openActivity("SpeakingButton", "Speaking", detail)) return false;
+    auto* speaking = engine_->findComponent<pl::SpeakingManager>();
+    auto shown = [&](const char* name) {
+        auto* o = engine_->find(name);
+        return o && o->activeInHierarchy();
+    };
+    if (!speaking || !waitFor([&] { return shown("RecordButton"); }, 30)) {
+        detail = "the record button never showed";
+        return false;
+    }
+    screen("speaking");
+    if (!tap("RecordButton", detail)) return false;
+    wait(2.5);
+    if (!tap("RecordButton", detail)) return false;
+    auto* playback = speaking->audioSourceRecord;
+    if (!playback || !playback->clip || !playback->isPlaying()) {
+        detail = "the recording is not played back";
+        return false;
+    }
+    wait(0.5);
+    screen("speaking_playback");
+    return true;
+}
+
+bool DemoRun::playWordQuiz(std::string& detail) {
+    if (!openActivity("WordQuizButton", "WordQuiz", detail)) return false;
+    auto* quiz = pl::WordQuizManager::instance;
+    if (!quiz || !waitFor([&] { return quiz->spawning(); }, 15)) {
+        detail = "no bubbles rose";
+        return false;
+    }
+    // A bubble well on the screen that holds (or does not hold) the asked word.
+    auto bubble = [&](bool right) -> pl::GameObject* {
+        const std::string word = quiz->quizWord();
+        for (auto* b : quiz->wordQuizBubbles)
+            if (b->gameObject().activeSelf() && (b->word() == word) == right && b->transform().localPosition.y > -250)
+                return &b->gameObject();
+        return nullptr;
+    };
+    bool shotTaken = false;
+    for (int asked = 0; engine_->sceneName() == "WordQuiz" && asked < 40; ++asked) {
+        pl::GameObject* target = nullptr;
+        if (!waitFor([&] { return engine_->sceneName() != "WordQuiz" || (target = bubble(true)) != nullptr; }, 60)) {
+            detail = "the asked word never rose";
+            return false;
+        }
+        if (!target) break;
+        // A wrong tap first, as a child might, then the right bubble.
+        if (pl::GameObject* wrong = bubble(false)) app_->events().tap(wrong);
+        engine_->frame();
+        if (!shotTaken) shotTaken = screen("word_quiz");
+        if (target->activeSelf()) app_->events().tap(target);
+        engine_->frame();
+    }
+    if (!reachScene("Mainmenu", 20)) {
+        detail = "the quiz did not end back in the main menu";
+        return false;
+    }
+    return true;
+}
+
+bool DemoRun::takePhoto(std::string& detail) {
+    if (!openActivity("ChallengeCameraButton", "ChallengeCamera", detail)) return false;
+    auto* camera = pl::ChallengeCameraManager::Instance;
+    if (!camera || !waitFor([&] { return !camera->goLoading->activeSelf() && camera->webCamTexture; }, 10)) {
+        detail = "the camera did not start";
+        return false;
+    }
+    auto openPanel = [&] {
+        if (!camera->bShowItems && !tap("ItemToggle", detail)) return false;
+        return waitFor([&] { return !camera->panelMoving(); }, 3);
+    };
+    // The character of unit 1 is locked until its camera card is shown.
+    if (!openPanel()) return false;
+    hold("Cards/Step1/camera01", 7);
+    if (!tap("ItemSlot1", detail)) return false;
+    if (!camera->popup.shown() || !tap("PopupOK", detail)) {
+        detail = "no scan prompt for the locked item";
+        return false;
+    }
+    if (!waitFor([&] { return camera->popup.shown(); }, 7)) {
+        detail = "the camera card was not recognised";
+        return false;
+    }
+    screen("camera_item_unlocked");
+    if (!tap("PopupOK", detail)) return false;
+    const auto saved = pl::parseClientData(app_->preferences().getString("ClientData"));
+    if (!saved || !saved->data.stepDatas[0].unitCameraUnlock[0]) {
+        detail = "the camera item's unlock was not saved";
+        return false;
+    }
+    wait(0.5);
+    if (!openPanel() || !tap("ItemSlot1", detail)) return false;
+    wait(1.0);
+    screen("camera_with_character");
+    if (!tap("ShutterButton", detail)) return false;
+    wait(0.2);
+    const std::string photo = camera->lastPhotoFile();
+    std::error_code ec;
+    if (photo.empty() || !fs::is_regular_file(photo) ||
+        !fs::copy_file(photo, fs::path(options_.outDir) / "photo.png", fs::copy_options::overwrite_existing, ec)) {
+        detail = "no photo in the album";
+        return false;
+    }
+    detail = "saved as " + fs::path(photo).filename().string();
+    return true;
 }
 
 bool DemoRun::writeRecord(std::string& detail) {

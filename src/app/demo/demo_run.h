@@ -27,6 +27,8 @@ public:
 
     // Every milestone in order; stops at the first one not reached. 0 when all were reached.
     int run();
+    // Seconds of the course run so far, on the virtual clock.
+    double courseSeconds() const { return now(); }
 
 private:
     struct Milestone {
@@ -49,6 +51,12 @@ private:
     bool mainMenu(std::string& detail);
     bool unlockUnit(std::string& detail);
     bool colourPage(std::string& detail);
+    bool backToPlayMenu(std::string& detail);
+    bool openActivity(const std::string& button, const std::string& scene, std::string& detail);
+    bool readPages(std::string& detail);
+    bool speakSentence(std::string& detail);
+    bool playWordQuiz(std::string& detail);
+    bool takePhoto(std::string& detail);
     bool writeRecord(std::string& detail);
 
     DemoOptions options_;

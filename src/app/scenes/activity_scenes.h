@@ -16,5 +16,10 @@ void registerActivityScenes(Engine& engine);
 void buildReadingScene(Engine& engine);
 void buildSpeakingScene(Engine& engine);
 void buildWordQuizScene(Engine& engine);
+void buildChallengeCameraScene(Engine& engine);
+
+// The shell's Home button back to the main menu, in a corner of the parent where the scene has
+// room: (1, 0) bottom right, (0, 1) top left.
+void activityHomeButton(Engine& engine, GameObject* parent, Vec2 corner);
 
 }  // namespace pl

@@ -1,5 +1,7 @@
 #include "app/scenes/coloring_scenes.h"
+#include "app/scenes/shell_ui.h"
 
+#include "arscenes/delayable_set_active.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -35,6 +37,7 @@ void buildReadouts(Engine& e, Coloring& c) {
     c.txtMatchCount->fontSize = 24;
     auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
     c.rawDebugFindPattern = raw->add<UIRawImage>();
+    shellui::homeButton(e, canvas);
 
     auto* panel = e.createObject("ColoringCameraSetting");
     auto* panelCanvas = panel->add<Canvas>();
@@ -75,6 +78,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
 
     // Holder space is the page's: x right, y down the page, z out of it towards the viewer.
     rig.holder = e.createObject("ARObject", rig.root);
+    rig.holder->add<DelayableSetActive>();
     rig.modelPoint = e.createObject("ARObjectInstiatePoint", rig.holder);
     // The relief's height (y) stands out of the page, its z runs up the page, and its x (turned
     // by the OBJ reader) runs back across it; 0.75 deep becomes the square's full height.

@@ -1,7 +1,11 @@
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/scenes/activity_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
+#include "app/scenes/shell_ui.h"
 #include "arscenes/webcam_ar.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator_controller.h"
@@ -9,25 +13,38 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/press.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/data_control_manager.h"
+#include "shell/bubble_anim_helper.h"
 #include "shell/mainmenu_manager.h"
+#include "shell/scene_change_button.h"
 #include "shell/unit.h"
 
 namespace pl {
 
 namespace {
 
-// The bubble's pop animation ends by hiding the bubble.
-class BubblePopEnd : public Behaviour, public OperationTarget {
+// Says in words what the flat popup and step pictures stand for.
+class PictureCaption : public Behaviour {
 public:
-    bool callOperation(std::string_view name) override {
-        if (name != "ANIMFUNC_BubblePopEnd") return false;
-        gameObject().setActive(false);
-        return true;
+    UIImage* image = nullptr;
+    UIText* text = nullptr;
+    std::vector<std::pair<UIPictureRef, std::string>> captions;
+
+    void onFrame() override {
+        if (!image || !text) return;
+        for (const auto& [picture, words] : captions)
+            if (image->sprite == picture) text->text = words;
     }
 };
 
-const char* const kActivityScenes[] = {"Reading", "Speaking", "WordQuiz", "Coloring", "ChallengeCamera"};
+struct Activity {
+    const char* scene;
+    const char* label;
+};
+const Activity kActivities[] = {{kReadingScene, "Reading"},
+                                {kSpeakingScene, "Speaking"},
+                                {kWordQuizScene, "Word quiz"},
+                                {"Coloring", "Colouring"},
+                                {kChallengeCameraScene, "Camera"}};
 
 GameObject* ui(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
     auto* o = e.createObject(name, parent);
@@ -48,9 +65,18 @@ UIImage* image(GameObject* o, Color c) {
     return img;
 }
 
-Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Color c) {
+void label(Engine& e, GameObject* parent, const std::string& s, int fontSize) {
+    shellui::text(e, "Label", parent, {0, 0}, {0, 0}, s, fontSize, {0.1f, 0.1f, 0.2f, 1})
+        ->gameObject()
+        .get<RectTransform>()
+        ->stretch();
+}
+
+Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Color c,
+               const std::string& text = {}) {
     auto* o = ui(e, name, parent, pos, size);
     image(o, c);
+    if (!text.empty()) label(e, o, text, 32);
     return o->add<Button>();
 }
 
@@ -88,7 +114,8 @@ Unit* unitButton(Engine& e, GameObject* parent, int unit) {
     auto* anim = bubble->add<AnimatorController>();
     anim->addParameter("bPop");
     anim->addTransition("bPop", true, "BubblePop");
-    bubble->add<BubblePopEnd>();
+    bubble->add<BubbleAnimHelper>();
+    label(e, o, std::to_string(unit), 64);
     return u;
 }
 
@@ -104,31 +131,42 @@ void buildMainmenu(Engine& e) {
 
     m->goUnitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
     for (int u = 1; u <= 10; ++u) m->listUnitData.push_back(unitButton(e, m->goUnitSelectView, u));
-    m->imageStepChangeButton = image(ui(e, "StepImage", m->goUnitSelectView, {0, 290}, {260, 90}), Color::white());
+    auto* stepImage = ui(e, "StepImage", m->goUnitSelectView, {0, 290}, {260, 90});
+    m->imageStepChangeButton = image(stepImage, Color::white());
     for (int s = 1; s <= 3; ++s)
         m->spriteSteps.push_back(flatPicture("Step" + std::to_string(s),
                                              {0.3f * float(s), 0.9f - 0.25f * float(s), 0.4f, 1}));
-    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1});
+    // The step picture opens a choice of the three steps.
+    auto* chooser = ui(e, "StepChooser", m->goUnitSelectView, {0, 190}, {440, 100});
+    image(chooser, {1, 1, 1, 0.9f});
+    for (int s = 1; s <= 3; ++s)
+        button(e, "ChooseStep" + std::to_string(s), chooser, {-140.0f + 140.0f * float(s - 1), 0}, {120, 80},
+               m->spriteSteps[s - 1]->picture->getPixel(0, 0), "Step " + std::to_string(s))
+            ->onClick.addListener([m, s] { m->BTNFUNC_StepChange(s); });
+    chooser->setActive(false);
+    auto* stepCaption = stepImage->add<PictureCaption>();
+    stepCaption->image = m->imageStepChangeButton;
+    stepCaption->text = shellui::text(e, "Label", stepImage, {0, 0}, {260, 90}, "", 40, {0.1f, 0.1f, 0.2f, 1});
+    for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->spriteSteps[s - 1], "Step " + std::to_string(s));
+    stepImage->add<Button>()->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
+    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1}, "<");
     prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
     m->goPrevStep = &prev->gameObject();
-    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1});
+    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1}, ">");
     next->onClick.addListener([m] { m->BTNFUNC_NextStep(); });
     m->goNextStep = &next->gameObject();
 
     m->goPlayMenuView = fullScreen(e, "PlayMenuView", canvasObj);
     for (int i = 0; i < 5; ++i) {
-        const std::string scene = kActivityScenes[i];
-        auto* b = button(e, scene + "Button", m->goPlayMenuView, {-440.0f + 220.0f * i, 0}, {180, 180},
-                         {0.7f, 0.9f, 0.5f, 1});
-        b->onClick.addListener([scene] {
-            auto* store = DataControlManager::Instance;
-            if (!store) return;
-            if (auto* s = menuSound()) s->playClick();
-            store->strLoadSceneName = scene;
-            Engine::current().loadScene("LoadAndMemoryClear");
-        });
+        const Activity& a = kActivities[i];
+        auto* o = ui(e, std::string(a.scene) + "Button", m->goPlayMenuView, {-440.0f + 220.0f * i, 0}, {180, 180});
+        image(o, {0.7f, 0.9f, 0.5f, 1});
+        label(e, o, a.label, 30);
+        auto* b = o->add<SceneChangeButton>();
+        b->imageButton = o->get<UIImage>();
+        b->strChangeSceneManu = a.scene;
     }
-    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1})
+    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back")
         ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
     m->goPlayMenuView->setActive(false);
 
@@ -138,6 +176,9 @@ void buildMainmenu(Engine& e) {
     rig.viewer->progressDoneEvent.addListener([] {
         if (MainmenuManager::Instance) MainmenuManager::Instance->AREVENT_UnlockComplete();
     });
+    // Without the card at hand the child goes back to the units.
+    button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back")
+        ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
     m->goUnitUnlockView->setActive(false);
 
     m->goPopup = fullScreen(e, "Popup", canvasObj);
@@ -145,7 +186,13 @@ void buildMainmenu(Engine& e) {
     m->imagePopupText = image(ui(e, "PopupText", m->goPopup, {0, 50}, {540, 160}), Color::white());
     m->spriteScanText = flatPicture("ScanText", {0.95f, 0.75f, 0.2f, 1});
     m->spriteUnlockUnitText = flatPicture("UnlockUnitText", {0.35f, 0.8f, 0.35f, 1});
-    button(e, "PopupOK", m->goPopup, {0, -110}, {200, 80}, {0.3f, 0.6f, 0.95f, 1})->onClick.addListener([m] {
+    auto* popupCaption = m->goPopup->add<PictureCaption>();
+    popupCaption->image = m->imagePopupText;
+    popupCaption->text = shellui::text(e, "Message", &m->imagePopupText->gameObject(), {0, 0}, {520, 150}, "", 34,
+                                       {0.1f, 0.1f, 0.2f, 1});
+    popupCaption->captions = {{m->spriteScanText, "Show the unit's card to the camera"},
+                              {m->spriteUnlockUnitText, "Well done! The unit is open"}};
+    button(e, "PopupOK", m->goPopup, {0, -110}, {200, 80}, {0.3f, 0.6f, 0.95f, 1}, "OK")->onClick.addListener([m] {
         m->BTNFUNC_PopupOK();
     });
     m->goPopup->setActive(false);

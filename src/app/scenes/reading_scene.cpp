@@ -72,6 +72,7 @@ void buildReadingScene(Engine& e) {
                            [rm] { rm->BTNFUNC_NextWordButton(); })->gameObject();
     button(e, "CardRepeat", card->goFrame, {0, -220}, {120, 60}, "Say", {0.2f, 0.5f, 0.9f, 1},
            [card] { card->BTNFUNC_Repeat(); });
+    activityHomeButton(e, ui, {1, 0});
     card->audiosourceWordReading = player(e, "WordAudio", root);
     card->HideWord();
 

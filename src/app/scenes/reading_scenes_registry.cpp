@@ -6,6 +6,7 @@ void registerActivityScenes(Engine& engine) {
     engine.registerScene(kReadingScene, buildReadingScene);
     engine.registerScene(kSpeakingScene, buildSpeakingScene);
     engine.registerScene(kWordQuizScene, buildWordQuizScene);
+    engine.registerScene(kChallengeCameraScene, buildChallengeCameraScene);
 }
 
 }  // namespace pl

@@ -2,6 +2,8 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "shell/scene_change_button.h"
+#include "shell/scene_names.h"
 
 namespace pl::shellui {
 
@@ -48,6 +50,19 @@ Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, V
     UIImage* img = image(engine, name, parent, pos, size, c);
     text(engine, "Label", &img->gameObject(), {0, 0}, size, label, static_cast<int>(size.y * 0.45f));
     return img->gameObject().add<Button>();
+}
+
+SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
+    const Vec2 size{150, 64};
+    UIImage* img = image(engine, "HomeButton", canvas, {0, 0}, size, Color{0.95f, 0.95f, 0.95f, 1});
+    auto* rt = img->gameObject().get<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0};
+    img->gameObject().transform.localPosition = {-24, 24, 0};
+    text(engine, "Label", &img->gameObject(), {0, 0}, size, "Home", 28, Color{0.15f, 0.15f, 0.2f, 1});
+    auto* b = img->gameObject().add<SceneChangeButton>();
+    b->imageButton = img;
+    b->strChangeSceneManu = kMainmenuScene;
+    return b;
 }
 
 UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size) {

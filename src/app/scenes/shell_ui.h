@@ -7,6 +7,10 @@
 #include "platform/ui/press.h"
 #include "platform/ui/ui_text.h"
 
+namespace pl {
+class SceneChangeButton;
+}
+
 namespace pl::shellui {
 
 // A screen-space canvas at the app's reference resolution.
@@ -21,6 +25,8 @@ UIText* text(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec
 // A button with a centred label.
 Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& label,
                Color c);
+// The way back to the main menu from an activity: a scene button in the canvas's bottom-right corner.
+SceneChangeButton* homeButton(Engine& engine, GameObject* canvas);
 // A horizontal bar: its back, and the filled front that the caller drives.
 UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size);
 

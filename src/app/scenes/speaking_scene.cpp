@@ -3,6 +3,7 @@
 #include "app/scenes/activity_scenes.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
+#include "shell/step_character.h"
 
 namespace pl {
 
@@ -30,6 +31,7 @@ void buildSpeakingScene(Engine& e) {
 
     sm->rawimage_cam = fullRawImage(e, "WebcamView", ui);
     sm->rawImageRenderTextureKivoCharacter = rawImage(e, "CharacterView", ui, {470, -60}, {300, 420});
+    sm->rawImageRenderTextureKivoCharacter->texture = stepCharacterPicture();
     sm->rawImageRenderTextureKivoCharacter->gameObject().setActive(false);
     sm->imageSentence = image(e, "SentencePicture", ui, {-420, 80}, {320, 320}, Color::white());
     sm->imageSentence->raycastTarget = false;
@@ -51,6 +53,8 @@ void buildSpeakingScene(Engine& e) {
                                [sm] { sm->BTNFUNC_Next(); })->gameObject();
     for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->goRepeatButton, sm->goPrevButton, sm->goNextButton})
         o->setActive(false);
+
+    activityHomeButton(e, ui, {1, 1});
 
     sm->audioSourceReading = player(e, "ReadingAudio", root);
     sm->audioSourceRecord = player(e, "RecordAudio", root);

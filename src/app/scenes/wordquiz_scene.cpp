@@ -7,6 +7,7 @@
 #include "platform/media/audio_player.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/image_swing_position.h"
+#include "shell/step_character.h"
 
 namespace pl {
 
@@ -30,6 +31,7 @@ void buildWordQuizScene(Engine& e) {
 
     quiz->camRawImage = fullRawImage(e, "WebcamView", ui);
     quiz->rawImageRenderTexture = rawImage(e, "CharacterView", ui, {0, -40}, {300, 420});
+    quiz->rawImageRenderTexture->texture = stepCharacterPicture();
     quiz->rawImageRenderTexture->gameObject().setActive(false);
 
     quiz->goFrameWordQuiz = &image(e, "QuizFrame", ui, {-470, 170}, {300, 300}, {1, 1, 1, 0.9f})->gameObject();
@@ -87,6 +89,8 @@ void buildWordQuizScene(Engine& e) {
         quiz->wordlistView.push_back(item);
     }
     quiz->goWordListFrame->setActive(false);
+
+    activityHomeButton(e, ui, {0, 0});
 
     quiz->audioSourceWord = root->add<AudioPlayer>();
     quiz->audioSourceWord->playOnAwake = false;

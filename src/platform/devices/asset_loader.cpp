@@ -198,7 +198,7 @@ PictureRef decodePicture(const std::string& file, std::string& tooLarge) {
     cv::Mat rgba;
     switch (m.channels()) {
         case 1: cv::cvtColor(m, rgba, cv::COLOR_GRAY2RGBA); break;
-        case 3: cv::cvtColor(m, rgba, cv::COLOR_BGR2RGBA); break;
+        case 3: cv::cvtColor(m, rgba, cv::COLOR_BGR2RGB); break;  // opaque: a quarter less memory
         case 4: cv::cvtColor(m, rgba, cv::COLOR_BGRA2RGBA); break;
         default: return nullptr;
     }

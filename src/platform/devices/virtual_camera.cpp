@@ -69,8 +69,16 @@ void VirtualCamera::show(const Picture& picture, double from, double to, const C
 }
 
 void VirtualCamera::move(const cv::Mat& rgba, double from, double to, const CardPose& start, const CardPose& end) {
-    if (rgba.empty() || rgba.type() != CV_8UC4) return;
-    shots.push_back(VirtualShot{rgba, from, to, start, end});
+    if (rgba.empty() || rgba.depth() != CV_8U) return;
+    if (rgba.channels() == 4) {
+        shots.push_back(VirtualShot{rgba, from, to, start, end});
+        return;
+    }
+    // Opaque pictures (RGB or grey) are filmed as they are.
+    cv::Mat converted;
+    if (rgba.channels() == 3) cv::cvtColor(rgba, converted, cv::COLOR_RGB2RGBA);
+    if (rgba.channels() == 1) cv::cvtColor(rgba, converted, cv::COLOR_GRAY2RGBA);
+    if (!converted.empty()) shots.push_back(VirtualShot{converted, from, to, start, end});
 }
 
 bool VirtualCamera::showFile(const std::string& file, double from, double to, const CardPose& pose) {

@@ -1,0 +1,141 @@
+#include "activities/activity_ui.h"
+#include "activities/challenge_camera_manager.h"
+#include "app/scenes/activity_scenes.h"
+#include "app/scenes/mainmenu_scenes.h"
+#include "content/database_step_level.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/render/text_layout.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/step_character.h"
+
+namespace pl {
+
+namespace {
+
+const Color kYellow{0.95f, 0.7f, 0.1f, 1};
+const Color kBlue{0.2f, 0.5f, 0.9f, 1};
+
+// A popup message: the words drawn once into the picture the popup shows.
+UIPictureRef messagePicture(const std::string& name, const std::string& words, Color background) {
+    constexpr int w = 540, h = 160;
+    auto p = std::make_shared<Picture>(w, h);
+    p->name = name;
+    p->fill(background);
+    UIText t;
+    t.text = words;
+    t.fontSize = 40;
+    t.color = {0.1f, 0.1f, 0.2f, 1};
+    t.alignment = TextAnchor::MiddleCenter;
+    TextImage glyphs;
+    if (layoutText(t, nullptr, 1, w, h, glyphs)) {
+        const int ox = static_cast<int>(glyphs.offsetX), oy = static_cast<int>(glyphs.offsetY);
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
+                const int px = ox + x, py = h - 1 - (oy + y);
+                if (px < 0 || px >= w || py < 0 || py >= h) continue;
+                const std::uint8_t* g = &glyphs.rgba[4 * (static_cast<size_t>(y) * glyphs.width + x)];
+                const float a = g[3] / 255.0f;
+                const Color under = p->getPixel(px, py);
+                p->setPixel(px, py, {under.r + (g[0] / 255.0f - under.r) * a, under.g + (g[1] / 255.0f - under.g) * a,
+                                     under.b + (g[2] / 255.0f - under.b) * a, 1});
+            }
+    }
+    return std::make_shared<UIPicture>(UIPicture{name, p});
+}
+
+GameObject* fullObject(Engine& e, const std::string& name, GameObject* parent) {
+    auto* o = e.createObject(name, parent);
+    o->add<RectTransform>()->stretch();
+    return o;
+}
+
+}  // namespace
+
+void buildChallengeCameraScene(Engine& e) {
+    using namespace activityui;
+    Engine::BuildScope scope(e);
+    auto* loader = e.service<AssetLoader>();
+    auto* ui = canvas(e, "Canvas");
+    auto* root = e.createObject("ChallengeCameraManager");
+    auto* cm = root->add<ChallengeCameraManager>();
+
+    cm->rawImageWebcam = fullRawImage(e, "WebcamView", ui);
+    cm->imagePhoto = image(e, "PhotoItem", ui, {0, 20}, {520, 520}, Color::white());
+    cm->imagePhoto->raycastTarget = false;
+    cm->imagePhoto->gameObject().setActive(false);
+    // The step character's picture is portrait, 300 x 420 in the other activities.
+    auto* step = DatabaseStepLevel::Instance;
+    if (step && !step->stepCharacter && loader) buildStepCharacter(e, *loader, *step);
+    cm->rawimageCharcterRenderTexture = rawImage(e, "CharacterView", ui, {0, 20}, {420, 588});
+    cm->rawimageCharcterRenderTexture->texture = stepCharacterPicture();
+    cm->rawimageCharcterRenderTexture->gameObject().setActive(false);
+
+    // The controls: hidden for a photo; hidden with the panel while a card is scanned.
+    auto* controls = fullObject(e, "Controls", ui);
+    auto* shutter = button(e, "ShutterButton", controls, {560, 0}, {130, 130}, "Photo", Color::white(),
+                           [cm] { cm->BTNFUNC_TakePhoto(); });
+    shutter->gameObject().get<UIImage>()->color = {0.95f, 0.3f, 0.3f, 1};
+    button(e, "SwitchButton", controls, {560, 250}, {130, 80}, "Flip", kBlue, [cm] { cm->BTNFUNC_CamDeviceSwitch(); });
+    cm->spriteNormalBGM = flatPicture("bgm_normal", {0.3f, 0.75f, 0.35f, 1});
+    cm->spriteMuteBGM = flatPicture("bgm_mute", {0.45f, 0.45f, 0.45f, 1});
+    auto* music = button(e, "MusicButton", controls, {560, -250}, {130, 80}, "Music", Color::white(),
+                         [cm] { cm->BTNFUNC_BGM(); });
+    cm->imageBGMButton = music->gameObject().get<UIImage>();
+    cm->imageBGMButton->sprite = cm->spriteNormalBGM;
+    activityHomeButton(e, controls, {0, 1});
+
+    // The item panel slides up from the bottom edge.
+    auto* panel = object(e, "ItemPanel", controls, {0, ChallengeCameraManager::kPanelClosedY}, {980, 150});
+    cm->rectTransformSelectItemFrame = panel->get<RectTransform>();
+    cm->rectTransformSelectItemFrame->anchorMin = cm->rectTransformSelectItemFrame->anchorMax = {0.5f, 0};
+    panel->add<UIImage>()->color = {0.1f, 0.1f, 0.2f, 0.75f};
+    cm->imageSelectItem = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
+                                 [cm] { cm->BTNFUNC_ClickShowItem(); })->gameObject().get<UIImage>();
+    cm->sprLockImg = flatPicture("item_locked", {0.4f, 0.4f, 0.45f, 1});
+    cm->sprUnlockImg = flatPicture("item_unlocked", {1, 0.9f, 0.55f, 1});
+    for (int s = 0; s < 4; ++s) {
+        auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, {-300.0f + 200.0f * static_cast<float>(s), 0},
+                            {170, 130}, "", Color::white(), [cm, s] { cm->BTNFUNC_SelectItem(s); });
+        CameraItem item;
+        item.imageButton = slot->gameObject().get<UIImage>();
+        item.imageItem = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
+        item.imageItem->raycastTarget = false;
+        cm->listImageItems.push_back(item);
+    }
+    cm->imagePrev = button(e, "ItemPrev", panel, {-445, 0}, {70, 110}, "<", kYellow,
+                           [cm] { cm->BTNFUNC_PrevItemPage(); })->gameObject().get<UIImage>();
+    cm->imageNext = button(e, "ItemNext", panel, {445, 0}, {70, 110}, ">", kYellow,
+                           [cm] { cm->BTNFUNC_NextItemPage(); })->gameObject().get<UIImage>();
+    cm->gameObjectsPictureDisable = {controls};
+    cm->gameObjectsUnlockDisable = {controls};
+
+    // The card scan of a locked item.
+    cm->goUnlock = fullObject(e, "UnlockView", ui);
+    const CardViewerRig rig = buildCardViewer(e, cm->goUnlock, cm->goUnlock, true);
+    rig.root->setActive(true);
+    cm->webcamAR = rig.viewer;
+    rig.viewer->progressDoneEvent.addListener([] {
+        if (ChallengeCameraManager::Instance) ChallengeCameraManager::Instance->ProgressDoneCameraCardUnlock();
+    });
+    button(e, "UnlockCancel", cm->goUnlock, {-560, 290}, {130, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); });
+    cm->goUnlock->setActive(false);
+
+    cm->popup.goMain = fullObject(e, "Popup", ui);
+    cm->popup.goMain->add<UIImage>()->color = {0, 0, 0, 0.5f};
+    image(e, "PopupPanel", cm->popup.goMain, {0, 0}, {640, 360}, {1, 1, 1, 0.95f});
+    cm->popup.imageText = image(e, "PopupText", cm->popup.goMain, {0, 50}, {540, 160}, Color::white());
+    cm->popup.imageText->raycastTarget = false;
+    cm->popup.spriteTextScan = messagePicture("ScanText", "Show the camera card\nto unlock this item", {0.95f, 0.75f, 0.2f, 1});
+    cm->popup.spriteTextScanComplete =
+        messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", {0.45f, 0.85f, 0.45f, 1});
+    button(e, "PopupOK", cm->popup.goMain, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
+           [cm] { cm->BTNFUNC_PopupOK(); });
+    cm->popup.goMain->setActive(false);
+
+    cm->goLoading = fullObject(e, "Loading", ui);
+    cm->goLoading->add<UIImage>()->color = Color::black();
+    text(e, "LoadingText", cm->goLoading, {0, 0}, {600, 100}, "Loading", 48);
+    cm->goLoading->setActive(false);
+}
+
+}  // namespace pl

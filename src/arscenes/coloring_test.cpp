@@ -1,0 +1,166 @@
+#include "arscenes/coloring_test.h"
+
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "arscenes/coloring.h"
+#include "arscenes/delayable_set_active.h"
+#include "arscenes/edge_colour_check.h"
+#include "arscenes/rgb_copy.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/media/ar_placement.h"
+#include "platform/media/matrix_bridge.h"
+
+namespace pl {
+
+namespace {
+CameraSceneVariation benchVariation() {
+    CameraSceneVariation v;
+    v.setUp = CameraSceneVariation::SetUp::WhenStarted;
+    // The camera model is the colouring scene's (frame size unscaled), made below.
+    v.searches = false;
+    return v;
+}
+}  // namespace
+
+Coloring_test::Coloring_test() : CameraScene(benchVariation()) {}
+
+bool Coloring_test::prepareScene() {
+    if (ARObject) ARObject->setActive(false);
+    if (!listening_ && frameSource) {
+        listening_ = true;
+        // After the pipeline's own handler, so this scene's fit and camera model win.
+        frameSource->onInitialized.addListener([this] { onSourceReady(); });
+    }
+    if (!patternTexture || patternTexture->empty()) {
+        Log::error("Coloring_test: no pattern picture; the camera runs without a page to find");
+        return true;
+    }
+    cv::Mat prepared;
+    prepareReferenceMat(*patternTexture, prepared);
+    pattern = Pattern();
+    patternTrackingInfo = PatternTrackingInfo();
+    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
+    patternDetector->buildPatternFromImage(prepared, pattern);
+    patternDetector->train(pattern);
+
+    BorderStrips strips;
+    readBorderStrips(*patternTexture, strips);
+    patternColorTop = std::move(strips.top);
+    patternColorBot = std::move(strips.bottom);
+    patternColorLeft = std::move(strips.left);
+    patternColorRight = std::move(strips.right);
+    const int W = patternTexture->width(), H = patternTexture->height();
+    const int bh = borderStripHeight(H), bw = borderStripWidth(W);
+    showStrip(topPreview, patternColorTop, W, bh);
+    showStrip(botPreview, patternColorBot, W, bh);
+    showStrip(leftPreview, patternColorLeft, bw, H);
+    showStrip(rightPreview, patternColorRight, bw, H);
+    return true;
+}
+
+void Coloring_test::onSourceReady() {
+    const int w = frameSource->width(), h = frameSource->height();
+    const Screen& screen = engine().screen;
+    if (Camera* view = viewCamera()) {
+        const bool byWidth = float(screen.width) / float(w) < float(screen.height) / float(h);
+        view->orthographicSize = byWidth ? float(w) / 2.5f : float(h) / 2.315f;
+    }
+    cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, false);
+    if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+}
+
+void Coloring_test::showStrip(UIRawImage* preview, const std::vector<Color>& strip, int w, int h) {
+    if (!preview || w <= 0 || h <= 0 || int(strip.size()) != w * h) return;
+    auto picture = std::make_shared<Picture>(w, h, PictureFormat::RGB24);
+    picture->setPixels(0, 0, w, h, strip);
+    picture->apply();
+    preview->texture = picture;
+}
+
+void Coloring_test::processFrame(const cv::Mat& frame) {
+    cv::inRange(frame, cv::Scalar(0, 0, 0, 0), cv::Scalar(50, 50, 50, 255), dark_);
+    if (darkPreview) {
+        if (!darkPicture_) darkPicture_ = std::make_shared<Picture>();
+        matToRgbPicture(dark_, *darkPicture_, true);
+        darkPreview->texture = darkPicture_;
+    }
+    patternFoundInUpdate = patternDetector && patternDetector->findPattern(frame, patternTrackingInfo, kMinMatchCount);
+    if (!patternFoundInUpdate) {
+        setARObjectActive(false, kHideDelay);
+        return;
+    }
+    Log::info("Find");
+    patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+    if (shouldMoveARCamera) {
+        placeARContent();
+    } else if (ARCamera && ARObject) {
+        cameraModel.transformationM = patternTrackingInfo.pose3d;
+        const Mat4 arm = objectPlacementMatrix(ARCamera->transform().localToWorldMatrix(), cameraModel,
+                                               cameraModel.transformationM);
+        cameraModel.ARM = toMatx(arm);
+        if (!Coloring::CheckPositionSoFar(ARObject->transform, arm, kFarDistance))
+            setTransformFromMatrix(ARObject->transform, arm);
+    }
+    startTask(IEdgeCheckByPattern());
+}
+
+Task Coloring_test::IEdgeCheckByPattern() {
+    if (!frameSource || patternTrackingInfo.points2d.size() != 4) co_return;
+    cv::Mat corners(4, 1, CV_32FC2);
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f& p = patternTrackingInfo.points2d[i];
+        corners.at<cv::Point2f>(i) = {float(cvRound(p.x)), float(cvRound(p.y))};
+    }
+    const float s = kCutSize;
+    const cv::Mat to = (cv::Mat_<float>(4, 2) << 0, 0, s, 0, s, s, 0, s);
+    const cv::Mat M = cv::getPerspectiveTransform(corners, to.reshape(2, 4));
+    cv::warpPerspective(frameSource->getMat(), warped_, M, cv::Size(kCutSize, kCutSize), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    auto cut = std::make_shared<Picture>();
+    matToRgbPicture(warped_, *cut, true);
+    finalTexture = cut;
+
+    const int bh = borderStripHeight(kCutSize), bw = borderStripWidth(kCutSize);
+    struct Strip {
+        int x, y, w, h;
+        const std::vector<Color>* printed;
+        UIRawImage* preview;
+    } strips[] = {{0, 0, kCutSize, bh, &patternColorBot, botPreview},
+                  {0, kCutSize - bh, kCutSize, bh, &patternColorTop, topPreview},
+                  {0, 0, bw, kCutSize, &patternColorLeft, leftPreview},
+                  {kCutSize - bw, 0, bw, kCutSize, &patternColorRight, rightPreview}};
+    for (const Strip& k : strips) {
+        cut->getPixels(k.x, k.y, k.w, k.h, strip_);
+        if (!CheckColors(strip_, *k.printed)) co_return;
+        showStrip(k.preview, strip_, k.w, k.h);
+    }
+    ++passedChecks_;
+    if (resultPreview) resultPreview->texture = cut;
+    if (rendererARObj) rendererARObj->material.mainTexture = cut;
+    co_await wait::endOfFrame();
+    setARObjectActive(true, 0);
+}
+
+bool Coloring_test::CheckColors(const std::vector<Color>& a, const std::vector<Color>& b) const {
+    if (a.size() != b.size()) {
+        Log::info("Dif Length");
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i].r - b[i].r) > fColorDif || std::fabs(a[i].g - b[i].g) > fColorDif ||
+            std::fabs(a[i].b - b[i].b) > fColorDif)
+            return false;
+    return true;
+}
+
+void Coloring_test::setARObjectActive(bool value, float delay) {
+    if (!ARObject) return;
+    if (auto* delayable = ARObject->get<DelayableSetActive>())
+        delayable->SetActive(value, delay);
+    else if (value || delay == 0)
+        ARObject->setActive(value);
+}
+
+}  // namespace pl

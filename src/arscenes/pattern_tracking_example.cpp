@@ -1,0 +1,114 @@
+#include "arscenes/pattern_tracking_example.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "arscenes/delayable_set_active.h"
+#include "arscenes/rgb_copy.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/devices/app_paths.h"
+#include "platform/media/matrix_bridge.h"
+
+namespace pl {
+
+namespace {
+CameraSceneVariation trackingVariation() {
+    CameraSceneVariation v;
+    v.setUp = CameraSceneVariation::SetUp::WhenStarted;
+    v.fitByHeightDivisor = 2.0f;
+    return v;
+}
+
+void showObject(GameObject* o, bool value) {
+    if (o) o->setActive(value);
+}
+}  // namespace
+
+PatternTrackingExample::PatternTrackingExample() : CameraScene(trackingVariation()) {}
+
+void PatternTrackingExample::setDisplayAxes(bool value) {
+    displayAxes = value;
+    showObject(axes, value);
+}
+
+void PatternTrackingExample::setDisplayCube(bool value) {
+    displayCube = value;
+    showObject(cube, value);
+}
+
+void PatternTrackingExample::setDisplayVideo(bool value) {
+    displayVideo = value;
+    showObject(video, value);
+}
+
+void PatternTrackingExample::OnCapturePatternButtonClick() { engine().loadScene(kCaptureScene); }
+
+std::string PatternTrackingExample::patternPath() {
+    if (persistentDataPath.empty()) {
+        const AppPaths* paths = engine().service<AppPaths>();
+        persistentDataPath = paths ? paths->dataDir : AppPaths::fromEnvironment().dataDir;
+    }
+    return persistentDataPath + kPatternFile;
+}
+
+bool PatternTrackingExample::prepareScene() {
+    setDisplayAxes(displayAxes);
+    setDisplayCube(displayCube);
+    setDisplayVideo(displayVideo);
+    if (ARObject) ARObject->setActive(false);
+
+    const std::string path = patternPath();
+    Log::info(path);
+    cv::Mat patternMat = cv::imread(path);
+    if (patternMat.empty()) {
+        engine().loadScene(kCaptureScene);
+        return false;
+    }
+    cv::cvtColor(patternMat, patternMat, cv::COLOR_BGR2GRAY);
+    if (patternPreview) {
+        auto picture = std::make_shared<Picture>();
+        matToPicture(patternMat, *picture);
+        patternPreview->texture = picture;
+        patternPreview->transform().localScale = {1, float(patternMat.rows) / float(patternMat.cols), 1};
+    }
+    pattern = Pattern();
+    patternTrackingInfo = PatternTrackingInfo();
+    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
+    patternDetector->buildPatternFromImage(patternMat, pattern);
+    patternDetector->train(pattern);
+    // The task waits for its first frame, so it runs after the source is initialised below.
+    stopTask(coroutineCheckEdge_);
+    coroutineCheckEdge_ = startTask(CheckEdge());
+    return true;
+}
+
+void PatternTrackingExample::onHit() {
+    placeARContent();
+    setARObjectActive(true, 0);
+}
+
+void PatternTrackingExample::onMiss() { setARObjectActive(false, kHideDelay); }
+
+void PatternTrackingExample::setARObjectActive(bool value, float delay) {
+    if (!ARObject) return;
+    if (auto* delayable = ARObject->get<DelayableSetActive>())
+        delayable->SetActive(value, delay);
+    else if (value || delay == 0)
+        ARObject->setActive(value);
+}
+
+Task PatternTrackingExample::CheckEdge() {
+    for (;;) {
+        co_await wait::frame();
+        if (!frameSource || !frameSource->isPlaying() || !frameSource->didUpdateThisFrame()) continue;
+        const cv::Mat& frame = frameSource->getMat();
+        if (!finder_.findInFrame(frame) || !finder_.cutOut(frame, cut_)) continue;
+        ++edgeHits_;
+        if (!resultTexture) resultTexture = std::make_shared<Picture>();
+        matToRgbPicture(cut_, *resultTexture, true);
+        if (resultPreview) resultPreview->texture = resultTexture;
+    }
+}
+
+}  // namespace pl

@@ -1,0 +1,210 @@
+#include "host/card_tray_view.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/render/text_layout.h"
+
+namespace pl {
+
+namespace {
+
+constexpr int kThumbnailsPerFrame = 2;  // decoding is spread over frames so scrolling never stalls
+constexpr int kCaptionFontSize = 15;
+
+SDL_Rect toSdl(const cv::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+void fill(SDL_Surface* s, const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue) {
+    SDL_FillRect(s, &r, SDL_MapRGB(s->format, red, green, blue));
+}
+
+void frame(SDL_Surface* s, const SDL_Rect& r, int width, Uint8 red, Uint8 green, Uint8 blue) {
+    fill(s, {r.x - width, r.y - width, r.w + 2 * width, width}, red, green, blue);
+    fill(s, {r.x - width, r.y + r.h, r.w + 2 * width, width}, red, green, blue);
+    fill(s, {r.x - width, r.y, width, r.h}, red, green, blue);
+    fill(s, {r.x + r.w, r.y, width, r.h}, red, green, blue);
+}
+
+// A filled triangle pointing left or right, centred in the box.
+void arrow(SDL_Surface* s, const SDL_Rect& box, bool left, bool enabled) {
+    const int h = 24, cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    const Uint8 c = enabled ? 230 : 90;
+    for (int row = 0; row < h; ++row) {
+        const int len = 1 + (h / 2 - std::abs(row - h / 2)) * 12 / (h / 2);
+        const int x = left ? cx + 6 - len : cx - 6;
+        fill(s, {x, cy - h / 2 + row, len, 1}, c, c, c);
+    }
+}
+
+SDL_Surface* surfaceFromBgr(const cv::Mat& bgr) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, bgr.cols, bgr.rows, 24, SDL_PIXELFORMAT_BGR24);
+    if (!s) return nullptr;
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, bgr.ptr(y), static_cast<size_t>(bgr.cols) * 3);
+    return s;
+}
+
+}  // namespace
+
+CardTrayView::CardTrayView(Engine& engine, CardTray& tray, const EventSystem* events)
+    : engine_(engine),
+      tray_(tray),
+      events_(events),
+      thumbs_(tray.items().size(), nullptr),
+      unreadable_(tray.items().size(), false) {
+    tray_.setScreen(engine.screen.width, engine.screen.height);
+}
+
+CardTrayView::~CardTrayView() {
+    for (SDL_Surface* s : thumbs_) SDL_FreeSurface(s);
+    SDL_FreeSurface(band_);
+    SDL_FreeSurface(captionSurface_);
+}
+
+bool CardTrayView::handle(const SDL_Event& e) {
+    const double now = engine_.time();
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            mouseX_ = e.motion.x;
+            mouseY_ = e.motion.y;
+            hovered_ = tray_.itemAt(mouseX_, mouseY_);
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseX_ = mouseY_ = -1;
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            pressInTray_ = tray_.click(e.button.x, e.button.y, now);
+            return pressInTray_;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            if (!pressInTray_) return false;
+            pressInTray_ = false;
+            return true;
+        case SDL_FINGERDOWN: {
+            const int x = static_cast<int>(e.tfinger.x * engine_.screen.width);
+            const int y = static_cast<int>(e.tfinger.y * engine_.screen.height);
+            pressInTray_ = tray_.click(x, y, now);
+            return pressInTray_;
+        }
+        case SDL_FINGERUP:
+            if (!pressInTray_) return false;
+            pressInTray_ = false;
+            return true;
+        case SDL_MOUSEWHEEL: {
+            int steps = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            return tray_.wheel(e.wheel.mouseX, e.wheel.mouseY, steps, now);
+        }
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_TAB:
+                    return e.key.repeat ? true : tray_.key(CardTray::Key::Toggle, now);
+                case SDLK_SPACE:
+                    if (events_ && events_->focused()) return false;
+                    return tray_.key(CardTray::Key::PutDown, now);
+                case SDLK_UP: return tray_.key(CardTray::Key::TiltUp, now);
+                case SDLK_DOWN: return tray_.key(CardTray::Key::TiltDown, now);
+                case SDLK_LEFT: return tray_.key(CardTray::Key::TiltLeft, now);
+                case SDLK_RIGHT: return tray_.key(CardTray::Key::TiltRight, now);
+                default: return false;
+            }
+        default:
+            return false;
+    }
+}
+
+std::string CardTrayView::captionText() const {
+    const auto& items = tray_.items();
+    if (items.empty()) return "The content pack has no cards or pages to show to the camera  \xC2\xB7  Tab hides the tray";
+    if (hovered_ >= 0 && hovered_ != tray_.held())
+        return items[hovered_].caption + "  \xC2\xB7  click to hold it up to the camera";
+    if (tray_.held() >= 0) {
+        const CardPose& p = tray_.pose();
+        char pose[96];
+        std::snprintf(pose, sizeof pose, " (tilt %+.0f\xC2\xB0 / %+.0f\xC2\xB0, distance %.2f)", p.tiltX, p.tiltY, p.distance);
+        return "Holding " + items[tray_.held()].caption + pose +
+               "  \xC2\xB7  arrows tilt, wheel nearer or further, Space or click puts it down, Tab hides the tray";
+    }
+    return "Click a card or page to hold it up to the camera  \xC2\xB7  wheel here scrolls, Tab hides the tray";
+}
+
+SDL_Surface* CardTrayView::thumbnail(int item) {
+    if (thumbs_[item] || unreadable_[item]) return thumbs_[item];
+    const cv::Mat bgr = cv::imread(tray_.items()[item].file, cv::IMREAD_COLOR);
+    if (bgr.empty()) {
+        unreadable_[item] = true;
+        return nullptr;
+    }
+    const double k = std::min(static_cast<double>(CardTray::kThumbSize) / bgr.cols,
+                              static_cast<double>(CardTray::kThumbSize) / bgr.rows);
+    cv::Mat small;
+    cv::resize(bgr, small, {std::max(1, static_cast<int>(bgr.cols * k)), std::max(1, static_cast<int>(bgr.rows * k))}, 0, 0,
+               cv::INTER_AREA);
+    thumbs_[item] = surfaceFromBgr(small);
+    return thumbs_[item];
+}
+
+void CardTrayView::drawCaption(SDL_Surface* target, const SDL_Rect& at) {
+    const std::string text = captionText();
+    if (text != captionShown_ || !captionSurface_) {
+        SDL_FreeSurface(captionSurface_);
+        captionSurface_ = nullptr;
+        captionShown_ = text;
+        if (TTF_Font* font = fontOfSize(kCaptionFontSize))
+            captionSurface_ = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{235, 235, 235, 255});
+    }
+    if (!captionSurface_) return;
+    SDL_Rect dst{at.x + 10, at.y + (at.h - captionSurface_->h) / 2, captionSurface_->w, captionSurface_->h};
+    SDL_BlitSurface(captionSurface_, nullptr, target, &dst);
+}
+
+void CardTrayView::draw(SDL_Surface* target) {
+    if (!target || !tray_.visible()) return;
+    tray_.setScreen(target->w, target->h);
+    hovered_ = tray_.itemAt(mouseX_, mouseY_);  // scrolling moves the items under a still mouse
+    const SDL_Rect strip = toSdl(tray_.stripRect());
+    if (!band_ || band_->w != strip.w || band_->h != strip.h) {
+        SDL_FreeSurface(band_);
+        band_ = SDL_CreateRGBSurfaceWithFormat(0, strip.w, strip.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!band_) return;
+        SDL_FillRect(band_, nullptr, SDL_MapRGBA(band_->format, 16, 20, 28, 215));
+        SDL_SetSurfaceBlendMode(band_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_Rect dst = strip;
+    SDL_BlitSurface(band_, nullptr, target, &dst);
+    drawCaption(target, {strip.x, strip.y, strip.w, CardTray::kCaptionHeight});
+
+    const int first = tray_.firstVisible(), count = tray_.visibleCount();
+    arrow(target, toSdl(tray_.previousButton()), true, first > 0);
+    arrow(target, toSdl(tray_.nextButton()), false, first + count < static_cast<int>(tray_.items().size()));
+    int decoded = 0;
+    for (int k = 0; k < count; ++k) {
+        const int item = first + k;
+        const SDL_Rect box = toSdl(tray_.slotRect(k));
+        SDL_Surface* thumb = thumbs_[item];
+        if (!thumb && !unreadable_[item] && decoded < kThumbnailsPerFrame) {
+            thumb = thumbnail(item);
+            ++decoded;
+        }
+        if (thumb) {
+            SDL_Rect at{box.x + (box.w - thumb->w) / 2, box.y + (box.h - thumb->h) / 2, thumb->w, thumb->h};
+            SDL_BlitSurface(thumb, nullptr, target, &at);
+        } else {
+            fill(target, box, 60, 64, 72);
+        }
+        if (item == tray_.held())
+            frame(target, box, 3, 255, 208, 64);
+        else if (item == hovered_)
+            frame(target, box, 1, 235, 235, 235);
+    }
+}
+
+}  // namespace pl

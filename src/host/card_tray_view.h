@@ -1,0 +1,48 @@
+#pragma once
+// The card tray on the desktop window: turns the window's mouse, wheel and key events into tray
+// input and draws the strip over the app's frame. Thumbnails are made the first time they
+// scroll into view, so a large pack costs nothing up front.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "host/card_tray.h"
+#include "host/desktop_window.h"
+#include "platform/core/engine.h"
+#include "platform/ui/event_system.h"
+
+namespace pl {
+
+class CardTrayView : public WindowOverlay {
+public:
+    // `events` (may be null) tells when the app is typing, so Space stays a space then.
+    CardTrayView(Engine& engine, CardTray& tray, const EventSystem* events = nullptr);
+    ~CardTrayView() override;
+    CardTrayView(const CardTrayView&) = delete;
+    CardTrayView& operator=(const CardTrayView&) = delete;
+
+    bool handle(const SDL_Event& e) override;
+    void draw(SDL_Surface* target) override;
+
+    // The line above the thumbnails: what is under the mouse, or what is held, and the keys.
+    std::string captionText() const;
+
+private:
+    SDL_Surface* thumbnail(int item);
+    void drawCaption(SDL_Surface* target, const SDL_Rect& at);
+
+    Engine& engine_;
+    CardTray& tray_;
+    const EventSystem* events_;
+    std::vector<SDL_Surface*> thumbs_;  // by item; null until shown
+    std::vector<bool> unreadable_;
+    SDL_Surface* band_ = nullptr;  // translucent strip background
+    SDL_Surface* captionSurface_ = nullptr;
+    std::string captionShown_;
+    int hovered_ = -1;
+    int mouseX_ = -1, mouseY_ = -1;
+    bool pressInTray_ = false;
+};
+
+}  // namespace pl

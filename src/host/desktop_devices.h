@@ -1,0 +1,38 @@
+#pragma once
+// Every device of the desktop host, made and provided to one engine: the chosen camera and,
+// always, the virtual camera (for the card tray); sound out; the machine's microphone, or the
+// virtual one hearing silence when there is none; the gallery saver on the pictures folder.
+#include <memory>
+#include <string>
+
+#include "host/audio_output.h"
+#include "platform/core/engine.h"
+#include "platform/devices/camera_devices.h"
+#include "platform/devices/gallery_saver.h"
+#include "platform/devices/microphone.h"
+#include "platform/devices/virtual_camera.h"
+
+namespace pl {
+
+struct DesktopDevices {
+    // cameraChoice as addCameraFromChoice takes it (empty: a webcam when there is one).
+    DesktopDevices(Engine& engine, const std::string& cameraChoice, const std::string& picturesDir);
+    ~DesktopDevices();
+    DesktopDevices(const DesktopDevices&) = delete;
+    DesktopDevices& operator=(const DesktopDevices&) = delete;
+
+    // Whether the scenes film with the virtual camera (it is the default camera).
+    bool virtualIsDefault() const;
+    // Whether the microphone is the machine's (not the silent virtual one).
+    bool hasSystemMicrophone() const { return systemMicrophone; }
+
+    Engine& engine;
+    CameraDevices cameras;
+    std::shared_ptr<VirtualCamera> virtualCamera;
+    AudioOutput audio;
+    std::unique_ptr<Microphone> microphone;
+    bool systemMicrophone = false;
+    GallerySaver gallery;
+};
+
+}  // namespace pl

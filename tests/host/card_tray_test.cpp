@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "host/card_tray.h"
+#include "host/card_tray_view.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "support/paths.h"
+
+namespace {
+
+using namespace pl;
+
+// Pictures of distinct flat colours (BGR), so every held or drawn picture can be told apart.
+std::vector<TrayItem> writeItems(const std::string& dir, int count) {
+    std::vector<TrayItem> items;
+    for (int i = 0; i < count; ++i) {
+        const std::string file = dir + "/item" + std::to_string(i) + ".png";
+        cv::imwrite(file, cv::Mat(120, 160, CV_8UC3, cv::Scalar(10 * i, 200, 250 - 10 * i)));
+        items.push_back({"item " + std::to_string(i), file});
+    }
+    return items;
+}
+
+cv::Point centre(const cv::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+struct TrayFixture : ::testing::Test {
+    std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
+    CardTray tray{camera, writeItems(pltest::tempDir("card_tray"), 20)};
+    void SetUp() override { tray.setScreen(1280, 720); }
+};
+
+TEST_F(TrayFixture, AClickPicksTheThumbnailUnderItAndTheArrowsPage) {
+    const int perPage = tray.visibleCount();
+    ASSERT_EQ(perPage, (1280 - 2 * CardTray::kArrowWidth) / CardTray::kSlotWidth);
+    struct Case {
+        const char* what;
+        cv::Point at;
+        int item;
+    };
+    const cv::Rect slot0 = tray.slotRect(0), slot3 = tray.slotRect(3);
+    const Case cases[] = {
+        {"first thumbnail", centre(slot0), 0},
+        {"fourth thumbnail", centre(slot3), 3},
+        {"thumbnail's corner", {slot3.x, slot3.y}, 3},
+        {"gap between thumbnails", {slot0.x + slot0.width + 2, slot0.y + 10}, -1},
+        {"caption row", {slot0.x + 5, tray.stripRect().y + 5}, -1},
+        {"previous arrow", centre(tray.previousButton()), -1},
+        {"above the strip", {slot0.x + 5, tray.stripRect().y - 1}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tray.itemAt(c.at.x, c.at.y), c.item) << c.what;
+
+    // The strip takes every press on it, the app keeps the ones above it.
+    EXPECT_FALSE(tray.click(640, 100, 0));
+    EXPECT_TRUE(tray.click(centre(tray.previousButton()).x, centre(tray.previousButton()).y, 0));
+    EXPECT_EQ(tray.firstVisible(), 0);
+    EXPECT_EQ(tray.held(), -1);
+
+    // Next pages by a screenful, but never past the last full page.
+    const cv::Point next = centre(tray.nextButton());
+    tray.click(next.x, next.y, 0);
+    EXPECT_EQ(tray.firstVisible(), 20 - perPage);
+    EXPECT_EQ(tray.itemAt(centre(slot0).x, centre(slot0).y), 20 - perPage);
+    tray.click(next.x, next.y, 0);
+    EXPECT_EQ(tray.firstVisible(), 20 - perPage);
+
+    // The wheel over the strip scrolls it; hidden, the strip is not there at all.
+    EXPECT_TRUE(tray.wheel(centre(slot3).x, centre(slot3).y, 2, 0));
+    EXPECT_EQ(tray.firstVisible(), 18 - perPage);
+    tray.setVisible(false);
+    EXPECT_EQ(tray.itemAt(centre(slot0).x, centre(slot0).y), -1);
+    EXPECT_FALSE(tray.click(centre(slot0).x, centre(slot0).y, 0));
+}
+
+TEST_F(TrayFixture, HoldingShowsThePictureToTheCameraUnderThePoseOfKeysAndWheel) {
+    const cv::Point slot2 = centre(tray.slotRect(2));
+    ASSERT_TRUE(tray.click(slot2.x, slot2.y, 1.0));
+    EXPECT_EQ(tray.held(), 2);
+    ASSERT_EQ(camera->shots.size(), 1u);
+    EXPECT_EQ(camera->shots[0].from, 1.0);
+
+    // The camera films the held picture: its colour fills the middle of the frame.
+    cv::Mat frame;
+    camera->render(2.0, {320, 240}, frame);
+    const cv::Vec4b mid = frame.at<cv::Vec4b>(120, 160);
+    EXPECT_EQ(mid[0], 250 - 20);  // red of item 2 (written as BGR)
+    EXPECT_EQ(mid[2], 20);
+
+    tray.key(CardTray::Key::TiltUp, 2.0);
+    tray.key(CardTray::Key::TiltUp, 2.0);
+    tray.key(CardTray::Key::TiltRight, 2.0);
+    EXPECT_TRUE(tray.wheel(640, 200, 3, 2.5));  // three steps nearer
+    EXPECT_FLOAT_EQ(tray.pose().tiltX, -10);
+    EXPECT_FLOAT_EQ(tray.pose().tiltY, 5);
+    EXPECT_NEAR(tray.pose().distance, 1.5f * 0.9f * 0.9f * 0.9f, 1e-5f);
+    ASSERT_EQ(camera->shots.size(), 1u);  // one shot, re-posed, not a pile of them
+    EXPECT_FLOAT_EQ(camera->shots[0].start.tiltX, -10);
+    EXPECT_FLOAT_EQ(camera->shots[0].end.distance, tray.pose().distance);
+    EXPECT_EQ(camera->shots[0].from, 2.5);
+
+    // Tilts and distance stop at their limits.
+    for (int i = 0; i < 40; ++i) tray.key(CardTray::Key::TiltDown, 3.0);
+    EXPECT_FLOAT_EQ(tray.pose().tiltX, CardTray::kMaxTilt);
+    tray.wheel(640, 200, -100, 3.0);
+    EXPECT_FLOAT_EQ(tray.pose().distance, CardTray::kMaxDistance);
+
+    // Another thumbnail swaps the picture, held straight again; hiding the tray keeps it held.
+    const cv::Point slot5 = centre(tray.slotRect(5));
+    tray.click(slot5.x, slot5.y, 4.0);
+    EXPECT_EQ(tray.held(), 5);
+    ASSERT_EQ(camera->shots.size(), 1u);
+    EXPECT_FLOAT_EQ(camera->shots[0].start.tiltX, 0);
+    EXPECT_FLOAT_EQ(camera->shots[0].start.distance, CardPose{}.distance);
+    EXPECT_TRUE(tray.key(CardTray::Key::Toggle, 4.0));
+    EXPECT_FALSE(tray.visible());
+    EXPECT_EQ(tray.held(), 5);
+}
+
+TEST_F(TrayFixture, NothingIsHeldAfterAPutDownAndTheCameraSeesOnlyTheBackground) {
+    const cv::Point slot1 = centre(tray.slotRect(1));
+    struct Case {
+        const char* how;
+        std::function<void()> putDown;
+    };
+    const Case cases[] = {
+        {"second click", [&] { tray.click(slot1.x, slot1.y, 2.0); }},
+        {"Space", [&] { EXPECT_TRUE(tray.key(CardTray::Key::PutDown, 2.0)); }},
+    };
+    for (const Case& c : cases) {
+        tray.click(slot1.x, slot1.y, 1.0);
+        ASSERT_EQ(tray.held(), 1) << c.how;
+        c.putDown();
+        EXPECT_EQ(tray.held(), -1) << c.how;
+        EXPECT_TRUE(camera->shots.empty()) << c.how;
+        cv::Mat frame;
+        camera->render(3.0, {64, 48}, frame);
+        EXPECT_EQ(frame.at<cv::Vec4b>(24, 32), cv::Vec4b(96, 104, 112, 255)) << c.how;
+    }
+    // With nothing held, Space and the wheel above the strip are the app's.
+    EXPECT_FALSE(tray.key(CardTray::Key::PutDown, 3.0));
+    EXPECT_FALSE(tray.wheel(640, 200, 1, 3.0));
+}
+
+TEST(CardTray, AnUnreadablePictureIsALogLineAndNothingIsHeld) {
+    auto camera = std::make_shared<VirtualCamera>();
+    CardTray tray(camera, {{"gone", pltest::tempDir("card_tray_gone") + "/missing.png"}});
+    LogCapture log;
+    EXPECT_FALSE(tray.hold(0, 1.0));
+    EXPECT_FALSE(tray.hold(7, 1.0));
+    EXPECT_EQ(tray.held(), -1);
+    EXPECT_TRUE(camera->shots.empty());
+    EXPECT_EQ(log.errorCount(), 1);
+    EXPECT_TRUE(log.contains("tray: picture not readable"));
+}
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event keyDown(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+Uint32 pixelAt(SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+}
+
+TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
+    Engine engine;
+    engine.screen.resize(640, 360);
+    auto camera = std::make_shared<VirtualCamera>();
+    CardTray tray(camera, writeItems(pltest::tempDir("card_tray_view"), 8));
+    CardTrayView view(engine, tray);
+    const cv::Point slot0 = centre(tray.slotRect(0));
+
+    // A press on a thumbnail holds it, and its release is the tray's too; presses above are the app's.
+    EXPECT_TRUE(view.handle(mouse(SDL_MOUSEBUTTONDOWN, slot0.x, slot0.y)));
+    EXPECT_TRUE(view.handle(mouse(SDL_MOUSEBUTTONUP, 320, 100)));
+    EXPECT_EQ(tray.held(), 0);
+    EXPECT_FALSE(view.handle(mouse(SDL_MOUSEBUTTONDOWN, 320, 100)));
+    EXPECT_FALSE(view.handle(mouse(SDL_MOUSEBUTTONUP, slot0.x, slot0.y)));
+
+    EXPECT_TRUE(view.handle(keyDown(SDLK_LEFT)));
+    EXPECT_FLOAT_EQ(tray.pose().tiltY, -CardTray::kTiltStep);
+    EXPECT_FALSE(view.handle(keyDown(SDLK_a)));
+    EXPECT_NE(view.captionText().find("Holding item 0"), std::string::npos);
+
+    // Drawn: the strip darkens the frame and shows the thumbnails; hidden, it leaves it alone.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(target);
+    const Uint32 white = SDL_MapRGB(target->format, 255, 255, 255);
+    SDL_FillRect(target, nullptr, white);
+    view.draw(target);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixelAt(target, 2, 359), target->format, &r, &g, &b);
+    EXPECT_LT(r, 100);
+    SDL_GetRGB(pixelAt(target, slot0.x, slot0.y), target->format, &r, &g, &b);
+    EXPECT_EQ(r, 250);  // item 0
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(pixelAt(target, 320, 100), white);
+
+    EXPECT_TRUE(view.handle(keyDown(SDLK_TAB)));
+    SDL_FillRect(target, nullptr, white);
+    view.draw(target);
+    EXPECT_EQ(pixelAt(target, 2, 359), white);
+    EXPECT_TRUE(view.handle(keyDown(SDLK_SPACE)));
+    EXPECT_EQ(tray.held(), -1);
+    EXPECT_FALSE(view.handle(keyDown(SDLK_SPACE)));
+    SDL_FreeSurface(target);
+}
+
+}  // namespace

@@ -1,0 +1,414 @@
+// The challenge camera headless with the demo pack and the headless devices: the item panel and
+// its pages, picture and character items, unlocking an item by showing its camera card, the photo
+// saved to the album, the camera switch and the music button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "activities/challenge_camera_manager.h"
+#include "app/scenes/activity_scenes.h"
+#include "content/content_pack.h"
+#include "content/database_ar_camera.h"
+#include "content/database_step_level.h"
+#include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/devices/headless_devices.h"
+#include "platform/devices/live_camera.h"
+#include "platform/devices/preferences.h"
+#include "platform/media/audio_player.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/client_data.h"
+#include "shell/data_control_manager.h"
+#include "shell/kivo_character_animation_controller.h"
+#include "shell/sound_manager.h"
+#include "shell/step_character.h"
+#include "support/paths.h"
+
+using namespace pl;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFront = "Virtual Front Camera";
+constexpr const char* kBack = "Virtual Back Camera";
+
+struct CameraApp {
+    Engine engine;
+    std::string dir;
+    AssetLoader loader{demoPackDir()};
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<HeadlessDevices> devices;
+    std::unique_ptr<FrameRenderer> renderer;
+    std::unique_ptr<EventSystem> events;
+    DataControlManager* store = nullptr;
+
+    // `pictures` overrides the album's folder.
+    CameraApp(const std::string& name, int unit, std::vector<int> unlocked = {}, std::string pictures = "")
+        : dir(pltest::tempDir(name)) {
+        engine.screen.resize(640, 360);
+        prefs = std::make_unique<Preferences>(dir + "/prefs.json");
+        devices = std::make_unique<HeadlessDevices>(engine, pictures.empty() ? dir + "/Pictures" : pictures);
+        devices->back->fps = devices->front->fps = 60;
+        renderer = std::make_unique<FrameRenderer>(engine);
+        events = std::make_unique<EventSystem>(engine);
+        engine.provide<AssetLoader>(&loader);
+        engine.provide<Preferences>(prefs.get());
+        engine.registerScene("Intro", [](Engine&) {});
+        engine.registerScene("Mainmenu", [](Engine&) {});
+        engine.registerScene("LoadAndMemoryClear", [](Engine&) {});
+        registerActivityScenes(engine);
+        store = engine.createObject("DataControlManager")->add<DataControlManager>();
+        store->iStep_Selected = 1;
+        store->iUnit_Selected = unit;
+        for (int u : unlocked) store->GetClientData().stepDatas[0].unitCameraUnlock[u] = true;
+        createSoundManager(engine, loader);
+        // What the main menu leaves behind: the step record with its character.
+        if (auto* step = createStepLevel(engine, loader, 1)) buildStepCharacter(engine, loader, *step);
+    }
+    ~CameraApp() {
+        engine.destroyAllNow();
+        engine.provide<Preferences>(nullptr);
+        engine.provide<AssetLoader>(nullptr);
+    }
+
+    ChallengeCameraManager* open() {
+        engine.loadScene(kChallengeCameraScene);
+        engine.frame();
+        auto* cm = ChallengeCameraManager::Instance;
+        if (!cm || !engine.runUntil([&] { return !cm->goLoading->activeSelf() && cm->webCamTexture; }, 10)) return nullptr;
+        cm->localTime = [] {
+            std::tm t{};
+            t.tm_year = 2024 - 1900;
+            t.tm_mon = 2;
+            t.tm_mday = 5;
+            t.tm_hour = 9;
+            t.tm_min = 7;
+            t.tm_sec = 5;
+            return t;
+        };
+        return cm;
+    }
+    bool shown(const char* name) const {
+        auto* o = engine.find(name);
+        return o && o->activeInHierarchy();
+    }
+    void openPanel(ChallengeCameraManager* cm) {
+        if (!cm->bShowItems) {
+            ASSERT_TRUE(events->tap("ItemToggle"));
+        }
+        ASSERT_TRUE(engine.runUntil([&] { return !cm->panelMoving(); }, 120));
+    }
+    std::string album() const { return dir + "/Pictures/" + ChallengeCameraManager::kAlbum; }
+};
+
+const DatabaseARCamera& items() { return *DatabaseARCamera::Instance; }
+
+TEST(ChallengeCameraScene, TheStartPageHoldsTheSelectedUnitAndTheFrontCameraMirrored) {
+    struct Case {
+        int unit, page;
+        bool prev, next;
+    };
+    for (const Case c : {Case{7, 3, true, true}, Case{1, 0, false, true}, Case{10, 4, true, false}, Case{-1, 0, false, true}}) {
+        SCOPED_TRACE("unit " + std::to_string(c.unit));
+        CameraApp app("camera-start", c.unit, {c.page * 2 + 1});
+        auto* cm = app.open();
+        ASSERT_TRUE(cm);
+        EXPECT_EQ(cm->iCameraItemPage, c.page);
+        EXPECT_EQ(cm->imagePrev->gameObject().activeSelf(), c.prev);
+        EXPECT_EQ(cm->imageNext->gameObject().activeSelf(), c.next);
+        const int first = c.page * 2;
+        ASSERT_EQ(cm->listImageItems.size(), 4u);
+        EXPECT_EQ(cm->listImageItems[0].imageItem->sprite, items().spritesSelectRealImage[first]);
+        EXPECT_EQ(cm->listImageItems[1].imageItem->sprite, items().spriteSelectCharacterImage[first]);
+        EXPECT_EQ(cm->listImageItems[2].imageItem->sprite, items().spritesSelectRealImage[first + 1]);
+        EXPECT_EQ(cm->listImageItems[3].imageItem->sprite, items().spriteSelectCharacterImage[first + 1]);
+        EXPECT_EQ(cm->listImageItems[0].imageButton->sprite, cm->sprLockImg);
+        EXPECT_EQ(cm->listImageItems[1].imageButton->sprite, cm->sprLockImg);
+        EXPECT_EQ(cm->listImageItems[2].imageButton->sprite, cm->sprUnlockImg);
+        EXPECT_EQ(cm->listImageItems[3].imageButton->sprite, cm->sprUnlockImg);
+
+        EXPECT_EQ(cm->frontFaceCamDeviceName, kFront);
+        EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
+        EXPECT_EQ(cm->rawImageWebcam->transform().localScale.x, -1);
+        auto* music = SoundManager::Instance->BGMaudioSource;
+        EXPECT_TRUE(music->isPlaying());
+        EXPECT_EQ(music->clip->name, "step1_bgm");
+    }
+}
+
+TEST(ChallengeCameraScene, PagesAndThePanelMovement) {
+    CameraApp app("camera-pages", 9);
+    auto* cm = app.open();
+    ASSERT_TRUE(cm);
+    ASSERT_EQ(cm->iCameraItemPage, 4);
+    ASSERT_TRUE(app.events->tap("ItemToggle"));
+    EXPECT_TRUE(cm->bShowItems);
+    EXPECT_EQ(cm->imageSelectItem->transform().localScale.y, -1);
+    auto y = [&] { return cm->rectTransformSelectItemFrame->transform().localPosition.y; };
+    // 2 units a step from -36, the first at the tap: 76 after 55 frames, settled on the 56th.
+    app.engine.runFrames(54);
+    EXPECT_EQ(y(), 74.0f);
+    app.engine.runFrames(1);
+    EXPECT_TRUE(cm->panelMoving());
+    app.engine.runFrames(1);
+    EXPECT_FALSE(cm->panelMoving());
+    EXPECT_EQ(y(), 76.0f);
+
+    ASSERT_TRUE(app.events->tap("ItemPrev"));
+    EXPECT_EQ(cm->iCameraItemPage, 3);
+    EXPECT_EQ(cm->listImageItems[3].imageItem->sprite, items().spriteSelectCharacterImage[7]);
+    EXPECT_TRUE(cm->imageNext->gameObject().activeSelf());
+    ASSERT_TRUE(app.events->tap("ItemNext"));
+    EXPECT_EQ(cm->iCameraItemPage, 4);
+    EXPECT_FALSE(cm->imageNext->gameObject().activeSelf());
+    cm->BTNFUNC_NextItemPage();
+    EXPECT_EQ(cm->iCameraItemPage, 4) << "no page past the last";
+
+    // Closing halfway, then opening again: one movement at a time, each from where the last left.
+    cm->BTNFUNC_ClickShowItem();
+    app.engine.runFrames(10);
+    const float halfway = y();
+    EXPECT_NEAR(halfway, 76.0f - 2 * 11, 0.01f);
+    cm->BTNFUNC_ClickShowItem();
+    app.engine.runFrames(1);
+    EXPECT_NEAR(y(), halfway + 4, 0.01f);
+    ASSERT_TRUE(app.engine.runUntil([&] { return !cm->panelMoving(); }, 60));
+    EXPECT_EQ(y(), 76.0f);
+
+    // Opening a panel that stands open already ends at once and holds no handle.
+    cm->bShowItems = false;
+    cm->BTNFUNC_ClickShowItem();
+    EXPECT_FALSE(cm->panelMoving());
+    EXPECT_EQ(y(), 76.0f);
+}
+
+TEST(ChallengeCameraScene, PictureAndCharacterItemsOfAnUnlockedUnit) {
+    CameraApp app("camera-items", 5, {5});
+    auto* cm = app.open();
+    ASSERT_TRUE(cm);
+    ASSERT_EQ(cm->iCameraItemPage, 2);
+    app.openPanel(cm);
+
+    ASSERT_TRUE(app.events->tap("ItemSlot3"));
+    EXPECT_EQ(cm->iSelectItemUnit, 5);
+    auto* character = app.engine.findComponent<KivoCharacterAnimationController>();
+    ASSERT_TRUE(character);
+    EXPECT_TRUE(character->frameLoop());
+    EXPECT_EQ(character->spriteRenderer->sprite, character->unitAnimation[5].sprites[0]->picture)
+        << "animation 5 of the step character";
+    EXPECT_TRUE(app.shown("CharacterView"));
+    EXPECT_FALSE(app.shown("PhotoItem"));
+    EXPECT_FALSE(cm->bShowItems) << "selecting closes the panel";
+
+    app.openPanel(cm);
+    ASSERT_TRUE(app.events->tap("ItemSlot2"));
+    EXPECT_TRUE(app.shown("PhotoItem"));
+    EXPECT_FALSE(app.shown("CharacterView"));
+    EXPECT_EQ(cm->imagePhoto->sprite, items().spritesPicture[5]);
+    ASSERT_TRUE(items().bFlipX[5]);
+    EXPECT_EQ(cm->imagePhoto->transform().localScale.x, -1) << "a flipped unit's picture is mirrored";
+
+    // Unit index 4 on the same page is locked: the prompt, the camera released, the panel left as it is.
+    app.openPanel(cm);
+    ASSERT_TRUE(app.events->tap("ItemSlot1"));
+    EXPECT_EQ(cm->iSelectItemUnit, 4);
+    EXPECT_FALSE(app.shown("PhotoItem"));
+    EXPECT_FALSE(app.shown("CharacterView"));
+    EXPECT_TRUE(cm->popup.shown());
+    EXPECT_EQ(cm->popup.imageText->sprite, cm->popup.spriteTextScan);
+    EXPECT_FALSE(cm->webCamTexture);
+    EXPECT_EQ(cm->lastCamDeviceName, kFront);
+    EXPECT_FALSE(app.shown("WebcamView"));
+    EXPECT_FALSE(app.shown("Controls"));
+    EXPECT_TRUE(cm->bShowItems);
+    // With the camera already released, a switch or another locked item touches no camera.
+    cm->BTNFUNC_CamDeviceSwitch();
+    cm->BTNFUNC_SelectItem(0);
+    EXPECT_FALSE(cm->webCamTexture);
+    EXPECT_EQ(cm->lastCamDeviceName, kFront);
+}
+
+TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItOverTheCamera) {
+    CameraApp app("camera-unlock", 5);
+    auto* cm = app.open();
+    ASSERT_TRUE(cm);
+    app.openPanel(cm);
+    const double start = app.engine.timeExact();
+    auto card = app.loader.loadPicture("Cards/Step1/camera05");
+    ASSERT_TRUE(card);
+    app.devices->back->show(*card, start + 0.5, start + 6, CardPose{});
+
+    ASSERT_TRUE(app.events->tap("ItemSlot1"));
+    ASSERT_TRUE(cm->popup.shown());
+    ASSERT_TRUE(app.events->tap("PopupOK"));
+    EXPECT_FALSE(cm->popup.shown());
+    EXPECT_TRUE(app.shown("UnlockView"));
+    ASSERT_TRUE(cm->webcamAR);
+    EXPECT_EQ(cm->webcamAR->patternTexture, DatabaseStepLevel::Instance->cameraUnlockImages[4]);
+    cm->BTNFUNC_PopupOK();  // nothing stored: nothing happens
+    EXPECT_TRUE(app.shown("UnlockView"));
+
+    ASSERT_TRUE(app.engine.runUntil([&] { return cm->popup.shown(); }, 60 * 6));
+    EXPECT_EQ(cm->popup.imageText->sprite, cm->popup.spriteTextScanComplete);
+    EXPECT_FALSE(app.prefs->hasKey("ClientData")) << "nothing saved before OK";
+    ASSERT_TRUE(app.events->tap("PopupOK"));
+    EXPECT_FALSE(app.shown("UnlockView"));
+    EXPECT_FALSE(cm->popup.shown());
+    EXPECT_FALSE(cm->webcamAR->frameSource->isInitialized()) << "the viewer's camera is released";
+    const auto saved = parseClientData(app.prefs->getString("ClientData"));
+    ASSERT_TRUE(saved);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(saved->data.stepDatas[0].unitCameraUnlock[i], i == 4) << i;
+    EXPECT_EQ(cm->listImageItems[0].imageButton->sprite, cm->sprUnlockImg);
+    EXPECT_EQ(cm->listImageItems[1].imageButton->sprite, cm->sprUnlockImg);
+    EXPECT_EQ(cm->listImageItems[2].imageButton->sprite, cm->sprLockImg);
+    ASSERT_TRUE(cm->webCamTexture);
+    EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
+    EXPECT_TRUE(app.shown("WebcamView"));
+    EXPECT_TRUE(app.shown("Controls"));
+    EXPECT_FALSE(app.shown("CharacterView")) << "the item is selected again after an unlock";
+
+    // The character item now poses over the camera picture, and the shutter keeps it.
+    app.openPanel(cm);
+    ASSERT_TRUE(app.events->tap("ItemSlot1"));
+    EXPECT_TRUE(app.shown("CharacterView"));
+    app.engine.runFrames(3);
+    pl::LogCapture log;
+    ASSERT_TRUE(app.events->tap("ShutterButton"));
+    EXPECT_FALSE(app.shown("Controls"));
+    app.engine.frame();
+    const std::string file = app.album() + "/2024-03-05_9:07:05.png";
+    EXPECT_EQ(cm->lastPhotoFile(), file);
+    EXPECT_TRUE(log.contains("Permission result: Granted"));
+    EXPECT_FALSE(app.shown("Controls")) << "the controls come back a frame later";
+    app.engine.frame();
+    EXPECT_TRUE(app.shown("Controls"));
+
+    const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty());
+    ASSERT_EQ(photo.cols, 640);
+    ASSERT_EQ(photo.rows, 360);
+    auto near = [](cv::Vec3b p, int r, int g, int b) { return std::abs(p[2] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[0] - b) < 12; };
+    EXPECT_TRUE(near(photo.at<cv::Vec3b>(10, 10), 96, 104, 112)) << "the camera picture around the item";
+    EXPECT_TRUE(near(photo.at<cv::Vec3b>(180, 280), 240, 150, 80)) << "the step character's body over it";
+    EXPECT_TRUE(near(photo.at<cv::Vec3b>(180, 600), 96, 104, 112)) << "no shutter button in the photo";
+
+    // A second photo in the same second keeps the first.
+    ASSERT_TRUE(app.events->tap("ShutterButton"));
+    app.engine.runFrames(2);
+    EXPECT_EQ(cm->lastPhotoFile(), app.album() + "/2024-03-05_9:07:05_2.png");
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(ChallengeCameraScene, ACancelledScanLeavesTheItemLocked) {
+    CameraApp app("camera-cancel", 5);
+    auto* cm = app.open();
+    ASSERT_TRUE(cm);
+    app.openPanel(cm);
+    auto card = app.loader.loadPicture("Cards/Step1/camera05");
+    app.devices->back->show(*card, 0, 1000, CardPose{});
+    ASSERT_TRUE(app.events->tap("ItemSlot0"));
+    ASSERT_TRUE(app.events->tap("PopupOK"));
+    app.engine.runFrames(20);
+    ASSERT_TRUE(app.events->tap("UnlockCancel"));
+    EXPECT_FALSE(app.shown("UnlockView"));
+    app.engine.runFrames(300);
+    EXPECT_FALSE(cm->popup.shown()) << "the scan ended with the view";
+    EXPECT_FALSE(app.prefs->hasKey("ClientData"));
+    EXPECT_FALSE(DataControlManager::Instance->GetClientData().stepDatas[0].unitCameraUnlock[4]);
+    EXPECT_EQ(cm->listImageItems[0].imageButton->sprite, cm->sprLockImg);
+    ASSERT_TRUE(cm->webCamTexture);
+    EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
+    EXPECT_TRUE(app.shown("Controls"));
+}
+
+TEST(ChallengeCameraScene, CameraSwitchAndMusicButton) {
+    CameraApp app("camera-switch", 1);
+    auto* cm = app.open();
+    ASSERT_TRUE(cm);
+    ASSERT_TRUE(app.events->tap("SwitchButton"));
+    EXPECT_EQ(cm->webCamTexture->deviceName(), kBack) << "the empty name opens the default camera";
+    EXPECT_EQ(cm->rawImageWebcam->transform().localScale.x, 1);
+    ASSERT_TRUE(app.events->tap("SwitchButton"));
+    EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
+    EXPECT_EQ(cm->rawImageWebcam->transform().localScale.x, -1);
+
+    auto* music = SoundManager::Instance->BGMaudioSource;
+    app.engine.runFrames(90);
+    ASSERT_TRUE(app.events->tap("MusicButton"));
+    EXPECT_TRUE(cm->bBGMMute);
+    EXPECT_EQ(cm->imageBGMButton->sprite, cm->spriteMuteBGM);
+    EXPECT_FALSE(music->isPlaying());
+    ASSERT_TRUE(app.events->tap("MusicButton"));
+    EXPECT_EQ(cm->imageBGMButton->sprite, cm->spriteNormalBGM);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_LT(music->time(), 0.02) << "from its beginning";
+
+    // Home: through the loader to the menu, the music ended and the camera let go with the scene.
+    ASSERT_TRUE(app.events->tap("HomeButton"));
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(app.store->strLoadSceneName, "Mainmenu");
+    app.engine.frame();
+    EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
+    EXPECT_FALSE(ChallengeCameraManager::Instance);
+    EXPECT_FALSE(app.engine.service<CameraItemSelection>());
+}
+
+TEST(ChallengeCameraScene, PhotoNamesAndAFailedWrite) {
+    struct Case {
+        int y, mo, d, h, mi, s;
+        const char* name;
+    };
+    for (const Case c : {Case{2024, 3, 5, 9, 7, 5, "2024-03-05_9:07:05"}, Case{2023, 12, 31, 23, 59, 59, "2023-12-31_23:59:59"},
+                         Case{2025, 1, 1, 0, 0, 0, "2025-01-01_0:00:00"}}) {
+        std::tm t{};
+        t.tm_year = c.y - 1900;
+        t.tm_mon = c.mo - 1;
+        t.tm_mday = c.d;
+        t.tm_hour = c.h;
+        t.tm_min = c.mi;
+        t.tm_sec = c.s;
+        EXPECT_EQ(ChallengeCameraManager::photoName(t), c.name);
+    }
+
+    // An album folder that cannot be made: a file stands where the picture folder should be.
+    const std::string blocked = pltest::tempDir("camera-blocked") + "/Pictures";
+    std::ofstream(blocked) << "not a folder";
+    CameraApp app("camera-failed-write", 1, {}, blocked);
+    auto* cm = app.open();
+    ASSERT_TRUE(cm);
+    pl::LogCapture log;
+    cm->BTNFUNC_TakePhoto();
+    app.engine.runFrames(2);
+    EXPECT_TRUE(cm->lastPhotoFile().empty());
+    EXPECT_TRUE(log.contains("the photo 2024-03-05_9:07:05 was not saved"));
+    EXPECT_TRUE(app.shown("Controls"));
+}
+
+TEST(ChallengeCameraScene, WithoutTheCourseRecordsTheIntroOpens) {
+    {
+        CameraApp app("camera-no-store", 1);
+        app.engine.destroy(&app.store->gameObject());
+        app.engine.frame();
+        app.engine.loadScene(kChallengeCameraScene);
+        app.engine.runFrames(3);
+        EXPECT_EQ(app.engine.sceneName(), "Intro");
+    }
+    {
+        // A step whose camera items are not in the pack.
+        CameraApp app("camera-no-items", 1);
+        app.store->iStep_Selected = 4;
+        pl::LogCapture log;
+        app.engine.loadScene(kChallengeCameraScene);
+        app.engine.runFrames(3);
+        EXPECT_EQ(app.engine.sceneName(), "Intro");
+        EXPECT_TRUE(log.contains("no camera items for step 4"));
+    }
+}
+
+}  // namespace
