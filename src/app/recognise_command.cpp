@@ -11,6 +11,7 @@
 
 #include "app/command_list.h"
 #include "app/commands.h"
+#include "platform/devices/asset_loader.h"
 #include "recognition/camera_model.h"
 #include "recognition/pattern_detector.h"
 
@@ -42,7 +43,7 @@ public:
             // imread's blue, green, red order is the order of a prepared reference picture.
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) return fail("recognise: no such pattern picture: " + path);
-            cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+            cv::Mat picture = pl::readImageFile(path, cv::IMREAD_COLOR);
             if (picture.empty()) return fail("recognise: cannot read pattern picture: " + path);
             pl::Pattern pattern;
             detector_.buildPatternFromImage(picture, pattern);
@@ -90,7 +91,7 @@ private:
     }
 
     bool runImage(const std::string& path) {
-        cv::Mat frame = cv::imread(path, cv::IMREAD_COLOR);
+        cv::Mat frame = pl::readImageFile(path, cv::IMREAD_COLOR);
         if (frame.empty()) return fail("recognise: cannot read image: " + path);
         search(frame);
         return true;

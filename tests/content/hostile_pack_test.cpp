@@ -13,7 +13,9 @@
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
 #include "content/pack_check.h"
+#include "platform/devices/asset_loader.h"
 #include "platform/core/log.h"
+#include "platform/devices/virtual_camera.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/media/sound_clip.h"
 #include "support/paths.h"
@@ -257,4 +259,27 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("pack check: "), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find(" problems"), std::string::npos);
+}
+
+TEST(HostilePack, PictureFilesOutsideThePackRefuseAHugeHeaderToo) {
+    const fs::path dir = pltest::tempDir("hostile-files");
+    write(dir / "good.png", goodPng());
+    write(dir / "huge.png", pngClaiming(100000, 100000));
+    std::string tooLarge;
+    EXPECT_TRUE(pl::readImageFile((dir / "huge.png").string(), cv::IMREAD_COLOR, 8192, &tooLarge).empty());
+    EXPECT_EQ(tooLarge, "(100000 x 100000)");
+    EXPECT_FALSE(pl::readImageFile((dir / "good.png").string(), cv::IMREAD_COLOR).empty());
+
+    pl::VirtualCamera camera;
+    EXPECT_FALSE(camera.showFile((dir / "huge.png").string(), 0, 1, {}));
+    // The command line says so in one line and exits with its error code.
+    for (const char* args : {"--pattern '%s/good.png' '%s/huge.png'", "--pattern '%s/huge.png' '%s/good.png'"}) {
+        char line[1024];
+        std::snprintf(line, sizeof line, args, dir.c_str(), dir.c_str());
+        std::string cmd = "'";
+        cmd += pltest::binaryDir() + "/pagelens' recognise " + line + " > /dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << "recognise died: " << args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
 }

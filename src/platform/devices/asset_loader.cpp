@@ -176,24 +176,32 @@ std::string sizeText(std::uint32_t w, std::uint32_t h) {
     return text;
 }
 
-// None when the file is no picture the app can use; `tooLarge` then says so with its size.
-PictureRef decodePicture(const std::string& file, std::string& tooLarge) {
-    if (auto claimed = claimedPictureSize(file);
-        claimed && (claimed->first > kMaxPictureSide || claimed->second > kMaxPictureSide)) {
-        tooLarge = sizeText(claimed->first, claimed->second);
-        return nullptr;
-    }
+}  // namespace
+
+cv::Mat readImageFile(const std::string& file, int flags, int maxSide, std::string* tooLarge) {
+    auto refuse = [&](std::uint32_t w, std::uint32_t h) {
+        if (tooLarge) *tooLarge = sizeText(w, h);
+        return cv::Mat();
+    };
+    const auto side = static_cast<std::uint32_t>(maxSide);
+    if (auto claimed = claimedPictureSize(file); claimed && (claimed->first > side || claimed->second > side))
+        return refuse(claimed->first, claimed->second);
     cv::Mat m;
     try {
-        m = cv::imread(file, cv::IMREAD_UNCHANGED);
+        m = cv::imread(file, flags);
     } catch (const cv::Exception&) {
-        return nullptr;  // a header the decoder refuses
+        return {};  // a header the decoder refuses
     }
+    if (m.cols > maxSide || m.rows > maxSide) return refuse(m.cols, m.rows);
+    return m;
+}
+
+namespace {
+
+// None when the file is no picture the app can use; `tooLarge` then says so with its size.
+PictureRef decodePicture(const std::string& file, std::string& tooLarge) {
+    cv::Mat m = readImageFile(file, cv::IMREAD_UNCHANGED, kMaxPictureSide, &tooLarge);
     if (m.empty()) return nullptr;
-    if (m.cols > kMaxPictureSide || m.rows > kMaxPictureSide) {
-        tooLarge = sizeText(m.cols, m.rows);
-        return nullptr;
-    }
     if (m.depth() != CV_8U) m.convertTo(m, CV_8U, m.depth() == CV_16U ? 1.0 / 257 : 1.0);
     cv::Mat rgba;
     switch (m.channels()) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "platform/media/picture.h"
 #include "platform/media/sound_clip.h"
 
@@ -51,6 +53,10 @@ private:
     std::map<std::string, PictureRef> pictures_;
     std::map<std::string, SoundClipRef> clips_;
 };
+
+// cv::imread that never throws and decodes nothing larger than maxSide pixels a side, judged by
+// the file's header before decoding: empty then, with the size in *tooLarge when asked.
+cv::Mat readImageFile(const std::string& file, int flags, int maxSide = 8192, std::string* tooLarge = nullptr);
 
 // Reads a picture file (PNG, JPEG) into a picture, bottom row first, RGBA.
 PictureRef readPictureFile(const std::string& file, const std::string& name);

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
 
 namespace pl {
 
@@ -52,7 +53,7 @@ bool FileFrameDevice::readFrame(long long index, cv::Mat& out) {
         const auto n = static_cast<long long>(pictures_.size());
         if (index >= n && !loop_) return false;
         const std::string& file = pictures_[static_cast<size_t>(index % n)];
-        bgr_ = cv::imread(file, cv::IMREAD_COLOR);
+        bgr_ = readImageFile(file, cv::IMREAD_COLOR);
         if (bgr_.empty()) {
             Log::error("camera picture could not be read: " + file);
             return false;

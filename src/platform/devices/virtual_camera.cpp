@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/devices/asset_loader.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace pl {
@@ -82,7 +83,7 @@ void VirtualCamera::move(const cv::Mat& rgba, double from, double to, const Card
 }
 
 bool VirtualCamera::showFile(const std::string& file, double from, double to, const CardPose& pose) {
-    cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR);
+    cv::Mat bgr = readImageFile(file, cv::IMREAD_COLOR);
     if (bgr.empty()) return false;
     cv::Mat rgba;
     cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
