@@ -53,6 +53,7 @@ void buildReadouts(Engine& e, Coloring& c) {
     auto* setting = panel->add<ColoringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->textCameraSize = size->add<UIText>();
+    setting->shownInScenes = {"Coloring", "Coloring_test"};
 }
 
 }  // namespace
