@@ -25,12 +25,6 @@ ChallengeCameraManager* ChallengeCameraManager::Instance = nullptr;
 
 namespace {
 
-void show(GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-void show(Component* c, bool on) {
-    if (c) show(&c->gameObject(), on);
-}
 void click() {
     if (SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::BUTTON_CLICK);
 }
@@ -81,7 +75,7 @@ Task ChallengeCameraManager::IStart() {
         engine().loadScene("Intro");
         co_return;
     }
-    show(goLoading, true);
+    setShown(goLoading, true);
 
     const int step = store->iStep_Selected;
     auto* loader = engine().service<AssetLoader>();
@@ -106,7 +100,7 @@ Task ChallengeCameraManager::IStart() {
     ItemSetting();
 
     if (SoundManager::Instance) SoundManager::Instance->BGMCameraPlay();
-    show(goLoading, false);
+    setShown(goLoading, false);
 }
 
 void ChallengeCameraManager::openCamera(const std::string& deviceName) {
@@ -137,8 +131,8 @@ bool ChallengeCameraManager::itemUnlocked(int unitIndex) const {
 }
 
 void ChallengeCameraManager::ItemSetting() {
-    show(imagePrev, iCameraItemPage > 0);
-    show(imageNext, iCameraItemPage < kPages - 1);
+    setShown(imagePrev, iCameraItemPage > 0);
+    setShown(imageNext, iCameraItemPage < kPages - 1);
     auto* items = DatabaseARCamera::Instance;
     for (size_t s = 0; s < listImageItems.size(); ++s) {
         const CameraItem& slot = listImageItems[s];
@@ -195,12 +189,12 @@ Task ChallengeCameraManager::IShowClickItem() {
 void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
     iCameraItemData = iCameraItemPage * 2;
     iSelectItemUnit = iCameraItemPage * 2 + _selectIdx / 2;
-    show(rawimageCharcterRenderTexture, false);
-    show(imagePhoto, false);
+    setShown(rawimageCharcterRenderTexture, false);
+    setShown(imagePhoto, false);
 
     if (!itemUnlocked(iSelectItemUnit)) {
-        show(rawImageWebcam, false);
-        for (auto* o : gameObjectsUnlockDisable) show(o, false);
+        setShown(rawImageWebcam, false);
+        for (auto* o : gameObjectsUnlockDisable) setShown(o, false);
         // Only an open camera is remembered: a second locked tap keeps the camera to return to.
         if (webCamTexture) {
             lastCamDeviceName = webCamTexture->deviceName();
@@ -209,7 +203,7 @@ void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
         popup.setMessage(popup.spriteTextScan);
         popup.SetActive(true, [this] {
             popup.SetActive(false, nullptr);
-            show(goUnlock, true);
+            setShown(goUnlock, true);
         });
         return;
     }
@@ -222,13 +216,13 @@ void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
             imagePhoto->transform().localScale = flip ? Vec3{-1, 1, 1} : Vec3{1, 1, 1};
             imagePhoto->sprite = items ? entry(items->spritesPicture, iSelectItemUnit) : nullptr;
         }
-        show(imagePhoto, true);
+        setShown(imagePhoto, true);
     } else {
         if (auto* character = DatabaseStepLevel::Instance ? DatabaseStepLevel::Instance->stepCharacter : nullptr)
             character->DoAnimation(iSelectItemUnit);
         else
             Log::error("ChallengeCameraManager: no step character to pose");
-        show(rawimageCharcterRenderTexture, true);
+        setShown(rawimageCharcterRenderTexture, true);
     }
     BTNFUNC_ClickShowItem();
 }
@@ -240,7 +234,7 @@ void ChallengeCameraManager::ProgressDoneCameraCardUnlock() {
 
 void ChallengeCameraManager::CompleteUnlock() {
     if (webcamAR) webcamAR->WebCamDisable();
-    show(goUnlock, false);
+    setShown(goUnlock, false);
     if (auto* flags = cameraFlags(); flags && iSelectItemUnit >= 0 && iSelectItemUnit < static_cast<int>(flags->size()))
         (*flags)[iSelectItemUnit] = true;
     else
@@ -252,16 +246,16 @@ void ChallengeCameraManager::CompleteUnlock() {
 
 void ChallengeCameraManager::BTNFUNC_UnlockCancel() {
     if (webcamAR) webcamAR->WebCamDisable();
-    show(goUnlock, false);
+    setShown(goUnlock, false);
     endUnlock();
 }
 
 void ChallengeCameraManager::endUnlock() {
     openCamera(lastCamDeviceName);
-    show(rawImageWebcam, true);
+    setShown(rawImageWebcam, true);
     iCameraItemData = iCameraItemPage * 2;
     ItemSetting();
-    for (auto* o : gameObjectsUnlockDisable) show(o, true);
+    for (auto* o : gameObjectsUnlockDisable) setShown(o, true);
 }
 
 void ChallengeCameraManager::BTNFUNC_PopupOK() { popup.ClickOKButton(); }
@@ -302,7 +296,7 @@ std::string ChallengeCameraManager::freePhotoName(const std::string& base) const
 }
 
 Task ChallengeCameraManager::CaptureAndSave() {
-    for (auto* o : gameObjectsPictureDisable) show(o, false);
+    for (auto* o : gameObjectsPictureDisable) setShown(o, false);
     co_await wait::endOfFrame();
 
     const int w = engine().screen.width, h = engine().screen.height;
@@ -325,7 +319,7 @@ Task ChallengeCameraManager::CaptureAndSave() {
     }
 
     co_await wait::endOfFrame();
-    for (auto* o : gameObjectsPictureDisable) show(o, true);
+    for (auto* o : gameObjectsPictureDisable) setShown(o, true);
 }
 
 }  // namespace pl

@@ -18,9 +18,6 @@ ReadingManager* ReadingManager::instance = nullptr;
 
 namespace {
 
-void show(Component* c, bool on) {
-    if (c && c->gameObject().activeSelf() != on) c->gameObject().setActive(on);
-}
 
 std::u32string lowered(std::u32string s) {
     for (auto& c : s) c = lowerChar(c);
@@ -38,7 +35,7 @@ void ReadingManager::onCreated() {
     }
     instance = this;
     if (textReading) textReading->text.clear();
-    show(imageReadingFrame, false);
+    setShown(imageReadingFrame, false);
     talk(false);
 }
 
@@ -81,8 +78,8 @@ void ReadingManager::FindPattern(int findCountIdx) {
     iSentenceIdx = findCountIdx;
     iCurrentWord = 0;
     strSentenceFull = unit->listReadingSentence[findCountIdx];
-    show(imageWordButton, false);
-    show(imageReadingFrame, true);
+    setShown(imageWordButton, false);
+    setShown(imageReadingFrame, true);
     restartReveal(strSentenceFull);
     if (audioSourceReading) {
         audioSourceReading->clip = unit->audioClipsReadingSentence[findCountIdx];
@@ -94,13 +91,13 @@ void ReadingManager::FindPattern(int findCountIdx) {
 void ReadingManager::ViewText(const std::string& _data) {
     iCurrentWord = 0;
     strSentenceFull = _data;
-    show(imageWordButton, false);
-    show(imageReadingFrame, true);
+    setShown(imageWordButton, false);
+    setShown(imageReadingFrame, true);
     restartReveal(_data);
 }
 
 void ReadingManager::TextShowAlreadySentence() {
-    show(imageWordButton, false);
+    setShown(imageWordButton, false);
     stopTask(coroutineViewText);
     coroutineViewText = {};
     if (audioSourceReading) audioSourceReading->play();
@@ -120,7 +117,7 @@ void ReadingManager::BTNFUNC_NextWordButton() {
     TextShowAlreadySentence();
 }
 
-void ReadingManager::BTNFUNC_WordShow() { show(imageWordButton, false); }
+void ReadingManager::BTNFUNC_WordShow() { setShown(imageWordButton, false); }
 
 Task ReadingManager::IViewText(std::string _data) {
     if (wordManager) wordManager->HideWord();
@@ -155,7 +152,7 @@ Task ReadingManager::IViewText(std::string _data) {
         co_await wait::seconds(pause);
         if (textReading) textReading->text = stringBuilderReadingText;
     }
-    if (hasWord) show(imageWordButton, true);
+    if (hasWord) setShown(imageWordButton, true);
 }
 
 Vec2 ReadingManager::GetPostionText(const std::string& _sentence, const std::string& _word, int& _line) {

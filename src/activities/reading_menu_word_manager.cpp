@@ -7,16 +7,10 @@
 
 namespace pl {
 
-namespace {
-void show(GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-}  // namespace
-
 void ReadingMenuWordManager::HideWord() {
-    show(goFrame, false);
-    show(goPrev, false);
-    show(goNext, false);
+    setShown(goFrame, false);
+    setShown(goPrev, false);
+    setShown(goNext, false);
 }
 
 void ReadingMenuWordManager::SetWord(const std::string& wordData) {
@@ -32,10 +26,10 @@ void ReadingMenuWordManager::BTNFUNC_ShowWord() {
     const int words = static_cast<int>(reading->currentWords().size());
     if (reading->iCurrentWord < 0 || reading->iCurrentWord >= words) return;
     reading->BTNFUNC_WordShow();
-    show(goFrame, true);
+    setShown(goFrame, true);
     if (audiosourceWordReading) audiosourceWordReading->play();
-    show(goPrev, reading->iCurrentWord != 0);
-    show(goNext, reading->iCurrentWord + 1 < words);
+    setShown(goPrev, reading->iCurrentWord != 0);
+    setShown(goNext, reading->iCurrentWord + 1 < words);
 }
 
 void ReadingMenuWordManager::BTNFUNC_Repeat() {

@@ -17,12 +17,6 @@
 namespace pl {
 
 namespace {
-void show(GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-void show(Component* c, bool on) {
-    if (c) show(&c->gameObject(), on);
-}
 void talk(bool on) {
     if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->CharacterTalkAnim(on);
 }
@@ -90,7 +84,7 @@ Task SpeakingManager::IStart() {
     bCanRecord = !microphoneDevice().empty();
     if (!bCanRecord) Log::info("speaking: no microphone, the record button stays hidden");
 
-    show(imageSentence, false);
+    setShown(imageSentence, false);
     if (textSentence) textSentence->text.clear();
 
     const int step = store->iStep_Selected;
@@ -108,7 +102,7 @@ Task SpeakingManager::IStart() {
             audioSourceReading->clip = audioClipsReady[clipIdx];
         else
             Log::error("speaking: no introduction clip " + std::to_string(clipIdx));
-        show(rawImageRenderTextureKivoCharacter, true);
+        setShown(rawImageRenderTextureKivoCharacter, true);
         audioSourceReading->play();
         do {
             co_await wait::endOfFrame();
@@ -132,10 +126,10 @@ Task SpeakingManager::IReading() {
     auto* unit = DatabaseUnitLevel::Instance;
     const int i = iCurrentSpeakingCount;
     const int n = sentenceCount();
-    show(buttonRecord, false);
-    show(goRepeatButton, false);
-    show(goPrevButton, i > 0);
-    show(goNextButton, i < n - 1);
+    setShown(buttonRecord, false);
+    setShown(goRepeatButton, false);
+    setShown(goPrevButton, i > 0);
+    setShown(goNextButton, i < n - 1);
     if (!unit || i < 0 || i >= n || i >= static_cast<int>(unit->listSpeakingSentences.size())) {
         Log::error("speaking: sentence " + std::to_string(i) + " is not in the unit");
         co_return;
@@ -153,7 +147,7 @@ Task SpeakingManager::IReading() {
     strSentence = unit->listSpeakingSentences[i];
 
     co_await wait::seconds(0.1f);
-    show(imageSentence, true);
+    setShown(imageSentence, true);
     co_await wait::seconds(0.2f);
 
     // Each pass starts outside markup, whatever a stopped pass left behind.
@@ -196,8 +190,8 @@ Task SpeakingManager::IReading() {
         coroutineReadSentence = startTask(IReading());
         co_return;
     }
-    show(buttonRecord, bCanRecord);
-    show(goRepeatButton, true);
+    setShown(buttonRecord, bCanRecord);
+    setShown(goRepeatButton, true);
 }
 
 void SpeakingManager::BTNFUNC_Repeat() {
@@ -232,7 +226,7 @@ void SpeakingManager::Record(bool bStart) {
     const std::string device = microphoneDevice();
     if (bStart) {
         if (SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::BUTTON_RECORD);
-        show(goRepeatButton, false);
+        setShown(goRepeatButton, false);
         if (buttonRecord) buttonRecord->sprite = spriteRecording;
         SoundClipRef clip = mic ? mic->start(device, false, kRecordSeconds, kRecordRate) : nullptr;
         if (audioSourceRecord) audioSourceRecord->clip = clip;

@@ -19,12 +19,6 @@ namespace pl {
 WordQuizManager* WordQuizManager::instance = nullptr;
 
 namespace {
-void show(GameObject* o, bool on) {
-    if (o && o->activeSelf() != on) o->setActive(on);
-}
-void show(Component* c, bool on) {
-    if (c) show(&c->gameObject(), on);
-}
 void sound(SoundData s) {
     if (SoundManager::Instance) SoundManager::Instance->SoundPlay(s);
 }
@@ -83,7 +77,7 @@ void WordQuizManager::onDestroyed() {
 void WordQuizManager::showHearts(bool on) {
     const int set = heartSetIndex();
     if (set < 0 || set >= static_cast<int>(heartByStep.size())) return;
-    for (auto* h : heartByStep[set].hearts) show(h, on);
+    for (auto* h : heartByStep[set].hearts) setShown(h, on);
 }
 
 void WordQuizManager::showQuizWord() {
@@ -91,11 +85,11 @@ void WordQuizManager::showQuizWord() {
     if (!unit || iSelectedIdx < 0 || iSelectedIdx >= wordCount()) return;
     if (imageWordQuiz) imageWordQuiz->sprite = unit->spritesWord[iSelectedIdx];
     if (stepSelected() == 1) {
-        show(imageWordQuiz, false);
+        setShown(imageWordQuiz, false);
         if (textWordQuiz) textWordQuiz->text = quizWord();
-        show(textWordQuiz, true);
+        setShown(textWordQuiz, true);
     } else {
-        show(imageWordQuiz, true);
+        setShown(imageWordQuiz, true);
     }
 }
 
@@ -105,12 +99,12 @@ Task WordQuizManager::IStart() {
         engine().loadScene("Intro");
         co_return;
     }
-    show(goWordListButton, false);
+    setShown(goWordListButton, false);
     const int current = heartSetIndex();
     for (int s = 0; s < static_cast<int>(heartByStep.size()); ++s)
         if (s != current)
-            for (auto* h : heartByStep[s].hearts) show(h, false);
-    for (auto* slot : wordlistView) show(slot, false);
+            for (auto* h : heartByStep[s].hearts) setShown(h, false);
+    for (auto* slot : wordlistView) setShown(slot, false);
 
     const int n = wordCount();
     if (n == 0) {
@@ -143,7 +137,7 @@ Task WordQuizManager::IStart() {
         else
             Log::error("word quiz: no introduction clip " + std::to_string(clipIdx));
     }
-    show(rawImageRenderTexture, true);
+    setShown(rawImageRenderTexture, true);
     if (audioSourceWord) {
         audioSourceWord->play();
         do {
@@ -151,9 +145,9 @@ Task WordQuizManager::IStart() {
         } while (audioSourceWord->isPlaying());
     }
 
-    show(rawImageRenderTexture, false);
+    setShown(rawImageRenderTexture, false);
     sound(SoundData::BUTTON_CLICK);
-    show(textWordQuiz, false);
+    setShown(textWordQuiz, false);
     iSelectedIdx = queueWordQuizIdx.front();
     queueWordQuizIdx.pop_front();
     if (imageWordQuiz) imageWordQuiz->sprite = unit->spritesWord[iSelectedIdx];
@@ -166,7 +160,7 @@ Task WordQuizManager::IStart() {
     }
     showQuizWord();
     coroutineBubble = startTask(IBubbleSet());
-    show(goWordListButton, true);
+    setShown(goWordListButton, true);
 }
 
 Task WordQuizManager::IBubbleSet() {
@@ -231,8 +225,8 @@ void WordQuizManager::NextQuiz() {
         stopSpawner();
         for (auto* b : wordQuizBubbles)
             if (b) b->End();
-        show(imageWordQuiz, false);
-        show(textWordQuiz, true);
+        setShown(imageWordQuiz, false);
+        setShown(textWordQuiz, true);
         startTask(GameEnd());
         return;
     }
@@ -272,21 +266,21 @@ void WordQuizManager::RepeatWordSound() {
 
 void WordQuizManager::BTNFUNC_WordListShow() {
     sound(SoundData::BUTTON_CLICK);
-    show(goFrameWordQuiz, false);
+    setShown(goFrameWordQuiz, false);
     showHearts(false);
     for (auto* b : wordQuizBubbles)
         if (b && b->gameObject().activeSelf()) b->End();
     stopSpawner();
     iWordListPage = 0;
     WordList();
-    show(goWordListFrame, true);
+    setShown(goWordListFrame, true);
 }
 
 void WordQuizManager::WordList() {
     auto* unit = DatabaseUnitLevel::Instance;
     const int n = wordCount();
-    show(goWordListNext, iWordListPage * 8 + 8 < n);
-    show(goWordListPrev, iWordListPage > 0);
+    setShown(goWordListNext, iWordListPage * 8 + 8 < n);
+    setShown(goWordListPrev, iWordListPage > 0);
     for (int s = 0; s < static_cast<int>(wordlistView.size()); ++s) {
         auto* slot = wordlistView[s];
         if (!slot) continue;
@@ -296,9 +290,9 @@ void WordQuizManager::WordList() {
                 image->sprite =
                     j < static_cast<int>(unit->spritesWordWithString.size()) ? unit->spritesWordWithString[j] : nullptr;
             slot->audioClipWord = j < static_cast<int>(unit->audioClipsWord.size()) ? unit->audioClipsWord[j] : nullptr;
-            show(slot, true);
+            setShown(slot, true);
         } else {
-            show(slot, false);
+            setShown(slot, false);
         }
     }
 }
@@ -320,7 +314,7 @@ void WordQuizManager::BTNFUNC_WordListPrev() {
 void WordQuizManager::BTNFUNC_WordListBack() {
     sound(SoundData::BUTTON_CLICK);
     auto* unit = DatabaseUnitLevel::Instance;
-    show(goWordListFrame, false);
+    setShown(goWordListFrame, false);
     showHearts(true);
     for (auto* slot : wordlistView)
         if (slot) slot->ResetToOriginal();
@@ -335,7 +329,7 @@ void WordQuizManager::BTNFUNC_WordListBack() {
     }
     stopSpawner();
     if (wordCount() > 0) coroutineBubble = startTask(IBubbleSet());
-    show(goFrameWordQuiz, true);
+    setShown(goFrameWordQuiz, true);
 }
 
 }  // namespace pl

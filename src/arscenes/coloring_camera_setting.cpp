@@ -1,5 +1,6 @@
 #include "arscenes/coloring_camera_setting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,6 +24,14 @@ void ColoringCameraSetting::onStarted() {
         inputFieldFloatChange->onValueChanged.addListener([this](const std::string& t) { OnValueChanged(t); });
     }
     showScale();
+}
+
+void ColoringCameraSetting::onFrame() {
+    if (Instance != this) return;
+    const bool show = shownInScenes.empty() ||
+                      std::find(shownInScenes.begin(), shownInScenes.end(), engine().sceneName()) != shownInScenes.end();
+    for (GameObject* child : gameObject().children())
+        if (child->activeSelf() != show) child->setActive(show);
 }
 
 void ColoringCameraSetting::OnValueChanged(const std::string& text) {

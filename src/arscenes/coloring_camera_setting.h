@@ -2,6 +2,7 @@
 // The colouring scenes' small tuning panel: one camera scale, typed in and kept across scenes.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
@@ -14,9 +15,13 @@ public:
     float fCameraScale = 0.21f;
     TextInput* inputFieldFloatChange = nullptr;
     UIText* textCameraSize = nullptr;
+    // The panel outlives its scene; outside these scenes it is out of sight, so no other screen
+    // (or a child's photo) shows it. Empty: shown everywhere.
+    std::vector<std::string> shownInScenes;
 
     void onCreated() override;
     void onStarted() override;
+    void onFrame() override;
     // Wired to the input's value-changed event.
     void OnValueChanged(const std::string& text);
 

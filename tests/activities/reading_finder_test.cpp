@@ -26,7 +26,7 @@ protected:
                 p->name = "page" + std::to_string(i);
                 u.tex2DReadingPatterns.push_back(p);
                 u.audioClipsReadingSentence.push_back(
-                    pltest::silentClip("r" + std::to_string(i) + "_Page [[" + std::to_string(i) + "]]", 1.0f));
+                    pltest::silentClip(std::string(1, 'r').append(std::to_string(i)).append("_Page [[").append(std::to_string(i)).append("]]"), 1.0f));
             }
         });
         if (presenter) rig = std::make_unique<pltest::ReadingRig>(engine);

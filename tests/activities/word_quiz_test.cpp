@@ -37,7 +37,9 @@ protected:
         for (int i = 0; i < 4; ++i) {
             auto* p = engine.createObject("sound" + std::to_string(i), sm)->add<AudioPlayer>();
             p->playOnAwake = false;
-            p->clip = pltest::silentClip("s" + std::to_string(i), 0.2f);
+            std::string clipName = std::to_string(i);
+            clipName.insert(0, 1, 's');  // g++ 12 warns falsely on a literal plus a string here
+            p->clip = pltest::silentClip(clipName, 0.2f);
             sounds->audioSources.push_back(p);
         }
     }

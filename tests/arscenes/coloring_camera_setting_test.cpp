@@ -63,5 +63,26 @@ TEST(ColoringCameraSetting, OnePanelSurvivesScenesAndTypedNumbersChangeTheScale)
     (void)second;
 }
 
+TEST(ColoringCameraSetting, ShownOnlyInItsOwnScenesAfterItOutlivesThem) {
+    Engine engine;
+    engine.registerScene("Coloring", [](Engine&) {});
+    engine.registerScene("Speaking", [](Engine&) {});
+    engine.loadScene("Coloring");
+    engine.frame();
+    auto panel = makePanel(engine);
+    panel.setting->shownInScenes = {"Coloring"};
+    engine.frame();
+    EXPECT_TRUE(panel.input->gameObject().activeInHierarchy());
+    engine.loadScene("Speaking");
+    engine.frame();
+    engine.frame();
+    EXPECT_FALSE(panel.input->gameObject().activeInHierarchy()) << "out of sight in another scene";
+    EXPECT_FALSE(panel.readout->gameObject().activeInHierarchy());
+    engine.loadScene("Coloring");
+    engine.runFrames(2);
+    EXPECT_TRUE(panel.input->gameObject().activeInHierarchy()) << "back with its scene, same panel";
+    EXPECT_EQ(ColoringCameraSetting::Instance, panel.setting);
+}
+
 }  // namespace
 }  // namespace pl

@@ -1,4 +1,5 @@
 #include "app/scenes/mainmenu_scenes.h"
+#include "app/scenes/shell_ui.h"
 #include "arscenes/capture_pattern.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/render/camera.h"
@@ -14,12 +15,7 @@ namespace pl {
 namespace {
 
 GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto* o = e.createObject(name, parent);
-    auto* rt = o->add<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    o->transform.localPosition = {pos.x, pos.y, 0};
-    return o;
+    return shellui::anchored(e, name, parent, anchor, pos, size);
 }
 
 Button* button(Engine& e, const char* name, GameObject* parent, Vec2 pos, Color c) {

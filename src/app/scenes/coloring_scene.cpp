@@ -18,12 +18,7 @@ namespace {
 constexpr float kDisplayDistance = 500;
 
 GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto* o = e.createObject(name, parent);
-    auto* rt = o->add<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    o->transform.localPosition = {pos.x, pos.y, 0};
-    return o;
+    return shellui::anchored(e, name, parent, anchor, pos, size);
 }
 
 void buildReadouts(Engine& e, Coloring& c) {
@@ -53,6 +48,7 @@ void buildReadouts(Engine& e, Coloring& c) {
     auto* setting = panel->add<ColoringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->textCameraSize = size->add<UIText>();
+    setting->shownInScenes = {"Coloring", "Coloring_test"};
 }
 
 }  // namespace

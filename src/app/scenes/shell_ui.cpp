@@ -20,6 +20,15 @@ GameObject* object(Engine& engine, const char* name, GameObject* parent, Vec2 po
     return o;
 }
 
+GameObject* anchored(Engine& engine, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto* o = engine.createObject(name, parent);
+    auto* rt = o->add<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    o->transform.localPosition = {pos.x, pos.y, 0};
+    return o;
+}
+
 UIImage* image(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, Color c) {
     auto* img = object(engine, name, parent, pos, size)->add<UIImage>();
     img->color = c;

@@ -17,6 +17,8 @@ namespace pl::shellui {
 GameObject* canvas(Engine& engine, const char* name = "Canvas");
 // A UI object at an anchored position and size under the parent.
 GameObject* object(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size);
+// A UI object anchored at a point of its parent (0..1 each way), at a position from there.
+GameObject* anchored(Engine& engine, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size);
 UIImage* image(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, Color c);
 // An image stretched over its whole parent.
 UIImage* fullImage(Engine& engine, const char* name, GameObject* parent, Color c);

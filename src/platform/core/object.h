@@ -207,4 +207,12 @@ private:
     bool enabledCalled_ = false;  // between onEnabled and onDisabled
 };
 
+// Shows or hides an object (or a component's object): nothing for none, or when it already is.
+inline void setShown(GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->setActive(on);
+}
+inline void setShown(Component* c, bool on) {
+    if (c) setShown(&c->gameObject(), on);
+}
+
 }  // namespace pl
