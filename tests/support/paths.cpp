@@ -1,5 +1,7 @@
 #include "support/paths.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,7 +20,11 @@ std::string sharedDir() {
 
 std::string tempDir(const std::string& name) {
     namespace fs = std::filesystem;
-    fs::path p = fs::path(binaryDir()) / "test-tmp" / name;
+    // Tests run as parallel processes: each test gets folders of its own, whatever names they pick.
+    fs::path p = fs::path(binaryDir()) / "test-tmp";
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        p /= std::string(test->test_suite_name()) + "." + test->name();
+    p /= name;
     fs::remove_all(p);
     fs::create_directories(p);
     return p.string();
