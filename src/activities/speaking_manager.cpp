@@ -1,5 +1,7 @@
 #include "activities/speaking_manager.h"
 
+#include "activities/introduction.h"
+
 #include <algorithm>
 
 #include "content/database_step_level.h"
@@ -89,13 +91,7 @@ Task SpeakingManager::IStart() {
 
     const int step = store->iStep_Selected;
     const int unitNo = store->iUnit_Selected;
-    int anim = 1;
-    int clipIdx = step - 1;
-    if (step == 3) {
-        const bool odd = unitNo % 2 != 0;
-        anim = odd ? 0 : 1;
-        clipIdx = odd ? step - 1 : step;
-    }
+    const auto [anim, clipIdx] = introductionFor(step, unitNo);
     if (auto* character = DatabaseStepLevel::Instance->stepCharacter) character->DoAnimation(anim);
     if (audioSourceReading) {
         if (clipIdx >= 0 && clipIdx < static_cast<int>(audioClipsReady.size()))

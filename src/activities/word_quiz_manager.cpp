@@ -1,5 +1,7 @@
 #include "activities/word_quiz_manager.h"
 
+#include "activities/introduction.h"
+
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_list_image.h"
 #include "content/database_step_level.h"
@@ -123,13 +125,7 @@ Task WordQuizManager::IStart() {
 
     const int step = stepSelected();
     const int unitNo = DataControlManager::Instance->iUnit_Selected;
-    int anim = 1;
-    int clipIdx = step - 1;
-    if (step == 3) {
-        const bool odd = unitNo % 2 != 0;
-        anim = odd ? 0 : 1;
-        clipIdx = odd ? step - 1 : step;
-    }
+    const auto [anim, clipIdx] = introductionFor(step, unitNo);
     if (auto* character = DatabaseStepLevel::Instance->stepCharacter) character->DoAnimation(anim);
     if (audioSourceWord) {
         if (clipIdx >= 0 && clipIdx < static_cast<int>(audioClipsReady.size()))

@@ -83,18 +83,18 @@ SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
     Engine::BuildScope scope(engine);
     GameObject* root = engine.createObject("SoundMgr");
     auto* manager = root->add<SoundManager>();
-    auto makePlayer = [&](const std::string& name, const nlohmann::json& spec) {
+    auto makePlayer = [&](const std::string& name, const nlohmann::json& entry) {
         auto* player = engine.createObject(name, root)->add<AudioPlayer>();
         player->playOnAwake = false;
-        if (!spec.is_object()) return player;
-        if (spec.contains("clip") && spec["clip"].is_string()) player->clip = loader.loadClip(spec["clip"].get<std::string>());
-        if (spec.contains("volume") && spec["volume"].is_number()) player->volume = spec["volume"].get<float>();
-        if (spec.contains("loop") && spec["loop"].is_boolean()) player->loop = spec["loop"].get<bool>();
+        if (!entry.is_object()) return player;
+        if (entry.contains("clip") && entry["clip"].is_string()) player->clip = loader.loadClip(entry["clip"].get<std::string>());
+        if (entry.contains("volume") && entry["volume"].is_number()) player->volume = entry["volume"].get<float>();
+        if (entry.contains("loop") && entry["loop"].is_boolean()) player->loop = entry["loop"].get<bool>();
         return player;
     };
     if (record->contains("audioSources") && (*record)["audioSources"].is_array()) {
         int i = 0;
-        for (const auto& spec : (*record)["audioSources"]) manager->audioSources.push_back(makePlayer("Audio" + std::to_string(i++), spec));
+        for (const auto& entry : (*record)["audioSources"]) manager->audioSources.push_back(makePlayer("Audio" + std::to_string(i++), entry));
     } else {
         Log::error(std::string("sound manager record has no audioSources: ") + SoundManager::kAsset);
     }
