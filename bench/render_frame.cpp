@@ -29,22 +29,6 @@ pl::PictureRef noisePicture(int w, int h, int seed) {
     return p;
 }
 
-// A sphere of about 2,000 triangles.
-pl::MeshRef sphere(int rings, int segments) {
-    auto m = std::make_shared<pl::Mesh>();
-    for (int r = 0; r <= rings; ++r)
-        for (int s = 0; s <= segments; ++s) {
-            const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * s / segments;
-            m->positions.push_back({std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
-            m->uvs.push_back({float(s) / segments, float(r) / rings});
-        }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            const int a = r * (segments + 1) + s, b = a + segments + 1;
-            for (int i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
-        }
-    return m;
-}
 
 enum Part : unsigned { kQuad = 1, kModel = 2, kImages = 4, kTexts = 8, kAll = 15 };
 
@@ -77,7 +61,7 @@ struct FrameScene {
         arCam->cullingMask = ~(1u << 8);
         if (parts & kModel) {
             model = engine.createObject("Model")->add<pl::MeshRenderer>();
-            auto mesh = sphere(25, 40);
+            auto mesh = pl::Mesh::uvSphere(25, 40);  // about 2,000 triangles
             mesh->winding = pl::surfaceWinding(*mesh);  // as the model loader finds it
             model->mesh = mesh;
             model->material.mainTexture = noisePicture(256, 256, 3);

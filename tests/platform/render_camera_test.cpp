@@ -141,29 +141,13 @@ std::vector<std::uint8_t> screenBytes(const pltest::RenderFixture& f) {
     return {p, p + static_cast<size_t>(s->pitch) * s->h};
 }
 
-// A sphere whose seam and poles are separate vertices (their texture coordinates differ).
-MeshRef uvSphere(int rings, int segments) {
-    auto m = std::make_shared<Mesh>();
-    for (int r = 0; r <= rings; ++r)
-        for (int s = 0; s <= segments; ++s) {
-            const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * s / segments;
-            m->positions.push_back({std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
-            m->uvs.push_back({float(s) / segments, float(r) / rings});
-        }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            const int a = r * (segments + 1) + s, b = a + segments + 1;
-            for (int i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
-        }
-    return m;
-}
 
 }  // namespace
 
 TEST(RenderCamera, ClosedMeshesAreRecognisedWithTheirWinding) {
     EXPECT_EQ(surfaceWinding(*colourCube(false)), SurfaceWinding::Outward);
     EXPECT_EQ(surfaceWinding(*colourCube(true)), SurfaceWinding::Inward);
-    EXPECT_EQ(surfaceWinding(*uvSphere(12, 16)), SurfaceWinding::Inward);  // its front faces look in
+    EXPECT_EQ(surfaceWinding(*Mesh::uvSphere(12, 16)), SurfaceWinding::Inward);  // its front faces look in
     EXPECT_EQ(surfaceWinding(*Mesh::quad()), SurfaceWinding::Open);
     auto lidless = colourCube(false);
     lidless->indices.resize(lidless->indices.size() - 6);
@@ -201,8 +185,8 @@ TEST(RenderCamera, SkippingHiddenFacesOfAClosedModelChangesNoPixel) {
         {"mirrored cube", colourCube(false), cubeTex, {0, 0, 3}, {-1, 1, 1}, false},
         {"cube cut by the near plane", colourCube(false), cubeTex, {0.2f, 0, 0.6f}, {1, 1, 1}, false},
         {"camera inside the cube", colourCube(false), cubeTex, {0, 0, 0.1f}, {4, 4, 4}, false},
-        {"sphere", uvSphere(20, 30), noise, {0.1f, 0, 2}, {1, 1.3f, 1}, false},
-        {"orthographic sphere", uvSphere(20, 30), noise, {0, 0, 2}, {1, 1, 1}, true},
+        {"sphere", Mesh::uvSphere(20, 30), noise, {0.1f, 0, 2}, {1, 1.3f, 1}, false},
+        {"orthographic sphere", Mesh::uvSphere(20, 30), noise, {0, 0, 2}, {1, 1, 1}, true},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> images[2];

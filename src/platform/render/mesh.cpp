@@ -14,6 +14,23 @@
 
 namespace pl {
 
+MeshRef Mesh::uvSphere(int rings, int segments) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Sphere";
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= segments; ++s) {
+            const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * s / segments;
+            m->positions.push_back({std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
+            m->uvs.push_back({float(s) / segments, float(r) / rings});
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const int a = r * (segments + 1) + s, b = a + segments + 1;
+            for (int i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
+        }
+    return m;
+}
+
 MeshRef Mesh::quad() {
     auto m = std::make_shared<Mesh>();
     m->name = "Quad";

@@ -28,6 +28,9 @@ struct Mesh {
 
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     static std::shared_ptr<Mesh> quad();
+    // A sphere of diameter 1 whose seam and poles are separate vertices (their texture
+    // coordinates differ); its triangles face inwards.
+    static std::shared_ptr<Mesh> uvSphere(int rings, int segments);
 };
 
 using MeshRef = std::shared_ptr<Mesh>;
