@@ -102,9 +102,29 @@ void draw(Icon icon, const Pen& g) {
             g.line(85, 68, 85, 14, 7);
             g.poly({{38, 18}, {88, 8}, {88, 24}, {38, 34}});
             break;
-        case Icon::Words:
+        case Icon::Book:
             g.poly({{8, 22}, {46, 30}, {46, 88}, {8, 80}});
             g.poly({{54, 30}, {92, 22}, {92, 80}, {54, 88}});
+            break;
+        case Icon::Words:
+            // Two word cards, the front one with its picture and its line of letters.
+            g.poly({{30, 10}, {88, 22}, {78, 70}, {20, 58}});
+            g.poly({{28, 14}, {82, 25}, {74, 64}, {20, 53}}, false);
+            g.box(10, 34, 70, 92);
+            g.disc(40, 56, 12, false);
+            g.box(20, 76, 60, 83, false);
+            break;
+        case Icon::Paint:
+            // A brush: the handle, the band, the wet tip.
+            g.poly({{84, 8}, {92, 16}, {52, 58}, {44, 50}});
+            g.poly({{42, 48}, {54, 60}, {48, 66}, {36, 54}});
+            g.poly({{34, 56}, {46, 68}, {30, 88}, {10, 92}, {14, 72}});
+            break;
+        case Icon::Bubbles:
+            g.ring(34, 62, 24, 7);
+            g.ring(70, 36, 18, 7);
+            g.disc(74, 76, 10);
+            g.disc(28, 54, 6);
             break;
         case Icon::Lock:
             g.arc(50, 44, 22, 180, 360, 11);
@@ -128,7 +148,8 @@ void draw(Icon icon, const Pen& g) {
 
 const char* iconName(Icon icon) {
     static const char* const names[] = {"Home", "Back", "Next", "Again", "Say",  "Rec",  "Play",  "Photo",
-                                        "Flip", "Music", "Words", "Lock", "Star", "Check", "Camera"};
+                                        "Flip", "Music", "Words", "Lock", "Star", "Check", "Camera",
+                                        "Book", "Paint", "Bubbles"};
     return names[static_cast<int>(icon)];
 }
 

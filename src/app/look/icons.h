@@ -4,7 +4,7 @@
 
 namespace pl::look {
 
-enum class Icon { Home, Back, Next, Again, Say, Rec, Play, Photo, Flip, Music, Words, Lock, Star, Check, Camera };
+enum class Icon { Home, Back, Next, Again, Say, Rec, Play, Photo, Flip, Music, Words, Lock, Star, Check, Camera, Book, Paint, Bubbles };
 
 // A square picture of `pixels` a side: white where the icon is, clear elsewhere.
 UIPictureRef iconPicture(Icon icon, int pixels);

@@ -1,6 +1,7 @@
 #include "app/look/widgets.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/look/press_feedback.h"
 #include "app/look/shapes.h"
@@ -15,6 +16,16 @@ bool takesPresses(GameObject& o) {
     for (const auto& c : o.components())
         if (dynamic_cast<PressHandler*>(c.get())) return true;
     return false;
+}
+
+// The control's label: its child text named "Label" or "<name>Label".
+UIText* labelOf(GameObject& o) {
+    for (GameObject* c : o.children()) {
+        const std::string& n = c->name;
+        if (n.size() >= 5 && n.compare(n.size() - 5, 5, "Label") == 0)
+            if (auto* t = c->get<UIText>()) return t;
+    }
+    return nullptr;
 }
 
 Vec2 sizeOf(GameObject& o) {
@@ -48,9 +59,7 @@ void dress(UIImage* image, const Dress& d) {
     image->color = Color::white();
     const float lip = style.lip;
 
-    UIText* label = nullptr;
-    for (GameObject* c : o.children())
-        if (c->name == "Label" && (label = c->get<UIText>())) break;
+    UIText* label = labelOf(o);
     if (label) label->color = d.tone.ink;
     if (d.hasIcon) {
         // The icon on the left of a label, alone in the middle without one.
@@ -71,6 +80,60 @@ void dress(UIImage* image, const Dress& d) {
         label->gameObject().transform.localPosition.y += lip * 0.5f;
     }
     if (takesPresses(o)) addPressFeedback(&o);
+}
+
+Tone nearestTone(Color c) {
+    static constexpr Tone tones[] = {kSun, kLeaf, kWater, kBerry, kGrape, kCloud};
+    Tone best = kCloud;
+    float bestD = 1e9f;
+    for (const Tone& t : tones) {
+        const float d = (t.fill.r - c.r) * (t.fill.r - c.r) + (t.fill.g - c.g) * (t.fill.g - c.g) +
+                        (t.fill.b - c.b) * (t.fill.b - c.b);
+        if (d < bestD) bestD = d, best = t;
+    }
+    return best;
+}
+
+bool iconForLabel(const std::string& label, Icon& icon, bool& iconOnly) {
+    struct Entry {
+        const char* label;
+        Icon icon;
+        bool only;
+    };
+    static constexpr Entry table[] = {{"Home", Icon::Home, false},   {"Back", Icon::Back, false},
+                                      {"<", Icon::Back, true},       {">", Icon::Next, true},
+                                      {"Again", Icon::Again, false}, {"Say", Icon::Say, false},
+                                      {"REC", Icon::Rec, false},     {"Photo", Icon::Photo, true},
+                                      {"Flip", Icon::Flip, true},    {"Music", Icon::Music, true},
+                                      {"Words", Icon::Words, false}, {"Skip", Icon::Next, false},
+                                      {"OK", Icon::Check, false},    {"Play", Icon::Play, false}};
+    for (const Entry& e : table)
+        if (label == e.label) {
+            icon = e.icon;
+            iconOnly = e.only;
+            return true;
+        }
+    return false;
+}
+
+void dressButtons(GameObject* root) {
+    if (!root) return;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (GameObject* c : o->children()) stack.push_back(c);
+        auto* img = o->get<UIImage>();
+        if (!img || img->sprite || !takesPresses(*o) || o->get<PressFeedback>()) continue;
+        Dress d{nearestTone(img->color)};
+        UIText* label = labelOf(*o);
+        bool only = false;
+        if (label && iconForLabel(label->text, d.icon, only)) {
+            d.hasIcon = true;
+            if (only) label->text.clear();
+        }
+        dress(img, d);
+    }
 }
 
 UIImage* panel(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Tone tone,

@@ -32,6 +32,14 @@ void addPressFeedback(GameObject* control);
 // A click from the pack's interface sounds for a button whose operation makes none.
 void addClick(Button* button);
 
+// Dresses every flat, pressable image under the root that is not dressed yet: the palette
+// tone nearest its authored colour, the icon its label names ("Home", "Again", "<", ...).
+void dressButtons(GameObject* root);
+// The palette tone nearest an authored colour.
+Tone nearestTone(Color c);
+// The icon a label stands for; false for none. `iconOnly`: the icon says it all.
+bool iconForLabel(const std::string& label, Icon& icon, bool& iconOnly);
+
 // A rounded panel (no lip, no pressed state).
 UIImage* panel(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Tone tone,
                float radius = 28);
