@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 #include "recognition/hamming_matcher.h"
 
 namespace {
