@@ -86,7 +86,7 @@ void printColourTable() {
     for (int n = 2; n <= 3; ++n) {
         cv::Mat bgr = cv::imread(root + "img" + std::to_string(n) + ".png", cv::IMREAD_COLOR), frame;
         cv::cvtColor(bgr, frame, cv::COLOR_BGR2RGBA);
-        cv::Mat truth = readHomography(root + "H1to" + std::to_string(n) + "p");
+        cv::Mat truth = rectest::readHomography(root + "H1to" + std::to_string(n) + "p");
         printRow("colour 1->" + std::to_string(n), search(reference, frame, truth, false),
                  search(reference, frame, truth, true));
     }
