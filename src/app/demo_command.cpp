@@ -13,6 +13,7 @@ void addDemoCommand(CLI::App& app) {
     cmd->add_option("--pack", options->pack, "Content pack folder (default: the built-in demo pack)");
     cmd->add_option("--out", options->outDir, "Folder for the screens, contact sheet, log, progress record and photo")
         ->capture_default_str();
+    cmd->add_flag("--portrait", options->portrait, "a 720 x 1280 screen instead of 1280 x 720");
     cmd->callback([options] {
         DemoRun demo(*options);
         setCommandResult(demo.run());

@@ -1,5 +1,6 @@
 // "Intro": the intro film with its sound and a skip control; it holds the progress store.
 #include "app/scenes/shell_scenes.h"
+#include "app/look/palette.h"
 #include "app/scenes/shell_ui.h"
 #include "content/asset_paths.h"
 #include "platform/core/log.h"
@@ -43,7 +44,7 @@ void buildIntroScene(Engine& engine) {
     auto* intro = engine.createObject("IntroManager")->add<IntroManager>();
     intro->videoPlayerIntro = video;
     intro->goLoading = &loading->gameObject();
-    Button* skip = shellui::button(engine, "Skip", canvas, {540, 300}, {160, 64}, "Skip", Color{0.2f, 0.2f, 0.2f, 0.7f});
+    Button* skip = shellui::button(engine, "Skip", canvas, {540, 300}, {160, 64}, "Skip", look::kCloud.fill);
     skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
 }
 
