@@ -110,7 +110,7 @@ std::int64_t DesktopWindow::run(std::int64_t maxFrames) {
     const int rate = engine_.targetFrameRate > 0 ? engine_.targetFrameRate : 60;
     const std::uint64_t perFrame = SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(rate);
     std::uint64_t next = SDL_GetPerformanceCounter();
-    while (pumpEvents() && (maxFrames <= 0 || frames < maxFrames)) {
+    while (pumpEvents() && !engine_.quitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
         engine_.frame();
         present();
         ++frames;

@@ -37,8 +37,8 @@ public:
     bool pumpEvents();
     // Copies the rendered screen into the window.
     void present();
-    // Runs frames at the engine's target frame rate (60 when unset) until the window closes or
-    // maxFrames (when positive) have run.
+    // Runs frames at the engine's target frame rate (60 when unset) until the window closes,
+    // the app asks to quit or maxFrames (when positive) have run.
     std::int64_t run(std::int64_t maxFrames = 0);
     SDL_Window* window() const { return window_; }
     // Not owned; none by default.

@@ -9,6 +9,7 @@
 #include "arscenes/webcam_ar.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator_controller.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/press.h"
@@ -144,6 +145,9 @@ void buildMainmenu(Engine& e) {
                m->spriteSteps[s - 1]->picture->getPixel(0, 0), "Step " + std::to_string(s))
             ->onClick.addListener([m, s] { m->BTNFUNC_StepChange(s); });
     chooser->setActive(false);
+    auto* closeChooser = chooser->add<BackKey>();
+    closeChooser->priority = BackKey::kDialog;
+    closeChooser->onBack.addListener([chooser] { chooser->setActive(false); });
     auto* stepCaption = stepImage->add<PictureCaption>();
     stepCaption->image = m->imageStepChangeButton;
     stepCaption->text = shellui::text(e, "Label", stepImage, {0, 0}, {260, 90}, "", 40, {0.1f, 0.1f, 0.2f, 1});
@@ -166,8 +170,9 @@ void buildMainmenu(Engine& e) {
         b->imageButton = o->get<UIImage>();
         b->strChangeSceneManu = a.scene;
     }
-    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back")
-        ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    auto* back = button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back");
+    back->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    back->gameObject().add<BackKey>();
     m->goPlayMenuView->setActive(false);
 
     m->goUnitUnlockView = fullScreen(e, "UnitUnlockView", canvasObj);
@@ -177,8 +182,10 @@ void buildMainmenu(Engine& e) {
         if (MainmenuManager::Instance) MainmenuManager::Instance->AREVENT_UnlockComplete();
     });
     // Without the card at hand the child goes back to the units.
-    button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back")
-        ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    auto* unlockBack =
+        button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back");
+    unlockBack->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    unlockBack->gameObject().add<BackKey>();
     m->goUnitUnlockView->setActive(false);
 
     m->goPopup = fullScreen(e, "Popup", canvasObj);
@@ -195,7 +202,32 @@ void buildMainmenu(Engine& e) {
     button(e, "PopupOK", m->goPopup, {0, -110}, {200, 80}, {0.3f, 0.6f, 0.95f, 1}, "OK")->onClick.addListener([m] {
         m->BTNFUNC_PopupOK();
     });
+    // Esc on the scan prompt goes back to the units; on the unlock's success it is OK, which keeps it.
+    auto* closePopup = m->goPopup->add<BackKey>();
+    closePopup->priority = BackKey::kDialog;
+    closePopup->onBack.addListener([m] {
+        if (m->imagePopupText->sprite == m->spriteUnlockUnitText)
+            m->BTNFUNC_PopupOK();
+        else
+            m->BTNFUNC_BackUnitSelectMenu();
+    });
     m->goPopup->setActive(false);
+
+    // Esc on the units asks before the app closes.
+    auto* quit = fullScreen(e, "QuitDialog", canvasObj);
+    image(quit, {0, 0, 0, 0.5f});
+    image(ui(e, "QuitPanel", quit, {0, 0}, {640, 360}), {1, 1, 1, 0.95f});
+    shellui::text(e, "QuitText", quit, {0, 60}, {560, 120}, "Stop playing and close pagelens?", 34, {0.1f, 0.1f, 0.2f, 1});
+    auto* stay = button(e, "QuitStay", quit, {-130, -90}, {220, 90}, {0.3f, 0.6f, 0.95f, 1}, "Stay");
+    stay->onClick.addListener([quit] { quit->setActive(false); });
+    stay->gameObject().add<BackKey>()->priority = BackKey::kDialog + 1;
+    button(e, "QuitLeave", quit, {130, -90}, {220, 90}, {0.9f, 0.9f, 0.9f, 1}, "Close")->onClick.addListener([&e] {
+        e.requestQuit();
+    });
+    quit->setActive(false);
+    auto* askQuit = m->goUnitSelectView->add<BackKey>();
+    askQuit->priority = 0;
+    askQuit->onBack.addListener([quit] { quit->setActive(true); });
 
     m->goLoadingView = fullScreen(e, "LoadingView", canvasObj);
     image(m->goLoadingView, {0, 0, 0, 1});

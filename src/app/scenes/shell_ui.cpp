@@ -1,5 +1,6 @@
 #include "app/scenes/shell_ui.h"
 
+#include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/scene_change_button.h"
@@ -71,6 +72,7 @@ SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
     auto* b = img->gameObject().add<SceneChangeButton>();
     b->imageButton = img;
     b->strChangeSceneManu = kMainmenuScene;
+    img->gameObject().add<BackKey>();
     return b;
 }
 
