@@ -4,9 +4,9 @@
 // from the given loader (the engine's AssetLoader service when none is given).
 #include <opencv2/core.hpp>
 
-#include "arscenes/coloring_test.h"
+#include "arscenes/coloring_bench.h"
 #include "arscenes/pattern_tracking_example.h"
-#include "arscenes/reading_test.h"
+#include "arscenes/reading_bench.h"
 #include "arscenes/still_image_tracking_example.h"
 #include "platform/core/engine.h"
 

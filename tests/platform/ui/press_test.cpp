@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/ui/back_key.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace pl;
 
