@@ -9,6 +9,7 @@
 #include "content/database_step_level.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/render/text_layout.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/step_character.h"
 
@@ -106,6 +107,9 @@ void buildChallengeCameraScene(Engine& e) {
     look::dress(panel->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 28, false});
     cm->imageSelectItem = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
                                  [cm] { cm->BTNFUNC_ClickShowItem(); })->gameObject().get<UIImage>();
+    auto* closePanel = cm->imageSelectItem->gameObject().add<BackKey>();
+    closePanel->priority = BackKey::kDialog;
+    closePanel->when = [cm] { return cm->bShowItems; };
     look::ShapeStyle slotStyle;
     slotStyle.fill = look::rgb(150, 140, 175);
     cm->sprLockImg = look::withIcon(look::roundedPicture({170, 130}, slotStyle), look::Icon::Lock, 44,
@@ -138,7 +142,9 @@ void buildChallengeCameraScene(Engine& e) {
     rig.viewer->progressDoneEvent.addListener([] {
         if (ChallengeCameraManager::Instance) ChallengeCameraManager::Instance->ProgressDoneCameraCardUnlock();
     });
-    button(e, "UnlockCancel", cm->goUnlock, {-560, 290}, {130, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); });
+    button(e, "UnlockCancel", cm->goUnlock, {-560, 290}, {130, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); })
+        ->gameObject()
+        .add<BackKey>();
     cm->goUnlock->setActive(false);
 
     cm->popup.goMain = fullObject(e, "Popup", ui);
@@ -151,6 +157,17 @@ void buildChallengeCameraScene(Engine& e) {
         messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", look::kLeaf.fill);
     button(e, "PopupOK", cm->popup.goMain, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
            [cm] { cm->BTNFUNC_PopupOK(); });
+    // Esc on the scan prompt gives up the unlock; on the scan's success it is OK, which keeps it.
+    auto* closePopup = cm->popup.goMain->add<BackKey>();
+    closePopup->priority = BackKey::kDialog;
+    closePopup->onBack.addListener([cm] {
+        if (cm->popup.imageText && cm->popup.imageText->sprite == cm->popup.spriteTextScanComplete) {
+            cm->BTNFUNC_PopupOK();
+            return;
+        }
+        cm->popup.SetActive(false, nullptr);
+        cm->BTNFUNC_UnlockCancel();
+    });
     cm->popup.goMain->setActive(false);
 
     cm->goLoading = fullObject(e, "Loading", ui);

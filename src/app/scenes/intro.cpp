@@ -7,6 +7,7 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
 #include "platform/media/video_player.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/data_control_manager.h"
 #include "shell/intro_manager.h"
@@ -46,6 +47,7 @@ void buildIntroScene(Engine& engine) {
     intro->goLoading = &loading->gameObject();
     Button* skip = shellui::button(engine, "Skip", canvas, {540, 300}, {160, 64}, "Skip", look::kCloud.fill);
     skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
+    skip->gameObject().add<BackKey>();
 }
 
 }  // namespace pl

@@ -8,6 +8,7 @@
 #include "content/content_pack.h"
 #include "content/image_database.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/ui/back_key.h"
 #include "shell/fade_in_out.h"
 #include "shell/load_manager.h"
 #include "shell/loading_scene_manager.h"
@@ -55,6 +56,7 @@ void buildWarningScene(Engine& engine) {
     auto* warning = popup->gameObject().add<WarningPopup>();
     Button* ok = shellui::button(engine, "OK", &popup->gameObject(), {0, -120}, {200, 70}, "OK", look::kSun.fill);
     ok->onClick.addListener([warning] { warning->OKButtonARWarning(); });
+    ok->gameObject().add<BackKey>()->priority = BackKey::kDialog;
     popup->gameObject().setActive(false);
 
     auto* fade = engine.createObject("FadeInOut")->add<FadeInOut>();
