@@ -9,6 +9,7 @@
 #include "content/content_pack.h"
 #include "platform/core/log.h"
 #include "platform/media/matrix_bridge.h"
+#include "platform/render/mesh.h"
 
 namespace pl {
 
@@ -24,7 +25,9 @@ class Checker {
 public:
     explicit Checker(PackCheckReport& report) : report_(report), orb_(cv::ORB::create()) { orb_->setMaxFeatures(1000); }
 
-    void problem(const std::string& line) { report_.problems.push_back(line); }
+    // Names and texts in a line come from the pack: a name holding a line break must not forge
+    // a line of the report.
+    void problem(const std::string& line) { report_.problems.push_back(Log::escaped(line)); }
 
     template <class List>
     void noneEntries(const std::string& where, const List& list) {
@@ -117,9 +120,17 @@ void checkCatalogue(Checker& c, const ImageDatabase& db) {
                   std::to_string(db.speakingList.step.size()) + " speaking steps");
 }
 
-void checkUnit(Checker& c, const std::string& where, const DatabaseUnitLevel& u) {
+// Loaded as the colouring scene loads it; a model that cannot be used is its loader's one line.
+void checkModel(const AssetLoader& loader, const std::string& asset) {
+    if (auto file = loader.findFile(asset, {".obj"}, true)) loadObjMesh(*file);
+}
+
+void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, const DatabaseUnitLevel& u) {
     if (!u.tex2DColoringPattern) c.problem(where + ": no colouring page");
-    if (u.goColoringModel.empty()) c.problem(where + ": no colouring model");
+    if (u.goColoringModel.empty())
+        c.problem(where + ": no colouring model");
+    else
+        checkModel(loader, u.goColoringModel);
     c.noneEntries(where + " tex2DReadingPatterns", u.tex2DReadingPatterns);
     c.noneEntries(where + " audioClipsReadingSentence", u.audioClipsReadingSentence);
     c.noneEntries(where + " audioClipsSpeakingSentence", u.audioClipsSpeakingSentence);
@@ -149,7 +160,7 @@ PackCheckReport checkPack(const std::string& packDir) {
 
     std::vector<std::string> logged;
     int sink = Log::addSink([&](const LogLine& line) {
-        if (line.level == LogLevel::Error || line.text.starts_with("STEP : ")) logged.push_back(line.text);
+        if (line.level == LogLevel::Error || line.text.starts_with("STEP : ")) logged.push_back(Log::escaped(line.text));
     });
     Engine engine;
     AssetLoader loader(packDir);
@@ -190,7 +201,7 @@ PackCheckReport checkPack(const std::string& packDir) {
             auto* u = createUnitLevel(engine, loader, step, unit);
             if (!u) continue;
             ++report.records;
-            checkUnit(c, unitLevelAsset(step, unit), *u);
+            checkUnit(c, loader, unitLevelAsset(step, unit), *u);
             loader.loadClip(chantAsset(step, unit));
         }
         if (auto* cam = createARCamera(engine, loader, step)) {
@@ -210,6 +221,9 @@ PackCheckReport checkPack(const std::string& packDir) {
     {
         ModelingDatabase models;
         if (readModelingDatabase(loader, models)) ++report.records;
+        for (const auto& step : models.coloringModelList.step)
+            for (const auto& model : step.unit_prefabs)
+                if (!model.empty()) checkModel(loader, model);
         StepUIManager ui;
         if (readStepUI(loader, ui)) ++report.records;
     }
