@@ -25,7 +25,12 @@ LogState& state() {
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
-std::string Log::quoted(std::string_view text) { return "\"" + escaped(text) + "\""; }
+std::string Log::quoted(std::string_view text) {
+    std::string out(1, '"');
+    out.append(escaped(text));
+    out.push_back('"');
+    return out;
+}
 
 std::string Log::escaped(std::string_view text) {
     std::string out;
