@@ -84,6 +84,26 @@ void printOxfordTable() {
     }
 }
 
+// The colour painting as the app sees a colour card: trained from the prepared reference
+// (blue, green, red, as the camera scenes prepare a card) and searched in a camera frame
+// (red, green, blue, alpha), so a trained grey that differs from the frame's grey shows here.
+void printColourTable() {
+    const std::string root = datasetsDir() + "/oxford-affine/graf/";
+    cv::Mat reference = cv::imread(root + "img1.png", cv::IMREAD_COLOR);
+    if (reference.empty()) {
+        std::printf("\ngraf colour: not found under %s\n", root.c_str());
+        return;
+    }
+    std::printf("\ngraf in colour: prepared reference trained, RGBA camera frame searched\n");
+    for (int n = 2; n <= 3; ++n) {
+        cv::Mat bgr = cv::imread(root + "img" + std::to_string(n) + ".png", cv::IMREAD_COLOR), frame;
+        cv::cvtColor(bgr, frame, cv::COLOR_BGR2RGBA);
+        cv::Mat truth = readHomography(root + "H1to" + std::to_string(n) + "p");
+        printRow("colour 1->" + std::to_string(n), search(reference, frame, truth, false),
+                 search(reference, frame, truth, true));
+    }
+}
+
 cv::Mat generatedPicture(int w, int h, unsigned seed) {
     cv::RNG rng(seed);
     cv::Mat img(h, w, CV_8UC1);
@@ -153,6 +173,7 @@ BENCHMARK(BM_OxfordGrafSearch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
     printOxfordTable();
+    printColourTable();
     printSyntheticTable();
     std::printf("\n");
     benchmark::Initialize(&argc, argv);

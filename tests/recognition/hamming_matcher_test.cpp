@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 #include "recognition/hamming_matcher.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 #include "recognition/pattern_detector.h"
 #include "support/paths.h"
 

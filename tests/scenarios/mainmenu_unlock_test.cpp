@@ -101,7 +101,8 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         const double t0 = c.engine.timeExact();
         auto card = c.app->loader().loadPicture("Cards/Step1/unit01");
         ASSERT_TRUE(card);
-        c.devices.back->show(*card, t0 + 1.0, t0 + 4.0, CardPose{});
+        // Tipped back a little: held exactly head-on, the 4:3 card's pose has two mirror solutions.
+        c.devices.back->show(*card, t0 + 1.0, t0 + 4.0, CardPose{.tiltX = -8});
         c.engine.frame();
         ASSERT_TRUE(c.tap("PopupOK"));
         EXPECT_EQ(clicks(), before + 2);

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 
 #include <cmath>
 #include <opencv2/imgproc.hpp>
