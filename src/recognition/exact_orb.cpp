@@ -1,6 +1,7 @@
 #include "recognition/exact_orb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <opencv2/core/utility.hpp>
@@ -148,13 +149,15 @@ __attribute__((target("avx2"))) void fastScoresAvx2(const cv::Mat& img, cv::Mat&
 }
 #endif
 
+std::atomic<bool> vectorCode{true};
+
 bool hasAvx2() {
 #ifdef PL_ORB_X86
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return has;
+    return has && vectorCode.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
@@ -284,6 +287,8 @@ const std::vector<int>& rowEnds() {
 
 }  // namespace
 
+bool ExactOrb::useVectorCode(bool on) { return vectorCode.exchange(on); }
+
 ExactOrb::ExactOrb(int nfeatures) : orb_(cv::ORB::create(nfeatures)) {}
 
 bool ExactOrb::computesItself() const {
@@ -373,6 +378,13 @@ void ExactOrb::detectAndCompute(cv::InputArray image, cv::InputArray mask, std::
     }
     if (image.empty()) return;  // as OpenCV: nothing is touched
     const bool describeThem = descriptors.needed();
+    // A picture one pixel wide or high has empty upper levels, on which OpenCV's ORB throws;
+    // it has no keypoints.
+    if (image.cols() < 2 || image.rows() < 2) {
+        keypoints.clear();
+        if (describeThem) descriptors.release();
+        return;
+    }
     buildPyramid(image.getMat());
     cv::parallel_for_(
         cv::Range(0, kLevels),

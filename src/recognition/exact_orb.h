@@ -18,6 +18,9 @@ public:
 
     // True when our own code computes the features with the current parameters.
     bool computesItself() const;
+    // Off: the portable code even where the processor has vector instructions (tests compare
+    // both). Returns the setting before.
+    static bool useVectorCode(bool on);
 
     void detectAndCompute(cv::InputArray image, cv::InputArray mask, std::vector<cv::KeyPoint>& keypoints,
                           cv::OutputArray descriptors, bool useProvidedKeypoints = false) override;
