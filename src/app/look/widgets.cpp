@@ -5,6 +5,7 @@
 
 #include "app/look/press_feedback.h"
 #include "app/look/shapes.h"
+#include "platform/render/text_layout.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/button_audio.h"
 
@@ -26,6 +27,15 @@ UIText* labelOf(GameObject& o) {
             if (auto* t = c->get<UIText>()) return t;
     }
     return nullptr;
+}
+
+// Below this a label beside an icon is too small for a beginning reader.
+constexpr int kSmallestLabel = 20;
+
+bool fits(const UIText& text, Vec2 box) {
+    TextImage image;
+    if (!layoutText(text, nullptr, 1, box.x, box.y, image)) return true;
+    return image.width <= box.x + 0.5f && image.height <= box.y + 0.5f;
 }
 
 Vec2 sizeOf(GameObject& o) {
@@ -69,11 +79,10 @@ void dress(UIImage* image, const Dress& d) {
         const float x = -size.x * 0.5f + side * 0.5f + std::min(18.0f, size.x * 0.08f);
         const float left = x + side * 0.5f + 6, right = size.x * 0.5f - 10;
         if (withLabel) {
-            const float chars = static_cast<float>(label->text.size());
-            const float fits = (right - left) / (0.5f * chars);
-            if (fits >= 20) {
-                label->fontSize = std::min(label->fontSize, static_cast<int>(fits));
-            } else {
+            const int size0 = label->fontSize;
+            while (label->fontSize >= kSmallestLabel && !fits(*label, {right - left, size.y - lip})) --label->fontSize;
+            if (label->fontSize < kSmallestLabel) {
+                label->fontSize = size0;
                 withLabel = false;
                 label->gameObject().setActive(false);
             }

@@ -24,12 +24,12 @@ GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 ancho
 
 void buildReadouts(Engine& e, Coloring& c) {
     auto* canvas = e.createObject("Canvas");
-    canvas->add<Canvas>();
+    canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     // The readouts are for the grown-up tuning the camera: small, on a dark tab in the corner.
-    auto* tab = uiObject(e, "ReadoutTab", canvas, {0, 1}, {75, -45}, {130, 70});
+    auto* tab = uiObject(e, "ReadoutTab", canvas, {0, 1}, {140, -50}, {250, 90});
     look::dress(tab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     tab->get<UIImage>()->raycastTarget = false;
-    auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {75, -28}, {120, 30});
+    auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
     c.txtColorDif = dif->add<UIText>();
     c.txtColorDif->fontSize = 20;
     c.txtColorDif->color = look::kPaper;
@@ -44,20 +44,24 @@ void buildReadouts(Engine& e, Coloring& c) {
     auto* panel = e.createObject("ColoringCameraSetting");
     auto* panelCanvas = panel->add<Canvas>();
     panelCanvas->sortingOrder = 1;
-    auto* panelTab = uiObject(e, "SettingTab", panel, {0, 0}, {180, 36}, {340, 56});
+    panelCanvas->followOrientation(e.screen.width, e.screen.height);
+    // At the top in the middle, clear of the read-outs, the Home button and the example scenes'
+    // controls and previews.
+    auto* panelTab = uiObject(e, "SettingTab", panel, {0.5f, 1}, {0, -40}, {460, 56});
     look::dress(panelTab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     panelTab->get<UIImage>()->raycastTarget = false;
-    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0, 0}, {95, 36}, {150, 40});
+    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0.5f, 1}, {110, -40}, {200, 40});
     look::dress(inputObj->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 10, false});
     auto* inputText = inputObj->add<UIText>();
     inputText->fontSize = 20;
     inputText->color = look::kInk;
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
-    auto* size = uiObject(e, "TextCameraSize", panel, {0, 0}, {260, 36}, {150, 40});
+    auto* size = uiObject(e, "TextCameraSize", panel, {0.5f, 1}, {-110, -40}, {200, 40});
     auto* setting = panel->add<ColoringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->textCameraSize = size->add<UIText>();
+    setting->textCameraSize->raycastTarget = false;
     setting->textCameraSize->fontSize = 20;
     setting->textCameraSize->color = look::kPaper;
     setting->shownInScenes = {"Coloring", "Coloring_test"};
