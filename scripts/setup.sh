@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng
   xvfb
+  desktop-file-utils  # the package check validates the desktop entry with it
 )
 
 missing=()
