@@ -10,7 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
-#include "platform/media/ar_placement.h"
+#include "arscenes/ar_placement.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/mesh.h"
 #include "shell/sound_manager.h"

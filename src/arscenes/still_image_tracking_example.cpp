@@ -5,7 +5,7 @@
 #include "arscenes/rgb_copy.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/media/ar_placement.h"
+#include "arscenes/ar_placement.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Where the course finds its records in a content pack.
 #include <string>
+#include <vector>
 
 namespace pl {
 
@@ -17,6 +18,29 @@ std::string unitLevelAsset(int step, int unit);  // unit written with two digits
 std::string arCameraAsset(int step);
 std::string chantAsset(int step, int unit);
 std::string cameraMusicAsset(int step);
+
+// Opened by the scenes by fixed path, not named by any record.
+inline constexpr const char* kIntroFilmAsset = "Intro/intro";
+inline constexpr const char* kIntroSoundAsset = "Intro/intro_sound";
+inline constexpr const char* kExamplePageAsset = "Colouring/S1U01/page";  // the example scenes' page
+inline constexpr const char* kQuizGameEndAsset = "WordQuiz/game_end";
+// The step character's introduction: step 1, step 2, odd and even units of step 3.
+inline constexpr const char* kSpeakingReadyAssets[] = {"Speaking/ready_step1", "Speaking/ready_step2",
+                                                       "Speaking/ready_step3_odd", "Speaking/ready_step3_even"};
+inline constexpr const char* kQuizReadyAssets[] = {"WordQuiz/ready_step1", "WordQuiz/ready_step2",
+                                                   "WordQuiz/ready_step3_odd", "WordQuiz/ready_step3_even"};
+const std::vector<std::string>& filmEndings();
+
+enum class AssetKind { Record, Picture, Clip, Film };
+
+struct FixedAsset {
+    std::string path;
+    AssetKind kind;
+};
+
+// Every asset the scenes and the shell open by a fixed or computed path, records first: what a
+// pack must hold whatever its records say.
+const std::vector<FixedAsset>& fixedAssets();
 
 // The demo pack beside the program (the build folder) or installed with it
 // (<program>/../share/pagelens/demo-pack); empty when neither is there.

@@ -89,12 +89,15 @@ std::string DatabaseUnitLevel::speakingSentence(const std::string& clipName) {
     return withFullStop(quotesAndQuestions(std::move(text)));
 }
 
+// A clip that is none was reported where it failed to load; its text stays empty (lists keep
+// their length) without a second line about the name it does not have.
 void DatabaseUnitLevel::Set() {
     for (auto& clip : audioClipsReadingSentence) {
         listReadingWords.emplace_back();
-        listReadingSentence.push_back(readingSentence(assetNameOf(clip), listReadingWords.back()));
+        listReadingSentence.push_back(clip ? readingSentence(clip->name, listReadingWords.back()) : std::string());
     }
-    for (auto& clip : audioClipsSpeakingSentence) listSpeakingSentences.push_back(speakingSentence(assetNameOf(clip)));
+    for (auto& clip : audioClipsSpeakingSentence)
+        listSpeakingSentences.push_back(clip ? speakingSentence(clip->name) : std::string());
 }
 
 UIPictureRef DatabaseUnitLevel::GetWordSprite(const std::string& _name) const { return lookup(spritesWord, _name); }

@@ -1,9 +1,13 @@
 #include "content/pack_check.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <opencv2/calib3d.hpp>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
 #include "content/asset_text.h"
 #include "content/content_pack.h"
@@ -26,10 +30,14 @@ public:
 
     void problem(const std::string& line) { report_.problems.push_back(line); }
 
+    // Entries the record itself leaves empty; one naming a file that failed was reported by the loader.
     template <class List>
-    void noneEntries(const std::string& where, const List& list) {
+    void noneEntries(const std::optional<nlohmann::json>& record, const std::string& where, const char* field,
+                     const List& list) {
+        const nlohmann::json* named = record && record->is_object() && record->contains(field) ? &(*record)[field] : nullptr;
         for (size_t i = 0; i < list.size(); ++i)
-            if (!list[i]) problem(where + "[" + std::to_string(i) + "] is none");
+            if (!list[i] && !(named && named->is_array() && i < named->size() && (*named)[i].is_string()))
+                problem(where + " " + field + "[" + std::to_string(i) + "] is none");
     }
     void sameLength(const std::string& where, const std::string& a, size_t na, const std::string& b, size_t nb) {
         if (na != nb)
@@ -117,15 +125,15 @@ void checkCatalogue(Checker& c, const ImageDatabase& db) {
                   std::to_string(db.speakingList.step.size()) + " speaking steps");
 }
 
-void checkUnit(Checker& c, const std::string& where, const DatabaseUnitLevel& u) {
+void checkUnit(Checker& c, const std::string& where, const std::optional<nlohmann::json>& raw, const DatabaseUnitLevel& u) {
     if (!u.tex2DColoringPattern) c.problem(where + ": no colouring page");
     if (u.goColoringModel.empty()) c.problem(where + ": no colouring model");
-    c.noneEntries(where + " tex2DReadingPatterns", u.tex2DReadingPatterns);
-    c.noneEntries(where + " audioClipsReadingSentence", u.audioClipsReadingSentence);
-    c.noneEntries(where + " audioClipsSpeakingSentence", u.audioClipsSpeakingSentence);
-    c.noneEntries(where + " spritesWord", u.spritesWord);
-    c.noneEntries(where + " spritesWordWithString", u.spritesWordWithString);
-    c.noneEntries(where + " audioClipsWord", u.audioClipsWord);
+    c.noneEntries(raw, where, "tex2DReadingPatterns", u.tex2DReadingPatterns);
+    c.noneEntries(raw, where, "audioClipsReadingSentence", u.audioClipsReadingSentence);
+    c.noneEntries(raw, where, "audioClipsSpeakingSentence", u.audioClipsSpeakingSentence);
+    c.noneEntries(raw, where, "spritesWord", u.spritesWord);
+    c.noneEntries(raw, where, "spritesWordWithString", u.spritesWordWithString);
+    c.noneEntries(raw, where, "audioClipsWord", u.audioClipsWord);
     c.sameLength(where, "tex2DReadingPatterns", u.tex2DReadingPatterns.size(), "audioClipsReadingSentence",
                  u.audioClipsReadingSentence.size());
     c.sameLength(where, "spritesWord", u.spritesWord.size(), "spritesWordWithString", u.spritesWordWithString.size());
@@ -140,6 +148,107 @@ void checkUnit(Checker& c, const std::string& where, const DatabaseUnitLevel& u)
     if (u.tex2DColoringPattern) c.patternGroup(where + " colouring page", {u.tex2DColoringPattern});
 }
 
+// Opening everything the scenes open by fixed path: clips and pictures decoded, the film's
+// first frame read.
+void checkFixedAssets(AssetLoader& loader, Checker& c) {
+    for (const FixedAsset& a : fixedAssets()) switch (a.kind) {
+            case AssetKind::Record: break;  // read by the record steps below
+            case AssetKind::Clip: loader.loadClip(a.path); break;
+            case AssetKind::Picture: loader.loadPicture(a.path); break;
+            case AssetKind::Film:
+                if (auto file = loader.findFile(a.path, filmEndings())) {
+                    const auto level = cv::utils::logging::getLogLevel();
+                    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);  // the line below says it
+                    cv::VideoCapture film;
+                    cv::Mat frame;
+                    if (!film.open(*file) || !film.read(frame) || frame.empty())
+                        c.problem("film unreadable: \"" + a.path + "\"");
+                    cv::utils::logging::setLogLevel(level);
+                }
+                break;
+        }
+}
+
+void checkCharacter(AssetLoader& loader, Checker& c, PackCheckReport& report, const DatabaseStepLevel& rec,
+                    const std::string& where) {
+    if (rec.stepCharacterAsset.empty()) {
+        c.problem(where + ": no step character");
+        return;
+    }
+    CharacterRecord character;
+    if (!readCharacter(loader, rec.stepCharacterAsset, character)) return;
+    ++report.records;
+    for (int anim : {0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9})
+        if (anim >= static_cast<int>(character.unitAnimation.size()) || character.unitAnimation[anim].empty())
+            c.problem(rec.stepCharacterAsset + ": no frames for animation " + std::to_string(anim));
+}
+
+void checkStepRecord(Engine& engine, AssetLoader& loader, Checker& c, PackCheckReport& report, int step) {
+    auto* rec = createStepLevel(engine, loader, step);
+    if (!rec) return;
+    ++report.records;
+    const std::string where = stepLevelAsset(step);
+    const auto raw = loader.loadJson(where);
+    c.noneEntries(raw, where, "cardImages", rec->cardImages);
+    c.noneEntries(raw, where, "cameraUnlockImages", rec->cameraUnlockImages);
+    if (rec->cardImages.size() != static_cast<size_t>(kUnitsPerStep))
+        c.problem(where + ": " + std::to_string(rec->cardImages.size()) + " unit cards for " +
+                  std::to_string(kUnitsPerStep) + " units");
+    if (rec->cameraUnlockImages.size() != static_cast<size_t>(kCameraItemsPerStep))
+        c.problem(where + ": " + std::to_string(rec->cameraUnlockImages.size()) + " camera cards for " +
+                  std::to_string(kCameraItemsPerStep) + " camera items");
+    c.patternGroup(where + " unit cards", rec->cardImages);
+    c.patternGroup(where + " camera cards", rec->cameraUnlockImages);
+    checkCharacter(loader, c, report, *rec, where);
+}
+
+void checkCameraRecord(Engine& engine, AssetLoader& loader, Checker& c, PackCheckReport& report, int step) {
+    auto* cam = createARCamera(engine, loader, step);
+    if (!cam) return;
+    ++report.records;
+    const std::string where = arCameraAsset(step);
+    const auto raw = loader.loadJson(where);
+    c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "spritesSelectRealImage",
+                 cam->spritesSelectRealImage.size());
+    c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "spriteSelectCharacterImage",
+                 cam->spriteSelectCharacterImage.size());
+    c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "bFlipX", cam->bFlipX.size());
+    c.noneEntries(raw, where, "spritesPicture", cam->spritesPicture);
+}
+
+void checkSoundRecord(AssetLoader& loader, Checker& c, PackCheckReport& report) {
+    auto sounds = loader.loadJson(kSoundManagerAsset);
+    if (!sounds) return;
+    ++report.records;
+    const std::string where = std::string("record \"") + kSoundManagerAsset + "\": ";
+    auto players = sounds->find("audioSources");
+    if (players == sounds->end() || !players->is_array() || players->size() != 4) {
+        c.problem(where + "audioSources needs four players");
+        return;
+    }
+    for (auto& p : *players)
+        if (p.is_object() && p.contains("clip") && p["clip"].is_string())
+            loader.loadClip(p["clip"].get<std::string>());
+        else
+            c.problem(where + "a player without a clip");
+}
+
+// The catalogue's line for a reading page without its picture or clip repeats the loader's line
+// when the record names both and a file is what is missing.
+bool repeatsAnAssetLine(const std::string& line, const std::optional<nlohmann::json>& catalogue) {
+    int s = 0, u = 0, d = 0;
+    char tail[32] = {};
+    if (!catalogue || std::sscanf(line.c_str(), "Step:%d_Unit:%d_Data:%d%31[^\n]", &s, &u, &d, tail) != 4 ||
+        std::string(tail) != "Pattern Or Clip is None")
+        return false;
+    const nlohmann::json::json_pointer at("/readingPatternList/step/" + std::to_string(s) + "/unit/" +
+                                          std::to_string(u) + "/data/" + std::to_string(d));
+    if (!catalogue->contains(at)) return false;
+    const auto& page = (*catalogue)[at];
+    return page.is_object() && page.value("pattern", nlohmann::json()).is_string() &&
+           page.value("clipReading", nlohmann::json()).is_string();
+}
+
 }  // namespace
 
 PackCheckReport checkPack(const std::string& packDir) {
@@ -148,83 +257,40 @@ PackCheckReport checkPack(const std::string& packDir) {
     if (!std::filesystem::is_directory(packDir, ec)) return report;
 
     std::vector<std::string> logged;
-    int sink = Log::addSink([&](const LogLine& line) {
-        if (line.level == LogLevel::Error || line.text.starts_with("STEP : ")) logged.push_back(line.text);
-    });
     Engine engine;
     AssetLoader loader(packDir);
+    // Read before the lines are gathered: the catalogue's own read below reports its problems.
+    const std::optional<nlohmann::json> catalogueJson = loader.loadJson(kImageDatabaseAsset);
+    int sink = Log::addSink([&](const LogLine& line) {
+        if (line.level != LogLevel::Error && !line.text.starts_with("STEP : ")) return;
+        if (repeatsAnAssetLine(line.text, catalogueJson)) return;
+        // One line per problem, however many records name the same missing file.
+        if (std::find(logged.begin(), logged.end(), line.text) == logged.end()) logged.push_back(line.text);
+    });
     Checker c(report);
 
-    auto* catalogue = createImageDatabase(engine, loader);
-    if (catalogue) {
+    if (auto* catalogue = createImageDatabase(engine, loader)) {
         report.readable = true;
         ++report.records;
         checkCatalogue(c, *catalogue);
     }
     for (int step = 1; step <= kSteps; ++step) {
-        auto* rec = createStepLevel(engine, loader, step);
-        if (!rec) continue;
-        ++report.records;
-        std::string where = stepLevelAsset(step);
-        c.noneEntries(where + " cardImages", rec->cardImages);
-        c.noneEntries(where + " cameraUnlockImages", rec->cameraUnlockImages);
-        if (rec->cardImages.size() != static_cast<size_t>(kUnitsPerStep))
-            c.problem(where + ": " + std::to_string(rec->cardImages.size()) + " unit cards for " +
-                      std::to_string(kUnitsPerStep) + " units");
-        if (rec->cameraUnlockImages.size() != static_cast<size_t>(kCameraItemsPerStep))
-            c.problem(where + ": " + std::to_string(rec->cameraUnlockImages.size()) + " camera cards for " +
-                      std::to_string(kCameraItemsPerStep) + " camera items");
-        c.patternGroup(where + " unit cards", rec->cardImages);
-        c.patternGroup(where + " camera cards", rec->cameraUnlockImages);
-        CharacterRecord character;
-        if (rec->stepCharacterAsset.empty())
-            c.problem(where + ": no step character");
-        else if (readCharacter(loader, rec->stepCharacterAsset, character)) {
-            ++report.records;
-            for (int anim : {0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9})
-                if (anim >= static_cast<int>(character.unitAnimation.size()) || character.unitAnimation[anim].empty())
-                    c.problem(rec->stepCharacterAsset + ": no frames for animation " + std::to_string(anim));
-        }
-
-        for (int unit = 1; unit <= kUnitsPerStep; ++unit) {
-            auto* u = createUnitLevel(engine, loader, step, unit);
-            if (!u) continue;
-            ++report.records;
-            checkUnit(c, unitLevelAsset(step, unit), *u);
-            loader.loadClip(chantAsset(step, unit));
-        }
-        if (auto* cam = createARCamera(engine, loader, step)) {
-            ++report.records;
-            std::string cw = arCameraAsset(step);
-            c.sameLength(cw, "spritesPicture", cam->spritesPicture.size(), "spritesSelectRealImage",
-                         cam->spritesSelectRealImage.size());
-            c.sameLength(cw, "spritesPicture", cam->spritesPicture.size(), "spriteSelectCharacterImage",
-                         cam->spriteSelectCharacterImage.size());
-            c.sameLength(cw, "spritesPicture", cam->spritesPicture.size(), "bFlipX", cam->bFlipX.size());
-            c.noneEntries(cw + " spritesPicture", cam->spritesPicture);
-        }
-        loader.loadClip(cameraMusicAsset(step));
+        checkStepRecord(engine, loader, c, report, step);
+        for (int unit = 1; unit <= kUnitsPerStep; ++unit)
+            if (auto* u = createUnitLevel(engine, loader, step, unit)) {
+                ++report.records;
+                checkUnit(c, unitLevelAsset(step, unit), loader.loadJson(unitLevelAsset(step, unit)), *u);
+            }
+        checkCameraRecord(engine, loader, c, report, step);
         engine.frame();  // released records go
         loader.releaseUnused();
     }
-    {
-        ModelingDatabase models;
-        if (readModelingDatabase(loader, models)) ++report.records;
-        StepUIManager ui;
-        if (readStepUI(loader, ui)) ++report.records;
-    }
-    if (auto sounds = loader.loadJson(kSoundManagerAsset)) {
-        ++report.records;
-        auto players = sounds->find("audioSources");
-        if (players == sounds->end() || !players->is_array() || players->size() != 4)
-            c.problem(std::string("record \"") + kSoundManagerAsset + "\": audioSources needs four players");
-        else
-            for (auto& p : *players)
-                if (p.is_object() && p.contains("clip") && p["clip"].is_string())
-                    loader.loadClip(p["clip"].get<std::string>());
-                else
-                    c.problem(std::string("record \"") + kSoundManagerAsset + "\": a player without a clip");
-    }
+    ModelingDatabase models;
+    if (readModelingDatabase(loader, models)) ++report.records;
+    StepUIManager ui;
+    if (readStepUI(loader, ui)) ++report.records;
+    checkSoundRecord(loader, c, report);
+    checkFixedAssets(loader, c);
     Log::removeSink(sink);
     report.problems.insert(report.problems.begin(), logged.begin(), logged.end());
     return report;

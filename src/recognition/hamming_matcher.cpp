@@ -1,13 +1,50 @@
 #include "recognition/hamming_matcher.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#define PL_MATCHER_X86 1
+#endif
 
 namespace pl {
 namespace {
 
+using NearestTwo = HammingMatcher::NearestTwo;
+using Path = HammingMatcher::Path;
+
+constexpr int kWords = 4;        // ORB's 32-byte descriptor in 64-bit words
+constexpr int kRowBytes = kWords * 8;
+constexpr int kQueryBlock = 4;   // query rows compared with a train row while it is loaded
+
+__attribute__((always_inline)) inline uint64_t load64(const uchar* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Keeps the two smallest distances; strictly smaller only, so an equal later train row never
+// displaces an earlier one, which is OpenCV's tie rule.
+__attribute__((always_inline)) inline void offer(NearestTwo& b, int d, int j) {
+    if (d < b.distance[1]) {
+        if (b.distance[0] > d) {
+            b.distance[1] = b.distance[0];
+            b.trainIdx[1] = b.trainIdx[0];
+            b.distance[0] = d;
+            b.trainIdx[0] = j;
+        } else {
+            b.distance[1] = d;
+            b.trainIdx[1] = j;
+        }
+    }
+}
+
+constexpr NearestTwo kNone{{-1, -1}, {INT_MAX, INT_MAX}};
+
+// Any width, any k: the general search, k smallest in ascending order.
 struct RowSearch {
     const cv::Mat* query;
     const cv::Mat* train;
@@ -16,29 +53,13 @@ struct RowSearch {
     cv::Mat* dist;  // query rows x k, CV_32S
 };
 
-__attribute__((always_inline)) inline uint64_t load64(const uchar* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 __attribute__((always_inline)) inline int hamming(const uchar* a, const uchar* b, int words, int tail) {
     int d = 0;
-    int w = 0;
-    for (; w + 4 <= words; w += 4) {
-        const uchar* pa = a + w * 8;
-        const uchar* pb = b + w * 8;
-        d += __builtin_popcountll(load64(pa) ^ load64(pb)) + __builtin_popcountll(load64(pa + 8) ^ load64(pb + 8)) +
-             __builtin_popcountll(load64(pa + 16) ^ load64(pb + 16)) +
-             __builtin_popcountll(load64(pa + 24) ^ load64(pb + 24));
-    }
-    for (; w < words; ++w) d += __builtin_popcountll(load64(a + w * 8) ^ load64(b + w * 8));
+    for (int w = 0; w < words; ++w) d += __builtin_popcountll(load64(a + w * 8) ^ load64(b + w * 8));
     for (int t = words * 8; t < words * 8 + tail; ++t) d += __builtin_popcount(unsigned(a[t] ^ b[t]));
     return d;
 }
 
-// Keeps the k smallest distances in ascending order; a later train row never displaces an
-// equal earlier one, which is OpenCV's tie rule.
 __attribute__((always_inline)) inline void searchRange(const RowSearch& s, const cv::Range& range) {
     const int cols = s.train->cols;
     const int words = cols / 8;
@@ -52,25 +73,6 @@ __attribute__((always_inline)) inline void searchRange(const RowSearch& s, const
         for (int n = 0; n < k; ++n) {
             bidx[n] = -1;
             bdist[n] = INT_MAX;
-        }
-        if (k == 2) {
-            int d0 = INT_MAX, d1 = INT_MAX, i0 = -1, i1 = -1;
-            for (int j = 0; j < rows; ++j) {
-                int d = hamming(q, s.train->ptr<uchar>(j), words, tail);
-                if (d < d1) {
-                    if (d0 > d) {
-                        d1 = d0;
-                        i1 = i0;
-                        d0 = d;
-                        i0 = j;
-                    } else {
-                        d1 = d;
-                        i1 = j;
-                    }
-                }
-            }
-            bidx[0] = i0, bidx[1] = i1, bdist[0] = d0, bdist[1] = d1;
-            continue;
         }
         for (int j = 0; j < rows; ++j) {
             int d = hamming(q, s.train->ptr<uchar>(j), words, tail);
@@ -87,107 +89,236 @@ __attribute__((always_inline)) inline void searchRange(const RowSearch& s, const
     }
 }
 
-__attribute__((target("popcnt"))) void searchWithPopcnt(const RowSearch& s, const cv::Range& range) {
-    searchRange(s, range);
+// Without the instruction the compiler calls a library routine per word; this is faster.
+__attribute__((always_inline)) inline int bitCount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((x * 0x0101010101010101ull) >> 56);
 }
 
-void searchPortable(const RowSearch& s, const cv::Range& range) { searchRange(s, range); }
-
-bool cpuHasPopcnt() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return has;
+template <bool kHardware>
+__attribute__((always_inline)) inline int count(uint64_t x) {
+    if constexpr (kHardware) return __builtin_popcountll(x);
+    return bitCount(x);
 }
 
-bool cpuHasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return has;
+// 32-byte rows, two nearest, scalar: a block of query rows against each train row in turn.
+template <bool kHardware>
+__attribute__((always_inline)) inline void twoScalarRange(const cv::Mat& query, const cv::Mat& train, NearestTwo* out,
+                                                          const cv::Range& range) {
+    const int rows = train.rows;
+    for (int i = range.start; i < range.end; i += kQueryBlock) {
+        const int n = std::min(kQueryBlock, range.end - i);
+        uint64_t q[kQueryBlock][kWords];
+        NearestTwo best[kQueryBlock];
+        for (int b = 0; b < kQueryBlock; ++b) {
+            // A short block repeats its last row; the copies are never written out.
+            const uchar* row = query.ptr<uchar>(i + std::min(b, n - 1));
+            for (int w = 0; w < kWords; ++w) q[b][w] = load64(row + w * 8);
+            best[b] = kNone;
+        }
+        for (int j = 0; j < rows; ++j) {
+            const uchar* t = train.ptr<uchar>(j);
+            const uint64_t t0 = load64(t), t1 = load64(t + 8), t2 = load64(t + 16), t3 = load64(t + 24);
+#pragma GCC unroll 4
+            for (int b = 0; b < kQueryBlock; ++b) {
+                const int d = count<kHardware>(q[b][0] ^ t0) + count<kHardware>(q[b][1] ^ t1) +
+                              count<kHardware>(q[b][2] ^ t2) + count<kHardware>(q[b][3] ^ t3);
+                if (d < best[b].distance[1]) offer(best[b], d, j);
+            }
+        }
+        for (int b = 0; b < n; ++b) out[i + b] = best[b];
+    }
 }
 
-constexpr int kVectorCols = 32;  // ORB's descriptor: four 64-bit words
-constexpr int kLanes = 4;        // train rows per 256-bit register
+void searchPortable(const RowSearch& s, const cv::Range& r) { searchRange(s, r); }
+void twoPortable(const cv::Mat& q, const cv::Mat& t, NearestTwo* out, const cv::Range& r) {
+    twoScalarRange<false>(q, t, out, r);
+}
 
-// Word w of train rows 4g..4g+3 side by side, so one XOR compares a query word with four rows
-// and the byte sums of a row's four words land in one 64-bit lane. Rows past the end are zero
-// and never reported.
-void interleave(const cv::Mat& train, std::vector<uint64_t>& out) {
-    const int groups = (train.rows + kLanes - 1) / kLanes;
-    out.assign(size_t(groups) * 4 * kLanes, 0);
+#ifdef PL_MATCHER_X86
+__attribute__((target("popcnt"))) void searchPopcnt(const RowSearch& s, const cv::Range& r) { searchRange(s, r); }
+__attribute__((target("popcnt"))) void twoPopcnt(const cv::Mat& q, const cv::Mat& t, NearestTwo* out,
+                                                 const cv::Range& r) {
+    twoScalarRange<true>(q, t, out, r);
+}
+
+// Word w of train rows lanes*g .. lanes*g + lanes - 1 side by side, so one XOR compares a query
+// word with a vector's width of rows and the counts of a row's four words add up in its lane.
+// Rows past the end are zero and masked off.
+void interleave(const cv::Mat& train, int lanes, std::vector<uint64_t>& out) {
+    const int groups = (train.rows + lanes - 1) / lanes;
+    out.assign(size_t(groups) * kWords * size_t(lanes), 0);
     for (int j = 0; j < train.rows; ++j) {
         const uchar* row = train.ptr<uchar>(j);
-        uint64_t* group = out.data() + size_t(j / kLanes) * 4 * kLanes;
-        for (int w = 0; w < 4; ++w) group[w * kLanes + j % kLanes] = load64(row + w * 8);
+        uint64_t* group = out.data() + size_t(j / lanes) * kWords * size_t(lanes);
+        for (int w = 0; w < kWords; ++w) group[w * lanes + j % lanes] = load64(row + w * 8);
     }
 }
 
-// Same rule as the scalar search: strictly smaller only, so an equal later row never displaces
-// an earlier one.
-__attribute__((always_inline)) inline void offer(HammingMatcher::NearestTwo& b, int d, int j) {
-    if (d < b.distance[1]) {
-        if (b.distance[0] > d) {
-            b.distance[1] = b.distance[0];
-            b.trainIdx[1] = b.trainIdx[0];
-            b.distance[0] = d;
-            b.trainIdx[0] = j;
-        } else {
-            b.distance[1] = d;
-            b.trainIdx[1] = j;
-        }
+// The lanes of `mask` (rows of one group, ascending) offered in train order.
+__attribute__((always_inline)) inline void offerLanes(NearestTwo& best, const int64_t* lane, unsigned mask, int first) {
+    while (mask) {
+        const int l = __builtin_ctz(mask);
+        offer(best, int(lane[l]), first + l);
+        mask &= mask - 1;
     }
 }
+
+constexpr int kAvx2Lanes = 4;
+constexpr int kAvx2Block = 2;  // sixteen vector registers: two query rows stay in them
 
 __attribute__((target("avx2"), always_inline)) inline __m256i bytePopcount(__m256i table, __m256i low, __m256i x) {
     return _mm256_add_epi8(_mm256_shuffle_epi8(table, _mm256_and_si256(x, low)),
                            _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(x, 4), low)));
 }
 
-__attribute__((target("avx2,popcnt"))) void searchTwoVector(const cv::Mat& query, const uint64_t* interleaved,
-                                                            int trainRows, HammingMatcher::NearestTwo* out,
-                                                            const cv::Range& range) {
-    const __m256i nibbleCount =
+__attribute__((target("avx2,popcnt"))) void twoAvx2(const cv::Mat& query, const uint64_t* groups, int trainRows,
+                                                    NearestTwo* out, const cv::Range& range) {
+    const __m256i table =
         _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-    const __m256i lowNibble = _mm256_set1_epi8(0x0f);
+    const __m256i low = _mm256_set1_epi8(0x0f);
     const __m256i zero = _mm256_setzero_si256();
-    const int groups = (trainRows + kLanes - 1) / kLanes;
-    for (int i = range.start; i < range.end; ++i) {
-        const uchar* q = query.ptr<uchar>(i);
-        const __m256i q0 = _mm256_set1_epi64x(static_cast<long long>(load64(q)));
-        const __m256i q1 = _mm256_set1_epi64x(static_cast<long long>(load64(q + 8)));
-        const __m256i q2 = _mm256_set1_epi64x(static_cast<long long>(load64(q + 16)));
-        const __m256i q3 = _mm256_set1_epi64x(static_cast<long long>(load64(q + 24)));
-        HammingMatcher::NearestTwo best{{-1, -1}, {INT_MAX, INT_MAX}};
-        __m256i bound = _mm256_set1_epi64x(INT_MAX);
-        for (int g = 0; g < groups; ++g) {
-            const __m256i* t = reinterpret_cast<const __m256i*>(interleaved + size_t(g) * 4 * kLanes);
-            const __m256i c01 = _mm256_add_epi8(bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t), q0)),
-                                                bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t + 1), q1)));
-            const __m256i c23 = _mm256_add_epi8(bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t + 2), q2)),
-                                                bytePopcount(nibbleCount, lowNibble, _mm256_xor_si256(_mm256_loadu_si256(t + 3), q3)));
-            const __m256i d = _mm256_sad_epu8(_mm256_add_epi8(c01, c23), zero);
-            // Most groups hold no row closer than the second best so far.
-            if (!_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(bound, d)))) continue;
-            alignas(32) int64_t lane[kLanes];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(lane), d);
-            const int first = g * kLanes;
-            const int count = std::min(kLanes, trainRows - first);
-            for (int l = 0; l < count; ++l) offer(best, int(lane[l]), first + l);
-            bound = _mm256_set1_epi64x(best.distance[1]);
+    const int ngroups = (trainRows + kAvx2Lanes - 1) / kAvx2Lanes;
+    const unsigned lastValid = (1u << (trainRows - (ngroups - 1) * kAvx2Lanes)) - 1;
+    for (int i = range.start; i < range.end; i += kAvx2Block) {
+        const int n = std::min(kAvx2Block, range.end - i);
+        __m256i q[kAvx2Block][kWords];
+        __m256i bound[kAvx2Block];
+        NearestTwo best[kAvx2Block];
+        for (int b = 0; b < kAvx2Block; ++b) {
+            const uchar* row = query.ptr<uchar>(i + std::min(b, n - 1));
+            for (int w = 0; w < kWords; ++w) q[b][w] = _mm256_set1_epi64x(static_cast<long long>(load64(row + w * 8)));
+            bound[b] = _mm256_set1_epi64x(INT_MAX);
+            best[b] = kNone;
         }
-        out[i] = best;
+        for (int g = 0; g < ngroups; ++g) {
+            const __m256i* t = reinterpret_cast<const __m256i*>(groups + size_t(g) * kWords * kAvx2Lanes);
+            const __m256i t0 = _mm256_loadu_si256(t), t1 = _mm256_loadu_si256(t + 1), t2 = _mm256_loadu_si256(t + 2),
+                          t3 = _mm256_loadu_si256(t + 3);
+            const unsigned valid = g + 1 < ngroups ? 0xfu : lastValid;
+#pragma GCC unroll 2
+            for (int b = 0; b < kAvx2Block; ++b) {
+                const __m256i c01 = _mm256_add_epi8(bytePopcount(table, low, _mm256_xor_si256(t0, q[b][0])),
+                                                    bytePopcount(table, low, _mm256_xor_si256(t1, q[b][1])));
+                const __m256i c23 = _mm256_add_epi8(bytePopcount(table, low, _mm256_xor_si256(t2, q[b][2])),
+                                                    bytePopcount(table, low, _mm256_xor_si256(t3, q[b][3])));
+                const __m256i d = _mm256_sad_epu8(_mm256_add_epi8(c01, c23), zero);
+                // Most groups hold no row closer than the second best so far.
+                const unsigned m =
+                    unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(bound[b], d)))) & valid;
+                if (!m) continue;
+                alignas(32) int64_t lane[kAvx2Lanes];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lane), d);
+                offerLanes(best[b], lane, m, g * kAvx2Lanes);
+                bound[b] = _mm256_set1_epi64x(best[b].distance[1]);
+            }
+        }
+        for (int b = 0; b < n; ++b) out[i + b] = best[b];
     }
+}
+
+constexpr int kAvx512Lanes = 8;
+
+__attribute__((target("avx512f,avx512vpopcntdq,popcnt"))) void twoAvx512(const cv::Mat& query, const uint64_t* groups,
+                                                                         int trainRows, NearestTwo* out,
+                                                                         const cv::Range& range) {
+    const int ngroups = (trainRows + kAvx512Lanes - 1) / kAvx512Lanes;
+    const unsigned lastValid = (1u << (trainRows - (ngroups - 1) * kAvx512Lanes)) - 1;
+    for (int i = range.start; i < range.end; i += kQueryBlock) {
+        const int n = std::min(kQueryBlock, range.end - i);
+        __m512i q[kQueryBlock][kWords];
+        __m512i bound[kQueryBlock];
+        NearestTwo best[kQueryBlock];
+        for (int b = 0; b < kQueryBlock; ++b) {
+            const uchar* row = query.ptr<uchar>(i + std::min(b, n - 1));
+            for (int w = 0; w < kWords; ++w) q[b][w] = _mm512_set1_epi64(static_cast<long long>(load64(row + w * 8)));
+            bound[b] = _mm512_set1_epi64(INT_MAX);
+            best[b] = kNone;
+        }
+        for (int g = 0; g < ngroups; ++g) {
+            const uint64_t* t = groups + size_t(g) * kWords * kAvx512Lanes;
+            const __m512i t0 = _mm512_loadu_si512(t), t1 = _mm512_loadu_si512(t + 8), t2 = _mm512_loadu_si512(t + 16),
+                          t3 = _mm512_loadu_si512(t + 24);
+            const unsigned valid = g + 1 < ngroups ? 0xffu : lastValid;
+#pragma GCC unroll 4
+            for (int b = 0; b < kQueryBlock; ++b) {
+                const __m512i d = _mm512_add_epi64(
+                    _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(t0, q[b][0])),
+                                     _mm512_popcnt_epi64(_mm512_xor_si512(t1, q[b][1]))),
+                    _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(t2, q[b][2])),
+                                     _mm512_popcnt_epi64(_mm512_xor_si512(t3, q[b][3]))));
+                const unsigned m = unsigned(_mm512_cmplt_epi64_mask(d, bound[b])) & valid;
+                if (!m) continue;
+                alignas(64) int64_t lane[kAvx512Lanes];
+                _mm512_store_si512(lane, d);
+                offerLanes(best[b], lane, m, g * kAvx512Lanes);
+                bound[b] = _mm512_set1_epi64(best[b].distance[1]);
+            }
+        }
+        for (int b = 0; b < n; ++b) out[i + b] = best[b];
+    }
+}
+#endif
+
+bool runs(Path path) {
+#ifdef PL_MATCHER_X86
+    __builtin_cpu_init();
+    switch (path) {
+        case Path::Portable: return true;
+        case Path::Popcnt: return __builtin_cpu_supports("popcnt");
+        case Path::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        case Path::Avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq") &&
+                   __builtin_cpu_supports("popcnt");
+    }
+    return false;
+#else
+    return path == Path::Portable;
+#endif
+}
+
+std::atomic<Path>& currentPath() {
+    static std::atomic<Path> path{HammingMatcher::availablePaths().back()};
+    return path;
+}
+
+// Rows of a parallel stripe start on a block boundary so no block is split across threads.
+template <typename Body>
+void forQueryBlocks(int rows, int block, Body body) {
+    const int blocks = (rows + block - 1) / block;
+    cv::parallel_for_(cv::Range(0, blocks), [&](const cv::Range& r) {
+        body(cv::Range(r.start * block, std::min(rows, r.end * block)));
+    });
 }
 
 }  // namespace
 
+const char* HammingMatcher::pathName(Path path) {
+    switch (path) {
+        case Path::Portable: return "portable";
+        case Path::Popcnt: return "popcnt";
+        case Path::Avx2: return "avx2";
+        case Path::Avx512: return "avx512";
+    }
+    return "?";
+}
 
-bool HammingMatcher::usesHardwarePopcount() { return cpuHasPopcnt(); }
+std::vector<HammingMatcher::Path> HammingMatcher::availablePaths() {
+    std::vector<Path> paths;
+    for (Path p : {Path::Portable, Path::Popcnt, Path::Avx2, Path::Avx512})
+        if (runs(p)) paths.push_back(p);
+    return paths;
+}
 
-bool HammingMatcher::usesVectorKernel() { return cpuHasAvx2(); }
+HammingMatcher::Path HammingMatcher::usePath(Path path) {
+    const Path before = currentPath().load();
+    if (runs(path)) currentPath().store(path);
+    return before;
+}
+
+HammingMatcher::Path HammingMatcher::pathInUse() { return currentPath().load(); }
 
 cv::Ptr<cv::DescriptorMatcher> HammingMatcher::clone(bool emptyTrainData) const {
     auto copy = cv::makePtr<HammingMatcher>();
@@ -206,38 +337,62 @@ bool HammingMatcher::fastPathFor(const cv::Mat& query, int k) const {
            query.cols == trainDescCollection[0].cols && query.rows > 0;
 }
 
-// Scalar search of every query row into idx_ / dist_ (query rows x min(k, train rows)).
+// General search of every query row into idx_ / dist_ (query rows x min(k, train rows)).
 void HammingMatcher::search(const cv::Mat& query, int k) {
     const cv::Mat& train = trainDescCollection[0];
     const int kk = std::min(k, train.rows);
-    // Per-thread scratch would be the same size every frame; keeping it avoids reallocating.
+    // Kept between calls: the same size every frame.
     idx_.create(query.rows, kk, CV_32S);
     dist_.create(query.rows, kk, CV_32S);
     RowSearch s{&query, &train, kk, &idx_, &dist_};
-    const bool hw = cpuHasPopcnt();
+#ifdef PL_MATCHER_X86
+    const bool hw = pathInUse() != Path::Portable;
+#else
+    const bool hw = false;
+#endif
     cv::parallel_for_(cv::Range(0, query.rows), [&](const cv::Range& r) {
-        if (hw)
-            searchWithPopcnt(s, r);
-        else
-            searchPortable(s, r);
+#ifdef PL_MATCHER_X86
+        if (hw) return searchPopcnt(s, r);
+#endif
+        searchPortable(s, r);
     });
 }
 
 void HammingMatcher::searchTwo(const cv::Mat& query, NearestTwo* out) {
     const cv::Mat& train = trainDescCollection[0];
-    if (train.rows >= 2 && train.cols == kVectorCols && cpuHasAvx2()) {
-        // Rebuilt on every call: a few microseconds against a millisecond of search, and it can
-        // never disagree with the train rows OpenCV would read.
-        interleave(train, interleaved_);
-        const uint64_t* groups = interleaved_.data();
-        cv::parallel_for_(cv::Range(0, query.rows),
-                          [&](const cv::Range& r) { searchTwoVector(query, groups, train.rows, out, r); });
-        return;
+    const Path path = pathInUse();
+    if (train.cols == kRowBytes) {
+        switch (path) {
+#ifdef PL_MATCHER_X86
+            case Path::Avx512: {
+                // Rebuilt on every call: microseconds against the search, and it can never disagree
+                // with the train rows OpenCV would read.
+                interleave(train, kAvx512Lanes, interleaved_);
+                const uint64_t* groups = interleaved_.data();
+                forQueryBlocks(query.rows, kQueryBlock,
+                               [&](const cv::Range& r) { twoAvx512(query, groups, train.rows, out, r); });
+                return;
+            }
+            case Path::Avx2: {
+                interleave(train, kAvx2Lanes, interleaved_);
+                const uint64_t* groups = interleaved_.data();
+                forQueryBlocks(query.rows, kAvx2Block,
+                               [&](const cv::Range& r) { twoAvx2(query, groups, train.rows, out, r); });
+                return;
+            }
+            case Path::Popcnt:
+                forQueryBlocks(query.rows, kQueryBlock, [&](const cv::Range& r) { twoPopcnt(query, train, out, r); });
+                return;
+#endif
+            default:
+                forQueryBlocks(query.rows, kQueryBlock, [&](const cv::Range& r) { twoPortable(query, train, out, r); });
+                return;
+        }
     }
     search(query, 2);
     for (int q = 0; q < query.rows; ++q) {
         NearestTwo& b = out[q];
-        b = NearestTwo{{-1, -1}, {INT_MAX, INT_MAX}};
+        b = kNone;
         for (int n = 0; n < idx_.cols; ++n) {
             b.trainIdx[n] = idx_.at<int>(q, n);
             b.distance[n] = dist_.at<int>(q, n);
@@ -271,7 +426,8 @@ void HammingMatcher::knnMatchImpl(cv::InputArray queryDescriptors, std::vector<s
         }
         if (mq.empty() && compactResult) matches.pop_back();
     };
-    if (kk == 2) {
+    // One or two neighbours: the nearest of the two-nearest search is the nearest.
+    if (kk <= 2) {
         two_.resize(size_t(query.rows));
         searchTwo(query, two_.data());
         for (int q = 0; q < query.rows; ++q) emit(q, two_[size_t(q)].trainIdx, two_[size_t(q)].distance);

@@ -1,8 +1,10 @@
 #pragma once
 // A brute-force Hamming matcher that answers exactly as OpenCV's (same neighbours, distances,
-// order and ties: earlier train rows win) but counts bits with the CPU's population count, and
-// for 32-byte descriptors with AVX2 four train rows at a time. Anything outside its fast path
-// (masks, several train sets, non-byte descriptors) goes to OpenCV's own implementation.
+// order and ties: earlier train rows win) at the processor's population count speed: a block of
+// query rows is compared with each train row while that row is in registers, with a kernel
+// chosen at run time (AVX-512 with its vector population count, AVX2, the POPCNT instruction,
+// or plain C++ for any other processor). Anything outside its fast path (masks, several train
+// sets, non-byte descriptors) goes to OpenCV's own implementation.
 #include <opencv2/features2d.hpp>
 #include <vector>
 
@@ -17,13 +19,19 @@ public:
         int distance[2];
     };
 
+    // The kernels, slowest first. Every one gives the same answers.
+    enum class Path { Portable, Popcnt, Avx2, Avx512 };
+    static const char* pathName(Path path);
+    // The paths this processor can run, slowest first; the last is the one in use.
+    static std::vector<Path> availablePaths();
+    // Makes every matcher of the process use `path` (tests and benchmarks compare the paths);
+    // a path the processor cannot run is refused. Returns the path in use before.
+    static Path usePath(Path path);
+    static Path pathInUse();
+
     HammingMatcher() : cv::BFMatcher(cv::NORM_HAMMING, false) {}
     static cv::Ptr<HammingMatcher> create() { return cv::makePtr<HammingMatcher>(); }
     cv::Ptr<cv::DescriptorMatcher> clone(bool emptyTrainData = false) const override;
-    // True when the CPU's population count instruction is in use.
-    static bool usesHardwarePopcount();
-    // True when 32-byte descriptors are compared with AVX2.
-    static bool usesVectorKernel();
 
     // knnMatch with k = 2 without building a list per query row: one entry per query row in
     // `out` (its storage reused). False, `out` untouched, when the request is outside the fast
@@ -42,7 +50,7 @@ private:
     cv::Mat idx_;
     cv::Mat dist_;
     std::vector<NearestTwo> two_;
-    // Train rows regrouped four at a time, word by word, for the vector kernel.
+    // Train rows regrouped a vector's width at a time, word by word, for the vector kernels.
     std::vector<uint64_t> interleaved_;
 };
 

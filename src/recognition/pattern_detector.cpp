@@ -63,7 +63,13 @@ void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& patte
     const float h = float(image.rows);
     pattern.size = cv::Size2d(image.cols, image.rows);
     pattern.frame = image.clone();
-    getGray(image, pattern.grayImg);
+    // A colour reference comes prepared in blue, green, red order; its grey must weigh each
+    // true channel as a camera frame's grey does, or the card and the frame of the same pixels
+    // differ and the ratio test throws away the true matches.
+    if (image.channels() == 3)
+        cv::cvtColor(image, pattern.grayImg, cv::COLOR_BGR2GRAY);
+    else
+        getGray(image, pattern.grayImg);
     pattern.points2d = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     pattern.points3d = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     extractFeatures(pattern.grayImg, pattern.keypoints, pattern.descriptors);

@@ -31,6 +31,9 @@ public:
 
     static void getGray(const cv::Mat& image, cv::Mat& gray);
     bool extractFeatures(const cv::Mat& image, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors) const;
+    // A 3-channel image is a prepared reference (blue, green, red); 4 channels are a camera
+    // frame's red, green, blue, alpha. Either way the grey equals a camera frame's grey of the
+    // same picture.
     void buildPatternFromImage(const cv::Mat& image, Pattern& pattern) const;
 
     void train(const Pattern& pattern);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "content/asset_paths.h"
 #include "content/course_selection.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -65,13 +66,9 @@ void SoundManager::playMusic(const std::string& assetPath) {
     BGMaudioSource->play();
 }
 
-std::string SoundManager::chantPath(int step, int unit) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%s%02d", unit < 0 ? "-" : "", std::abs(unit));
-    return "Chant/chant_S" + std::to_string(step) + "U" + digits;
-}
+std::string SoundManager::chantPath(int step, int unit) { return chantAsset(step, unit); }
 
-std::string SoundManager::cameraMusicPath(int step) { return "CameraShooting/step" + std::to_string(step) + "_bgm"; }
+std::string SoundManager::cameraMusicPath(int step) { return cameraMusicAsset(step); }
 
 SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
     if (SoundManager::Instance) return SoundManager::Instance;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_paths.h"
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/audio_player.h"
@@ -14,7 +15,7 @@ class AssetLoader;
 
 class SoundManager : public Behaviour, public SingleInstance<SoundManager> {
 public:
-    static constexpr const char* kAsset = "Prefab/SoundMgr";
+    static constexpr const char* kAsset = kSoundManagerAsset;
 
     // One player per SoundData value, in value order.
     std::vector<AudioPlayer*> audioSources;

@@ -167,3 +167,32 @@ TEST(DelayableSetActive, HidesAfterTheDelayUnlessShownAgain) {
     d->SetActive(false, 0);
     EXPECT_FALSE(o->activeSelf());
 }
+
+// The viewer trains the chosen card and greys every frame it searches: a frame of exactly the
+// card's pixels must give the trained grey bit for bit, whether the card picture is RGBA or
+// opaque RGB, and be found.
+TEST(CardViewer, AFrameOfTheCardsOwnPixelsHasTheTrainedGrey) {
+    const cv::Mat rgba = camtest::cardMat(100);
+    for (bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "RGB card" : "RGBA card");
+        ViewerRig r(opaque ? "trained-grey-rgb" : "trained-grey-rgba");
+        auto card = std::make_shared<Picture>();
+        if (opaque) {
+            cv::Mat rgb;
+            cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+            matToPicture(rgb, *card);
+        } else {
+            matToPicture(rgba, *card);
+        }
+        r.step->cardImages[0] = card;
+        // The camera films nothing but the card's own pixels, filling the frame.
+        r.camera->background = rgba;
+        r.viewer->frameSource->requestedWidth = rgba.cols;
+        r.viewer->frameSource->requestedHeight = rgba.rows;
+        r.show();
+        ASSERT_TRUE(r.engine.runUntil([&] { return r.viewer->framesProcessed() > 0; }, 30));
+        ASSERT_EQ(r.viewer->grayMat.size(), r.viewer->pattern.grayImg.size());
+        EXPECT_EQ(cv::norm(r.viewer->grayMat, r.viewer->pattern.grayImg, cv::NORM_INF), 0.0);
+        EXPECT_TRUE(r.arObjectShown());
+    }
+}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "arscenes/coloring_test.h"
+#include "arscenes/coloring_bench.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

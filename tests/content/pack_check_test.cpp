@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "content/asset_paths.h"
 #include "content/pack_check.h"
@@ -20,6 +21,12 @@ bool hasLine(const pl::PackCheckReport& r, const std::string& part) {
     for (auto& l : r.problems)
         if (l.find(part) != std::string::npos) return true;
     return false;
+}
+
+int linesWith(const pl::PackCheckReport& r, const std::string& part) {
+    int n = 0;
+    for (auto& l : r.problems) n += l.find(part) != std::string::npos;
+    return n;
 }
 
 int runCheck(const std::string& dir) {
@@ -67,8 +74,9 @@ TEST(PackCheck, BrokenCopyGivesOneLinePerProblem) {
 
     auto report = checkPack(pack.string());
     EXPECT_TRUE(report.readable);
+    // The missing clip is named by the catalogue and the unit record: one line all the same.
+    EXPECT_EQ(linesWith(report, "r1_It is a [[cat]]"), 1);
     EXPECT_TRUE(hasLine(report, "asset not found: \"Reading/S1U01/r1_It is a [[cat]]\""));
-    EXPECT_TRUE(hasLine(report, "Step:0_Unit:0_Data:0Pattern Or Clip is None"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U02: \"I like an <color=#F58C1EFF>apple.\" has a \"<color\" tag is never closed"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: 7 reading pages (at most 6)"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: spritesWord has 4 entries but audioClipsWord has 3"));
@@ -86,4 +94,38 @@ TEST(PackCheck, UnreadablePack) {
     std::ofstream(empty / "Prefab/ImageDatabase.json") << "{ not json";
     EXPECT_FALSE(checkPack(empty.string()).readable);
     EXPECT_EQ(runCheck(empty.string()), 2);
+}
+
+// The assets the scenes open by fixed path are named by no record: each missing one, and a film
+// that does not decode, is one line of its own.
+TEST(PackCheck, EveryFixedAssetIsChecked) {
+    ASSERT_TRUE(fs::is_directory(demoPack()));
+    fs::path pack = pltest::tempDir("fixed-assets");
+    fs::copy(demoPack(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::vector<std::string> gone{pl::kIntroSoundAsset, pl::kQuizGameEndAsset, pl::kSpeakingReadyAssets[2],
+                                        pl::chantAsset(2, 10), pl::cameraMusicAsset(3)};
+    for (auto& a : gone) ASSERT_TRUE(fs::remove(pack / (a + ".wav"))) << a;
+    std::ofstream(pack / (std::string(pl::kIntroFilmAsset) + ".avi"), std::ios::trunc) << "not a film";
+
+    auto report = checkPack(pack.string());
+    for (auto& a : gone) EXPECT_EQ(linesWith(report, "\"" + a + "\""), 1) << a;
+    EXPECT_TRUE(hasLine(report, std::string("film unreadable: \"") + pl::kIntroFilmAsset + "\""));
+    EXPECT_EQ(report.problems.size(), gone.size() + 1);
+    for (auto& l : report.problems) EXPECT_EQ(l.find("OpenCV"), std::string::npos) << l;
+}
+
+TEST(PackCheck, FixedAssetListCoversEveryKindOnce) {
+    std::set<std::string> seen;
+    int clips = 0, films = 0, records = 0;
+    for (auto& a : pl::fixedAssets()) {
+        EXPECT_TRUE(seen.insert(a.path).second) << a.path << " listed twice";
+        clips += a.kind == pl::AssetKind::Clip;
+        films += a.kind == pl::AssetKind::Film;
+        records += a.kind == pl::AssetKind::Record;
+    }
+    // Intro sound, 4 + 4 introductions, the quiz's end, 3 camera musics, 30 chants; the intro film;
+    // catalogue, models, step buttons, sounds and 3 x (step, camera, 10 units).
+    EXPECT_EQ(clips, 1 + 8 + 1 + 3 + 30);
+    EXPECT_EQ(films, 1);
+    EXPECT_EQ(records, 4 + 3 * 12);
 }

@@ -4,7 +4,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 #include "recognition/camera_model.h"
 #include "recognition/pattern_tracking_info.h"
 

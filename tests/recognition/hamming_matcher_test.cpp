@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include <algorithm>
+
+#include "support/synthetic_pictures.h"
 #include "recognition/hamming_matcher.h"
 
 namespace {
+
+// Every identity test runs once on each kernel this processor has.
+class HammingMatcherPath : public testing::TestWithParam<pl::HammingMatcher::Path> {
+protected:
+    void SetUp() override { before_ = pl::HammingMatcher::usePath(GetParam()); }
+    void TearDown() override { pl::HammingMatcher::usePath(before_); }
+
+private:
+    pl::HammingMatcher::Path before_{};
+};
 
 using Knn = std::vector<std::vector<cv::DMatch>>;
 
@@ -44,7 +56,7 @@ void compare(const cv::Mat& train, const cv::Mat& query) {
     expectSame(c, d);
 }
 
-TEST(HammingMatcher, AnswersExactlyAsOpenCVOnRandomDescriptors) {
+TEST_P(HammingMatcherPath, AnswersExactlyAsOpenCVOnRandomDescriptors) {
     cv::RNG rng(5);
     for (int cols : {32, 8, 13, 64}) {
         cv::Mat train(300, cols, CV_8U), query(200, cols, CV_8U);
@@ -63,12 +75,13 @@ TEST(HammingMatcher, AnswersExactlyAsOpenCVOnRandomDescriptors) {
     compare(one, query);
 }
 
-// The four-row groups of the 32-byte kernel: train sets shorter than, equal to and just past a
+// The row groups of the 32-byte kernels (four and eight rows) and their query blocks: train sets shorter than, equal to and just past a
 // group, and equal distances in different groups (identical rows everywhere; few distinct bits).
-TEST(HammingMatcher, GroupEdgesAndTiesAcrossGroupsMatchOpenCV) {
+TEST_P(HammingMatcherPath, GroupEdgesAndTiesAcrossGroupsMatchOpenCV) {
     cv::RNG rng(17);
-    for (int rows : {1, 2, 3, 4, 5, 6, 7, 9, 301}) {
+    for (int rows : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 301}) {
         SCOPED_TRACE(rows);
+        // 37 query rows: the last query block is short on every path.
         cv::Mat train(rows, 32, CV_8U), sparse(rows, 32, CV_8U), query(37, 32, CV_8U), sparseQuery(37, 32, CV_8U);
         rng.fill(train, cv::RNG::UNIFORM, 0, 256);
         rng.fill(sparse, cv::RNG::UNIFORM, 0, 2);
@@ -109,7 +122,7 @@ TEST(HammingMatcher, GroupEdgesAndTiesAcrossGroupsMatchOpenCV) {
     EXPECT_EQ(two.size(), 2u);
 }
 
-TEST(HammingMatcher, AnswersExactlyAsOpenCVOnORBFeatures) {
+TEST_P(HammingMatcherPath, AnswersExactlyAsOpenCVOnORBFeatures) {
     pl::PatternDetector detector;
     pl::Pattern page = rectest::buildPattern(detector, rectest::texturedPicture(500, 400, 21));
     cv::Mat frame = rectest::warped(page.grayImg,
@@ -121,7 +134,7 @@ TEST(HammingMatcher, AnswersExactlyAsOpenCVOnORBFeatures) {
     compare(page.descriptors, desc);
 }
 
-TEST(HammingMatcher, EmptyCasesAndFallbacksBehaveAsOpenCV) {
+TEST_P(HammingMatcherPath, EmptyCasesAndFallbacksBehaveAsOpenCV) {
     cv::Ptr<cv::DescriptorMatcher> ours = pl::HammingMatcher::create();
     cv::Ptr<cv::DescriptorMatcher> theirs = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
     cv::Mat query(5, 32, CV_8U, cv::Scalar(7));
@@ -142,5 +155,22 @@ TEST(HammingMatcher, EmptyCasesAndFallbacksBehaveAsOpenCV) {
     theirs->knnMatch(query, d, 2);
     expectSame(c, d);  // several train sets go through OpenCV's own code
 }
+
+TEST(HammingMatcher, UsesTheFastestPathAndRefusesOnesTheProcessorLacks) {
+    const auto paths = pl::HammingMatcher::availablePaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), pl::HammingMatcher::Path::Portable);
+    EXPECT_EQ(pl::HammingMatcher::pathInUse(), paths.back());
+    for (auto p : {pl::HammingMatcher::Path::Popcnt, pl::HammingMatcher::Path::Avx2, pl::HammingMatcher::Path::Avx512}) {
+        if (std::find(paths.begin(), paths.end(), p) != paths.end()) continue;
+        pl::HammingMatcher::usePath(p);
+        EXPECT_EQ(pl::HammingMatcher::pathInUse(), paths.back()) << pl::HammingMatcher::pathName(p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HammingMatcherPath, testing::ValuesIn(pl::HammingMatcher::availablePaths()),
+                         [](const testing::TestParamInfo<pl::HammingMatcher::Path>& info) {
+                             return std::string(pl::HammingMatcher::pathName(info.param));
+                         });
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 #include "recognition/pattern_detector.h"
 
 namespace {

@@ -3,10 +3,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "fixtures.h"
+#include "support/synthetic_pictures.h"
 #include "support/paths.h"
-#include "platform/media/matrix_bridge.h"
-#include "platform/media/picture.h"
 #include "recognition/pattern_detector.h"
 
 namespace {
@@ -42,42 +40,25 @@ TEST(PatternTraining, SingleChannelPictureIsItsOwnGreyImage) {
     EXPECT_NE(p.frame.data, grey.data);  // a deep copy
 }
 
-// The prepared reference goes picture -> RGBA matrix -> BGR2RGB (alpha dropped, red and blue
-// exchanged) -> RGB2GRAY, so the picture's blue is weighted as red.
-TEST(PatternTraining, PreparedReferenceGreyWeightsBlueAsRed) {
-    cv::Mat rgb = rectest::texturedColourPicture(120, 90, 9);
-    pl::Picture picture(120, 90, pl::PictureFormat::RGBA32);
-    cv::Mat rgba;
+// A card is trained from its prepared reference (blue, green, red), from a picture file read in
+// the same order, or from a camera-ordered RGBA picture; a camera frame of the same pixels is
+// RGBA. All must give one grey image, bit for bit, or the ratio test loses the true matches.
+TEST(PatternTraining, ACardAndACameraFrameOfTheSamePixelsHaveTheSameGrey) {
+    const cv::Mat rgb = rectest::texturedColourPicture(120, 90, 9);
+    cv::Mat rgba, bgr, cameraGrey, swappedGrey;
     cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);
-    pl::matToPicture(rgba, picture);
-
-    cv::Mat prepared;
-    pl::pictureToMat(picture, prepared);
-    cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
-    ASSERT_EQ(prepared.channels(), 3);
-    PatternDetector detector;
-    Pattern p;
-    detector.buildPatternFromImage(prepared, p);
-
-    cv::Mat swapped, expected;
-    cv::cvtColor(rgba, swapped, cv::COLOR_RGBA2BGRA);
-    cv::cvtColor(swapped, expected, cv::COLOR_RGBA2GRAY);
-    EXPECT_EQ(cv::norm(p.grayImg, expected, cv::NORM_INF), 0.0);
-    cv::Mat cameraGrey;
-    cv::cvtColor(rgba, cameraGrey, cv::COLOR_RGBA2GRAY);
-    EXPECT_GT(cv::norm(p.grayImg, cameraGrey, cv::NORM_INF), 0.0);
-
-    // Red equal to blue everywhere: the card's grey equals the camera frame's grey.
-    std::vector<cv::Mat> ch;
-    cv::split(rgba, ch);
-    ch[2] = ch[0].clone();
-    cv::merge(ch, rgba);
-    pl::matToPicture(rgba, picture);
-    pl::pictureToMat(picture, prepared);
-    cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
-    detector.buildPatternFromImage(prepared, p);
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
     PatternDetector::getGray(rgba, cameraGrey);
-    EXPECT_EQ(cv::norm(p.grayImg, cameraGrey, cv::NORM_INF), 0.0);
+    cv::cvtColor(rgb, swappedGrey, cv::COLOR_BGR2GRAY);
+    ASSERT_GT(cv::norm(cameraGrey, swappedGrey, cv::NORM_INF), 20.0) << "the fixture's red and blue differ";
+
+    PatternDetector detector;
+    for (const cv::Mat* trained : {&bgr, &rgba}) {
+        Pattern p;
+        detector.buildPatternFromImage(*trained, p);
+        EXPECT_EQ(cv::norm(p.grayImg, cameraGrey, cv::NORM_INF), 0.0) << trained->channels() << " channels";
+        EXPECT_EQ(cv::norm(p.frame, *trained, cv::NORM_INF), 0.0) << "the reference itself is kept as given";
+    }
 }
 
 TEST(PatternTraining, UnusableInputsLeaveOutputsAlone) {

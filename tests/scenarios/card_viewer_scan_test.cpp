@@ -30,7 +30,9 @@ ScanFrames scan(ViewerRig& r, double until) {
 
 TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
     ViewerRig r("scan-render", 1280, 720, true);
-    r.showCard(1, 1.0, 4.0);
+    // Tipped back a little, as a card on a table faces the camera. Held exactly head-on, the
+    // pose of a 4:3 card on the unit square has two mirror solutions and noise picks one.
+    r.showCard(1, 1.0, 4.0, CardPose{.tiltX = -8});
     r.show();
     r.runUntilTime(0.9);
     EXPECT_FALSE(r.arObjectShown());

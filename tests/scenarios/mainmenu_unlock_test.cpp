@@ -29,6 +29,7 @@
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
 #include "shell/unit.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 using namespace pl;
@@ -57,16 +58,12 @@ struct Course {
         app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir + "/data"});
         app->start();
     }
-    bool reach(const std::string& scene, int maxFrames) {
-        return engine.runUntil([&] { return engine.sceneName() == scene; }, maxFrames);
-    }
+    bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }
     bool reachMenu() {
         return engine.runUntil([&] { return engine.sceneName() == "Mainmenu" && menu() && menu()->ready(); }, 150);
     }
     bool tap(const char* name) { return app->events().tap(name); }
-    void runUntilTime(double t) {
-        while (engine.timeExact() < t - 1e-9) engine.frame();
-    }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
 bool orange(Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0.25f; }
@@ -101,7 +98,8 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         const double t0 = c.engine.timeExact();
         auto card = c.app->loader().loadPicture("Cards/Step1/unit01");
         ASSERT_TRUE(card);
-        c.devices.back->show(*card, t0 + 1.0, t0 + 4.0, CardPose{});
+        // Tipped back a little: held exactly head-on, the 4:3 card's pose has two mirror solutions.
+        c.devices.back->show(*card, t0 + 1.0, t0 + 4.0, CardPose{.tiltX = -8});
         c.engine.frame();
         ASSERT_TRUE(c.tap("PopupOK"));
         EXPECT_EQ(clicks(), before + 2);

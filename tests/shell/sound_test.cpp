@@ -4,7 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/graphics.h"
 #include "shell/bgm_button.h"
-#include "shell/bgm_test.h"
+#include "shell/bgm_player.h"
 #include "shell/button_audio.h"
 #include "shell/data_control_manager.h"
 #include "shell/sound_manager.h"

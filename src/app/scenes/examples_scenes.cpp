@@ -23,7 +23,6 @@ namespace pl {
 namespace {
 
 constexpr float kDisplayDistance = 500;
-constexpr const char* kLoopFilm = "Intro/intro";
 
 AssetLoader* packLoader(Engine& e, AssetLoader* given) { return given ? given : e.service<AssetLoader>(); }
 
@@ -194,7 +193,7 @@ PatternTrackingExample* buildPatternTrackingExample(Engine& e, AssetLoader* give
     player->targetPicture = std::make_shared<Picture>();
     screen->material.mainTexture = player->targetPicture;
     if (AssetLoader* loader = packLoader(e, given)) {
-        if (auto file = loader->findFile(kLoopFilm, {".avi", ".mp4", ".ogv", ".webm"})) player->url = *file;
+        if (auto file = loader->findFile(kIntroFilmAsset, filmEndings())) player->url = *file;
     }
 
     GameObject* ui = canvas(e, "Canvas");

@@ -4,9 +4,10 @@
 // from the given loader (the engine's AssetLoader service when none is given).
 #include <opencv2/core.hpp>
 
-#include "arscenes/coloring_test.h"
+#include "arscenes/coloring_bench.h"
+#include "content/asset_paths.h"
 #include "arscenes/pattern_tracking_example.h"
-#include "arscenes/reading_test.h"
+#include "arscenes/reading_bench.h"
 #include "arscenes/still_image_tracking_example.h"
 #include "platform/core/engine.h"
 
@@ -22,7 +23,7 @@ inline constexpr const char* kReadingTestScene = "Reading_test";
 inline constexpr int kExampleDisplayLayer = 8;
 
 // The page the still-picture example and the colouring bench work on.
-inline constexpr const char* kExamplePage = "Colouring/S1U01/page";
+inline constexpr const char* kExamplePage = kExamplePageAsset;
 
 struct ExampleSceneRig {
     Camera* mainCamera = nullptr;

@@ -1,6 +1,7 @@
 // "Intro": the intro film with its sound and a skip control; it holds the progress store.
 #include "app/scenes/shell_scenes.h"
 #include "app/scenes/shell_ui.h"
+#include "content/asset_paths.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
@@ -10,11 +11,6 @@
 #include "shell/intro_manager.h"
 
 namespace pl {
-
-namespace {
-constexpr const char* kIntroFilm = "Intro/intro";
-constexpr const char* kIntroSound = "Intro/intro_sound";
-}  // namespace
 
 void buildIntroScene(Engine& engine) {
     engine.createObject("DataControlManager")->add<DataControlManager>();
@@ -33,8 +29,8 @@ void buildIntroScene(Engine& engine) {
     view->texture = video->targetPicture;
     auto* sound = engine.createObject("IntroSound", screen)->add<AudioPlayer>();
     if (loader) {
-        if (auto file = loader->findFile(kIntroFilm, {".avi", ".mp4", ".ogv", ".webm"})) video->url = *file;
-        sound->clip = loader->loadClip(kIntroSound);
+        if (auto file = loader->findFile(kIntroFilmAsset, filmEndings())) video->url = *file;
+        sound->clip = loader->loadClip(kIntroSoundAsset);
     } else {
         Log::error("Intro: no content pack; no intro film");
     }

@@ -1,6 +1,7 @@
 #include "activities/activity_ui.h"
 #include "activities/speaking_manager.h"
 #include "app/scenes/activity_scenes.h"
+#include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
 #include "shell/step_character.h"
@@ -8,10 +9,6 @@
 namespace pl {
 
 namespace {
-
-// The step character's introduction to speaking: step 1, step 2, odd and even units of step 3.
-const char* const kSpeakingReady[] = {"Speaking/ready_step1", "Speaking/ready_step2", "Speaking/ready_step3_odd",
-                                      "Speaking/ready_step3_even"};
 
 AudioPlayer* player(Engine& e, const char* name, GameObject* parent) {
     auto* p = e.createObject(name, parent)->add<AudioPlayer>();
@@ -58,7 +55,7 @@ void buildSpeakingScene(Engine& e) {
 
     sm->audioSourceReading = player(e, "ReadingAudio", root);
     sm->audioSourceRecord = player(e, "RecordAudio", root);
-    for (const char* path : kSpeakingReady) sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
+    for (const char* path : kSpeakingReadyAssets) sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 
 

@@ -3,6 +3,7 @@
 #include "activities/word_quiz_list_image.h"
 #include "activities/word_quiz_manager.h"
 #include "app/scenes/activity_scenes.h"
+#include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/rect_transform.h"
@@ -13,9 +14,6 @@ namespace pl {
 
 namespace {
 
-// The step character's introduction to the quiz: step 1, step 2, odd and even units of step 3.
-const char* const kQuizReady[] = {"WordQuiz/ready_step1", "WordQuiz/ready_step2", "WordQuiz/ready_step3_odd",
-                                  "WordQuiz/ready_step3_even"};
 constexpr int kBubblePool = 8;
 constexpr int kHeartsPerSet = 12;
 
@@ -94,8 +92,8 @@ void buildWordQuizScene(Engine& e) {
 
     quiz->audioSourceWord = root->add<AudioPlayer>();
     quiz->audioSourceWord->playOnAwake = false;
-    quiz->audioClipGameEnd = loader ? loader->loadClip("WordQuiz/game_end") : nullptr;
-    for (const char* path : kQuizReady) quiz->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
+    quiz->audioClipGameEnd = loader ? loader->loadClip(kQuizGameEndAsset) : nullptr;
+    for (const char* path : kQuizReadyAssets) quiz->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 
 }  // namespace pl

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace pl;
 

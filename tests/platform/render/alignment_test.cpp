@@ -9,7 +9,7 @@
 #include "platform/render/renderers.h"
 #include "recognition/camera_model.h"
 #include "recognition/pattern_tracking_info.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace pl;
 

@@ -1,4 +1,4 @@
-#include "arscenes/coloring_test.h"
+#include "arscenes/coloring_bench.h"
 
 #include <cmath>
 #include <opencv2/imgproc.hpp>
@@ -9,7 +9,7 @@
 #include "arscenes/rgb_copy.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/media/ar_placement.h"
+#include "arscenes/ar_placement.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace pl {

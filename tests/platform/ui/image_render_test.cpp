@@ -3,7 +3,7 @@
 #include "platform/render/screen_capture.h"
 #include "platform/core/log.h"
 #include "platform/core/task.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace pl;
 using pltest::near;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/rich_text.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace pl;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/media/ar_placement.h"
+#include "arscenes/ar_placement.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/bgm_test.h"
+#include "shell/bgm_player.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

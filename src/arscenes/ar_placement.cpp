@@ -1,4 +1,4 @@
-#include "platform/media/ar_placement.h"
+#include "arscenes/ar_placement.h"
 
 #include "platform/media/matrix_bridge.h"
 

@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 #include "support/paths.h"
 
 using namespace pl;
