@@ -55,8 +55,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PAGELENS_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The font is read by its path; the libraries' packages are added at packaging time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The font is read by its path (Andika, else DejaVu); the libraries' packages are added at
+# packaging time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-sil-andika | fonts-dejavu-core")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/deb_depends.cmake)
 set(CPACK_PAGELENS_PROGRAM_FILE ${CMAKE_BINARY_DIR}/packaging/program-path)
 file(GENERATE OUTPUT ${CPACK_PAGELENS_PROGRAM_FILE} CONTENT "$<TARGET_FILE:pagelens>")
