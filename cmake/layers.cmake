@@ -1,15 +1,27 @@
-# One static library per layer, made from every source file in its folder.
+# One static library per layer, made from every source file in its folder. The library shows
+# only its own folder to what links it: an include root in the build tree holds one link to the
+# layer's folder, so including a layer that is not linked fails to compile.
 function(pagelens_layer name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "EXCLUDE" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(excluded ${layer_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${folder}/${excluded})
+  endforeach()
   if(NOT sources)
     # A layer whose folder is still empty stays linkable.
     set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
     file(WRITE ${sources} "")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${name} PUBLIC ${root})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  target_link_libraries(${name} ${ARGN})
+  target_link_libraries(${name} ${layer_UNPARSED_ARGUMENTS})
 endfunction()
 
 # One test program per folder of tests/, discovered by CTest.

@@ -2,8 +2,6 @@
 // The card tray on the desktop window: turns the window's mouse, wheel and key events into tray
 // input and draws the strip over the app's frame. Thumbnails are made the first time they
 // scroll into view, so a large pack costs nothing up front.
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -11,6 +9,8 @@
 #include "host/desktop_window.h"
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
+
+struct SDL_Rect;
 
 namespace pl {
 

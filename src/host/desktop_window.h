@@ -1,14 +1,17 @@
 #pragma once
 // The desktop window: shows the frame renderer's screen each engine frame, turns mouse and
 // touch presses into UI presses, typing into the focused text input and Esc into back.
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/event_system.h"
+
+// SDL's types by name only: what builds on the host sees no SDL header.
+struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
 
 namespace pl {
 
@@ -38,6 +41,8 @@ public:
     // maxFrames (when positive) have run.
     std::int64_t run(std::int64_t maxFrames = 0);
     SDL_Window* window() const { return window_; }
+    // The window's content as a picture file; false when it could not be read or written.
+    bool saveScreenshot(const std::string& path) const;
     // Not owned; none by default.
     void setOverlay(WindowOverlay* overlay) { overlay_ = overlay; }
 
