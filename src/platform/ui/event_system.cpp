@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include "platform/ui/back_key.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
 
@@ -19,6 +20,18 @@ PressHandler* EventSystem::handlerOn(GameObject& o) {
         if (!b || b->isActiveAndEnabled()) return h;
     }
     return nullptr;
+}
+
+void EventSystem::notifyObservers(GameObject& o, bool started) {
+    for (const auto& c : o.components()) {
+        auto* obs = dynamic_cast<PressObserver*>(c.get());
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!obs || (b && !b->isActiveAndEnabled())) continue;
+        if (started)
+            obs->OnPressStarted();
+        else
+            obs->OnPressEnded();
+    }
 }
 
 GameObject* EventSystem::raycast(Vec2 screen) const {
@@ -52,6 +65,7 @@ void EventSystem::pressDown(Vec2 screen, int pointerId) {
     GameObject* target = handlerAt(screen);
     downTargets_[pointerId] = target;
     if (!target) return;
+    notifyObservers(*target, true);
     if (PressHandler* h = handlerOn(*target)) h->OnPointerDown({screen, pointerId});
 }
 
@@ -62,6 +76,8 @@ void EventSystem::pressUp(Vec2 screen, int pointerId) {
     downTargets_.erase(it);
     if (!alive(down)) return;
     const PressEvent ev{screen, pointerId};
+    notifyObservers(*down, false);
+    if (!alive(down)) return;
     if (PressHandler* h = handlerOn(*down)) h->OnPointerUp(ev);
     if (alive(down) && handlerAt(screen) == down)
         if (PressHandler* h = handlerOn(*down)) h->OnPointerClick(ev);
@@ -92,6 +108,7 @@ bool EventSystem::tap(std::string_view objectName) { return tap(engine_.find(obj
 void EventSystem::pressBack() {
     backFrame_ = engine_.frameCount() + 1;
     onBack.invoke();
+    BackKey::pressTop(engine_);
 }
 
 bool EventSystem::backPressed() const { return engine_.frameCount() == backFrame_; }
