@@ -20,7 +20,7 @@ void addPackCommand(CLI::App& app) {
         auto report = pl::checkPack(*dir);
         pl::Log::setStderr(true);
         if (!report.readable) {
-            std::printf("pack check: \"%s\" cannot be read as a content pack\n", dir->c_str());
+            std::printf("pack check: %s cannot be read as a content pack\n", pl::Log::quoted(*dir).c_str());
             setCommandResult(2);
             return;
         }
