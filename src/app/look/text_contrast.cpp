@@ -17,10 +17,6 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
-Color at(const SDL_Surface* s, int x, int y) {
-    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + 4 * x;
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
-}
 
 }  // namespace
 
@@ -73,11 +69,15 @@ std::vector<TextContrast> measureTextContrast(Engine& engine) {
 
     renderer->render();
     std::vector<std::vector<Color>> with(shown.size());
-    const SDL_Surface* s = renderer->surface();
+    auto at = [renderer](int x, int y) {
+        Color c = renderer->pixel(x, y);
+        c.a = 1;
+        return c;
+    };
     for (size_t i = 0; i < shown.size(); ++i) {
         const Box& b = shown[i].box;
         for (int y = b.y0; y < b.y1; ++y)
-            for (int x = b.x0; x < b.x1; ++x) with[i].push_back(at(s, x, y));
+            for (int x = b.x0; x < b.x1; ++x) with[i].push_back(at(x, y));
     }
     for (auto& sh : shown) sh.text->color.a = 0;
     renderer->render();
@@ -93,7 +93,7 @@ std::vector<TextContrast> measureTextContrast(Engine& engine) {
         size_t k = 0;
         for (int y = b.y0; y < b.y1; ++y)
             for (int x = b.x0; x < b.x1; ++x, ++k) {
-                const Color w = with[i][k], u = at(s, x, y);
+                const Color w = with[i][k], u = at(x, y);
                 const float d = std::max({std::fabs(w.r - u.r), std::fabs(w.g - u.g), std::fabs(w.b - u.b)});
                 if (d > 1.5f / 255) glyph.push_back({d, contrastRatio(w, u)});
             }
