@@ -13,6 +13,7 @@ packages=(
   libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng
+  opencv-doc
   xvfb
 )
 
