@@ -15,6 +15,7 @@ packages=(
   espeak-ng
   opencv-doc
   xvfb
+  desktop-file-utils  # the package check validates the desktop entry with it
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <opencv2/core/utility.hpp>
 #include <string>
 
 #include "app/commands.h"
@@ -10,6 +12,10 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     // Bad input is one clear line, not a line and a pointer to the help.
     app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
+    // The OpenCV in use, which may be newer than the one built against.
+    app.set_version_flag("--version", [] {
+        return std::string("pagelens ") + PAGELENS_VERSION + "\nOpenCV " + cv::getVersionString();
+    });
     pagelens::addCommands(app);
     try {
         app.parse(argc, argv);
