@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
 #include "recognition/pattern_detector.h"
+#include "support/synthetic_pictures.h"
 
 namespace {
 
@@ -20,20 +20,8 @@ std::string datasetsDir() {
     return (std::filesystem::path(PAGELENS_SOURCE_DIR).parent_path() / "shared" / "datasets").string();
 }
 
-cv::Mat readHomography(const std::string& path) {
-    std::ifstream in(path);
-    cv::Mat h(3, 3, CV_64F);
-    for (int i = 0; i < 9; ++i) in >> h.at<double>(i / 3, i % 3);
-    return in ? h : cv::Mat();
-}
-
 double cornerError(const std::vector<cv::Point2f>& found, const cv::Mat& truth, cv::Size size) {
-    const float w = float(size.width), h = float(size.height);
-    std::vector<cv::Point2f> corners{{0, 0}, {w, 0}, {w, h}, {0, h}}, expected;
-    cv::perspectiveTransform(corners, expected, truth);
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) sum += cv::norm(found[size_t(i)] - expected[size_t(i)]);
-    return sum / 4;
+    return rectest::meanCornerError(found, rectest::projectCorners(truth, size));
 }
 
 struct Row {
@@ -77,7 +65,7 @@ void printOxfordTable() {
         }
         for (int n = 2; n <= 6; ++n) {
             cv::Mat frame = cv::imread(root + seq + "/img" + std::to_string(n) + ".png", cv::IMREAD_GRAYSCALE);
-            cv::Mat truth = readHomography(root + seq + "/H1to" + std::to_string(n) + "p");
+            cv::Mat truth = rectest::readHomography(root + seq + "/H1to" + std::to_string(n) + "p");
             printRow(std::string(seq) + " 1->" + std::to_string(n), search(reference, frame, truth, false),
                      search(reference, frame, truth, true));
         }
@@ -98,7 +86,7 @@ void printColourTable() {
     for (int n = 2; n <= 3; ++n) {
         cv::Mat bgr = cv::imread(root + "img" + std::to_string(n) + ".png", cv::IMREAD_COLOR), frame;
         cv::cvtColor(bgr, frame, cv::COLOR_BGR2RGBA);
-        cv::Mat truth = readHomography(root + "H1to" + std::to_string(n) + "p");
+        cv::Mat truth = rectest::readHomography(root + "H1to" + std::to_string(n) + "p");
         printRow("colour 1->" + std::to_string(n), search(reference, frame, truth, false),
                  search(reference, frame, truth, true));
     }
@@ -118,16 +106,6 @@ cv::Mat generatedPicture(int w, int h, unsigned seed) {
     return img;
 }
 
-cv::Mat view(cv::Size picture, double scale, double tiltX, double tiltY, double rotDeg) {
-    const double a = rotDeg * CV_PI / 180.0;
-    cv::Mat centre = (cv::Mat_<double>(3, 3) << 1, 0, -picture.width / 2.0, 0, 1, -picture.height / 2.0, 0, 0, 1);
-    cv::Mat rot = (cv::Mat_<double>(3, 3) << scale * std::cos(a), -scale * std::sin(a), 0, scale * std::sin(a),
-                   scale * std::cos(a), 0, tiltX, tiltY, 1);
-    cv::Mat place = (cv::Mat_<double>(3, 3) << 1, 0, 320, 0, 1, 240, 0, 0, 1);
-    cv::Mat h = place * rot * centre;
-    return h / h.at<double>(2, 2);
-}
-
 void printSyntheticTable() {
     std::printf("\nGenerated 480 x 360 picture in a 640 x 480 frame (noise sigma, blur sigma)\n");
     cv::Mat picture = generatedPicture(480, 360, 77);
@@ -138,7 +116,7 @@ void printSyntheticTable() {
     for (V v : {V{"head-on", 1.0, 0, 0, 0, 0, 0}, V{"rot20 n4 b0.8", 0.8, 0.0005, 0, 20, 4, 0.8},
                 V{"rot-35 n8 b1.2", 1.1, -0.0004, 0.0004, -35, 8, 1.2}, V{"rot60 n6 b1", 0.6, 0.0008, -0.0003, 60, 6, 1.0},
                 V{"far 0.35 n6", 0.35, 0.0006, 0, 10, 6, 1.0}, V{"steep n4", 0.8, 0.0016, 0.0006, 5, 4, 0.8}}) {
-        cv::Mat h = view(picture.size(), v.scale, v.tiltX, v.tiltY, v.rot);
+        cv::Mat h = rectest::perspectiveView(picture.size(), {640, 480}, v.scale, v.tiltX, v.tiltY, v.rot);
         cv::Mat frame;
         cv::warpPerspective(picture, frame, h, {640, 480}, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(128));
         if (v.blur > 0) cv::GaussianBlur(frame, frame, cv::Size(0, 0), v.blur);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libopencv-dev
-  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev fonts-sil-andika fonts-dejavu-core
   nlohmann-json3-dev
   libsndfile1-dev
   libtinyobjloader-dev

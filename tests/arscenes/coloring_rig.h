@@ -16,6 +16,7 @@
 #include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/frame_renderer.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 namespace colortest {
@@ -100,9 +101,7 @@ struct ColoringRig {
     void showPage(bool coloured, double from, double to, pl::CardPose pose = {}) {
         camera->show(pageMat(coloured), from, to, pose);
     }
-    void runUntilTime(double t) {
-        while (engine.timeExact() < t - 1e-9) engine.frame();
-    }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool holderShown() const { return rig.holder->activeInHierarchy(); }
     bool modelShown() const { return coloring->InstaiatedARObject && coloring->InstaiatedARObject->activeInHierarchy(); }
 };

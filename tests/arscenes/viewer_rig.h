@@ -18,6 +18,7 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/canvas.h"
 #include "shell/data_control_manager.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 namespace camtest {
@@ -94,9 +95,7 @@ struct ViewerRig {
         camera->show(cardMat(100 + unit - 1), from, to, pose);
     }
     void show() { rig.root->setActive(true); }
-    void runUntilTime(double t) {
-        while (engine.timeExact() < t - 1e-9) engine.frame();
-    }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool arObjectShown() const { return viewer->ARObject->activeInHierarchy(); }
 };
 

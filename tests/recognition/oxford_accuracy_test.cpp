@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -9,13 +8,6 @@
 #include "support/paths.h"
 
 namespace {
-
-cv::Mat readHomography(const std::string& path) {
-    std::ifstream in(path);
-    cv::Mat h(3, 3, CV_64F);
-    for (int i = 0; i < 9; ++i) in >> h.at<double>(i / 3, i % 3);
-    return in ? h : cv::Mat();
-}
 
 struct Pair {
     const char* sequence;
@@ -36,7 +28,7 @@ TEST(OxfordAccuracy, EasyPairsAreFoundWithSmallCornerError) {
         const std::string dir = root + p.sequence + "/";
         cv::Mat reference = cv::imread(dir + "img1.png", cv::IMREAD_GRAYSCALE);
         cv::Mat frame = cv::imread(dir + "img" + std::to_string(p.to) + ".png", cv::IMREAD_GRAYSCALE);
-        cv::Mat truth = readHomography(dir + "H1to" + std::to_string(p.to) + "p");
+        cv::Mat truth = rectest::readHomography(dir + "H1to" + std::to_string(p.to) + "p");
         ASSERT_FALSE(reference.empty());
         ASSERT_FALSE(frame.empty());
         ASSERT_FALSE(truth.empty());

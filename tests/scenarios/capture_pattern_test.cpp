@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
 #include "platform/ui/event_system.h"
+#include "support/engine_steps.h"
 
 using namespace pl;
 
@@ -46,9 +47,7 @@ struct CaptureScene {
     }
     CapturePattern* scene() { return engine.findComponent<CapturePattern>(); }
     UIRawImage* view() { return scene()->patternImageView; }
-    void runUntilTime(double t) {
-        while (engine.timeExact() < t - 1e-9) engine.frame();
-    }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/event_system.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 namespace pl {
@@ -47,9 +48,7 @@ struct ExampleApp {
         engine.loadScene(scene);
         engine.runFrames(2);
     }
-    void runUntilTime(double t) {
-        while (engine.timeExact() < t - 1e-9) engine.frame();
-    }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     PictureRef page(const std::string& asset) { return loader.loadPicture(asset); }
 };
 

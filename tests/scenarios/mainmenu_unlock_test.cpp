@@ -29,6 +29,7 @@
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
 #include "shell/unit.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 using namespace pl;
@@ -57,16 +58,12 @@ struct Course {
         app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data"});
         app->start();
     }
-    bool reach(const std::string& scene, int maxFrames) {
-        return engine.runUntil([&] { return engine.sceneName() == scene; }, maxFrames);
-    }
+    bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }
     bool reachMenu() {
         return engine.runUntil([&] { return engine.sceneName() == "Mainmenu" && menu() && menu()->ready(); }, 150);
     }
     bool tap(const char* name) { return app->events().tap(name); }
-    void runUntilTime(double t) {
-        while (engine.timeExact() < t - 1e-9) engine.frame();
-    }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
 bool orange(Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0.25f; }

@@ -14,6 +14,7 @@
 #include "shell/client_data.h"
 #include "shell/data_control_manager.h"
 #include "shell/mainmenu_manager.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 namespace {
@@ -48,9 +49,7 @@ struct Course {
         devices.reset();
     }
 
-    bool reach(const std::string& scene, int frames) {
-        return engine.runUntil([&] { return engine.sceneName() == scene; }, frames);
-    }
+    bool reach(const std::string& scene, int frames) { return pltest::reachScene(engine, scene, frames); }
     bool tap(const std::string& object) {
         if (!app->events().tap(object)) return false;
         engine.frame();

@@ -15,6 +15,7 @@
 #include "shell/scene_loading_manager.h"
 #include "shell/sound_manager.h"
 #include "shell/shell_fixture.h"
+#include "support/engine_steps.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ struct App : shelltest::ShellApp {
         pl::registerShellScenes(engine);
         engine.registerScene("Mainmenu", [](pl::Engine& e) { e.createObject("MainmenuManager"); });
     }
-    bool reach(const std::string& scene, int maxFrames) {
-        return engine.runUntil([&] { return engine.sceneName() == scene; }, maxFrames);
-    }
+    bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }
     pl::AudioPlayer* introSound() const {
         auto* o = engine.find("IntroSound", true);
         return o ? o->get<pl::AudioPlayer>() : nullptr;

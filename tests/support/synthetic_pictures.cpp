@@ -1,6 +1,7 @@
 #include "support/synthetic_pictures.h"
 
 #include <cmath>
+#include <fstream>
 #include <opencv2/imgproc.hpp>
 
 namespace rectest {
@@ -72,6 +73,13 @@ pl::Pattern buildPattern(pl::PatternDetector& detector, const cv::Mat& picture, 
     detector.buildPatternFromImage(picture, p);
     p.index = index;
     return p;
+}
+
+cv::Mat readHomography(const std::string& path) {
+    std::ifstream in(path);
+    cv::Mat h(3, 3, CV_64F);
+    for (int i = 0; i < 9; ++i) in >> h.at<double>(i / 3, i % 3);
+    return in ? h : cv::Mat();
 }
 
 }  // namespace rectest

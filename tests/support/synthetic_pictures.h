@@ -1,5 +1,6 @@
 #pragma once
-// Generated pictures with plenty of ORB corners, and known warps of them.
+// Generated pictures with plenty of ORB corners, known warps of them, and the reference
+// datasets' homography files.
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
@@ -20,5 +21,7 @@ cv::Mat perspectiveView(cv::Size picture, cv::Size frame, double scale, double t
 double meanCornerError(const std::vector<cv::Point2f>& found, const std::vector<cv::Point2f>& truth);
 std::vector<cv::Point2f> projectCorners(const cv::Mat& h, cv::Size picture);
 pl::Pattern buildPattern(pl::PatternDetector& detector, const cv::Mat& picture, int index = -1);
+// A 3 x 3 homography written as nine numbers; empty when the file is missing or short.
+cv::Mat readHomography(const std::string& path);
 
 }  // namespace rectest

@@ -3,6 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/look/backdrop.h"
+#include "app/look/card_picture.h"
+#include "app/look/palette.h"
+#include "app/look/shapes.h"
+#include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_ui.h"
@@ -36,15 +41,29 @@ public:
     }
 };
 
+// Shows its object while the image shows the picture (the card hint of the scan prompt).
+class ShownWithPicture : public Behaviour {
+public:
+    UIImage* image = nullptr;
+    UIPictureRef picture;
+    GameObject* target = nullptr;
+
+    void onFrame() override {
+        if (image && target) setShown(target, image->sprite == picture);
+    }
+};
+
 struct Activity {
     const char* scene;
     const char* label;
+    look::Icon icon;
+    look::Tone tone;
 };
-const Activity kActivities[] = {{kReadingScene, "Reading"},
-                                {kSpeakingScene, "Speaking"},
-                                {kWordQuizScene, "Word quiz"},
-                                {"Coloring", "Colouring"},
-                                {kChallengeCameraScene, "Camera"}};
+const Activity kActivities[] = {{kReadingScene, "Reading", look::Icon::Book, look::kSun},
+                                {kSpeakingScene, "Speaking", look::Icon::Say, look::kWater},
+                                {kWordQuizScene, "Word quiz", look::Icon::Bubbles, look::kLeaf},
+                                {"Coloring", "Colouring", look::Icon::Paint, {look::rgb(255, 150, 190), look::kInk}},
+                                {kChallengeCameraScene, "Camera", look::Icon::Camera, look::kGrape}};
 
 GameObject* ui(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
     auto* o = e.createObject(name, parent);
@@ -66,7 +85,7 @@ UIImage* image(GameObject* o, Color c) {
 }
 
 void label(Engine& e, GameObject* parent, const std::string& s, int fontSize) {
-    shellui::text(e, "Label", parent, {0, 0}, {0, 0}, s, fontSize, {0.1f, 0.1f, 0.2f, 1})
+    shellui::text(e, "Label", parent, {0, 0}, {0, 0}, s, fontSize, look::kInk)
         ->gameObject()
         .get<RectTransform>()
         ->stretch();
@@ -80,11 +99,12 @@ Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2 pos,
     return o->add<Button>();
 }
 
-UIPictureRef flatPicture(const std::string& name, Color c) {
-    auto p = std::make_shared<Picture>(8, 8);
-    p->fill(c);
-    p->apply();
-    return std::make_shared<UIPicture>(UIPicture{name, p});
+// A rounded picture of the size under its own asset name (the behaviours compare pictures).
+UIPictureRef namedPicture(const std::string& name, Vec2 size, Color fill, float lip = 0) {
+    look::ShapeStyle style;
+    style.fill = fill;
+    style.lip = lip;
+    return std::make_shared<UIPicture>(UIPicture{name, look::roundedPicture(size, style)->picture});
 }
 
 AnimationClipRef bubblePopClip() {
@@ -103,19 +123,31 @@ Unit* unitButton(Engine& e, GameObject* parent, int unit) {
     const int col = (unit - 1) % 5, row = (unit - 1) / 5;
     char name[16];
     std::snprintf(name, sizeof name, "Unit%02d", unit);
-    auto* o = ui(e, name, parent, {-440.0f + 220.0f * col, 110.0f - 220.0f * row}, {180, 180});
-    image(o, {0.95f, 0.85f, 0.55f, 1});
+    const Vec2 tile{180, 180};
+    auto* o = ui(e, name, parent, {-440.0f + 220.0f * col, 110.0f - 220.0f * row}, tile);
+    image(o, Color::white());
     auto* u = o->add<Unit>();
     u->iUnit = unit;
-    auto* bubble = ui(e, "Bubble", o, {50, 50}, {90, 90});
-    image(bubble, {0.6f, 0.85f, 1.0f, 1});
+    auto* picture = o->add<look::CardPicture>();
+    picture->iUnit = unit;
+    picture->style.lip = 8;
+    picture->style.rim = look::kSun.fill;
+    picture->style.rimWidth = 5;
+    // The lock: a frosted cover with a padlock that pops when the card is shown.
+    auto* bubble = ui(e, "Bubble", o, {0, 0}, tile);
+    image(bubble, Color::white())->sprite = namedPicture("UnitLock", tile, look::rgb(214, 232, 255, 0.86f), 8);
+    look::icon(e, "Lock", bubble, {0, 4}, 84, look::Icon::Lock, look::kGrape.fill);
     auto* player = bubble->add<Animation>();
     player->addClip(bubblePopClip());
     auto* anim = bubble->add<AnimatorController>();
     anim->addParameter("bPop");
     anim->addTransition("bPop", true, "BubblePop");
     bubble->add<BubbleAnimHelper>();
-    label(e, o, std::to_string(unit), 64);
+    auto* badge = ui(e, "Badge", o, {-64, 64}, {62, 62});
+    image(badge, Color::white())->sprite = namedPicture("UnitBadge", {62, 62}, look::kSun.fill);
+    badge->get<UIImage>()->raycastTarget = false;
+    label(e, badge, std::to_string(unit), 38);
+    look::addPressFeedback(o);
     return u;
 }
 
@@ -127,32 +159,34 @@ void buildMainmenu(Engine& e) {
     auto* m = managerObj->add<MainmenuManager>();
 
     m->goBackgroundImage = fullScreen(e, "Background", canvasObj);
-    image(m->goBackgroundImage, {0.25f, 0.55f, 0.75f, 1});
+    image(m->goBackgroundImage, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sky);
 
     m->goUnitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
     for (int u = 1; u <= 10; ++u) m->listUnitData.push_back(unitButton(e, m->goUnitSelectView, u));
     auto* stepImage = ui(e, "StepImage", m->goUnitSelectView, {0, 290}, {260, 90});
     m->imageStepChangeButton = image(stepImage, Color::white());
     for (int s = 1; s <= 3; ++s)
-        m->spriteSteps.push_back(flatPicture("Step" + std::to_string(s),
-                                             {0.3f * float(s), 0.9f - 0.25f * float(s), 0.4f, 1}));
+        m->spriteSteps.push_back(namedPicture("Step" + std::to_string(s), {260, 90}, look::stepTone(s).fill, 7));
     // The step picture opens a choice of the three steps.
     auto* chooser = ui(e, "StepChooser", m->goUnitSelectView, {0, 190}, {440, 100});
-    image(chooser, {1, 1, 1, 0.9f});
-    for (int s = 1; s <= 3; ++s)
-        button(e, "ChooseStep" + std::to_string(s), chooser, {-140.0f + 140.0f * float(s - 1), 0}, {120, 80},
-               m->spriteSteps[s - 1]->picture->getPixel(0, 0), "Step " + std::to_string(s))
-            ->onClick.addListener([m, s] { m->BTNFUNC_StepChange(s); });
+    look::dress(image(chooser, Color::white()), look::Dress{look::kCloud, false, look::Icon::Star, 28, false});
+    for (int s = 1; s <= 3; ++s) {
+        Button* choose = button(e, "ChooseStep" + std::to_string(s), chooser, {-140.0f + 140.0f * float(s - 1), 0},
+                                {120, 80}, look::stepTone(s).fill, "Step " + std::to_string(s));
+        choose->onClick.addListener([m, s] { m->BTNFUNC_StepChange(s); });
+        look::dress(choose->gameObject().get<UIImage>(), look::stepTone(s));
+    }
     chooser->setActive(false);
     auto* stepCaption = stepImage->add<PictureCaption>();
     stepCaption->image = m->imageStepChangeButton;
-    stepCaption->text = shellui::text(e, "Label", stepImage, {0, 0}, {260, 90}, "", 40, {0.1f, 0.1f, 0.2f, 1});
+    stepCaption->text = shellui::text(e, "Label", stepImage, {0, 3}, {260, 84}, "", 40, look::kInk);
     for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->spriteSteps[s - 1], "Step " + std::to_string(s));
     stepImage->add<Button>()->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
-    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1}, "<");
+    look::addPressFeedback(stepImage);
+    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, look::kCloud.fill, "<");
     prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
     m->goPrevStep = &prev->gameObject();
-    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, 290}, {120, 90}, {0.9f, 0.9f, 0.9f, 1}, ">");
+    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, 290}, {120, 90}, look::kCloud.fill, ">");
     next->onClick.addListener([m] { m->BTNFUNC_NextStep(); });
     m->goNextStep = &next->gameObject();
 
@@ -160,13 +194,15 @@ void buildMainmenu(Engine& e) {
     for (int i = 0; i < 5; ++i) {
         const Activity& a = kActivities[i];
         auto* o = ui(e, std::string(a.scene) + "Button", m->goPlayMenuView, {-440.0f + 220.0f * i, 0}, {180, 180});
-        image(o, {0.7f, 0.9f, 0.5f, 1});
-        label(e, o, a.label, 30);
+        image(o, a.tone.fill);
         auto* b = o->add<SceneChangeButton>();
         b->imageButton = o->get<UIImage>();
         b->strChangeSceneManu = a.scene;
+        look::dress(b->imageButton, a.tone);
+        look::icon(e, "Icon", o, {0, 26}, 96, a.icon, a.tone.ink);
+        shellui::text(e, "Label", o, {0, -52}, {170, 44}, a.label, 28, a.tone.ink);
     }
-    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back")
+    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back")
         ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
     m->goPlayMenuView->setActive(false);
 
@@ -177,25 +213,48 @@ void buildMainmenu(Engine& e) {
         if (MainmenuManager::Instance) MainmenuManager::Instance->AREVENT_UnlockComplete();
     });
     // Without the card at hand the child goes back to the units.
-    button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, {0.9f, 0.9f, 0.9f, 1}, "Back")
+    button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back")
         ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    // The card being looked for stays in the corner while the camera is on.
+    auto* wanted = shellui::anchored(e, "WantedCard", m->goUnitUnlockView, {1, 1}, {-140, -130}, {240, 230});
+    look::dress(wanted->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 24, false});
+    wanted->get<UIImage>()->raycastTarget = false;
+    auto* wantedCard = ui(e, "Card", wanted, {0, 22}, {210, 160});
+    image(wantedCard, Color::white())->raycastTarget = false;
+    wantedCard->add<look::CardPicture>()->style.rimWidth = 0;
+    shellui::text(e, "Label", wanted, {0, -85}, {220, 44}, "Find this card", 28, look::kInk);
     m->goUnitUnlockView->setActive(false);
 
     m->goPopup = fullScreen(e, "Popup", canvasObj);
-    image(ui(e, "PopupPanel", m->goPopup, {0, 0}, {640, 360}), {1, 1, 1, 0.95f});
-    m->imagePopupText = image(ui(e, "PopupText", m->goPopup, {0, 50}, {540, 160}), Color::white());
-    m->spriteScanText = flatPicture("ScanText", {0.95f, 0.75f, 0.2f, 1});
-    m->spriteUnlockUnitText = flatPicture("UnlockUnitText", {0.35f, 0.8f, 0.35f, 1});
+    image(m->goPopup, look::rgb(43, 33, 64, 0.45f));
+    look::panel(e, "PopupPanel", m->goPopup, {0, 0}, {640, 360}, look::kCloud);
+    m->imagePopupText = image(ui(e, "PopupText", m->goPopup, {0, -20}, {560, 84}), Color::white());
+    m->spriteScanText = namedPicture("ScanText", {560, 84}, look::kSun.fill);
+    m->spriteUnlockUnitText = namedPicture("UnlockUnitText", {560, 84}, look::kLeaf.fill);
     auto* popupCaption = m->goPopup->add<PictureCaption>();
     popupCaption->image = m->imagePopupText;
-    popupCaption->text = shellui::text(e, "Message", &m->imagePopupText->gameObject(), {0, 0}, {520, 150}, "", 34,
-                                       {0.1f, 0.1f, 0.2f, 1});
-    popupCaption->captions = {{m->spriteScanText, "Show the unit's card to the camera"},
+    popupCaption->text = shellui::text(e, "Message", &m->imagePopupText->gameObject(), {0, 0}, {540, 80}, "", 34,
+                                       look::kInk);
+    popupCaption->captions = {{m->spriteScanText, "Show this card to the camera"},
                               {m->spriteUnlockUnitText, "Well done! The unit is open"}};
-    button(e, "PopupOK", m->goPopup, {0, -110}, {200, 80}, {0.3f, 0.6f, 0.95f, 1}, "OK")->onClick.addListener([m] {
+    // The card to hold up, over the message while the scan is asked for; a star once it is open.
+    auto* card = ui(e, "PopupCard", m->goPopup, {0, 95}, {190, 140});
+    image(card, Color::white())->raycastTarget = false;
+    card->add<look::CardPicture>()->style.rimWidth = 4;
+    auto* hint = m->goPopup->add<ShownWithPicture>();
+    hint->image = m->imagePopupText;
+    hint->picture = m->spriteScanText;
+    hint->target = card;
+    auto* star = look::icon(e, "PopupStar", m->goPopup, {0, 95}, 120, look::Icon::Star, look::kSun.fill);
+    auto* starHint = m->goPopup->add<ShownWithPicture>();
+    starHint->image = m->imagePopupText;
+    starHint->picture = m->spriteUnlockUnitText;
+    starHint->target = &star->gameObject();
+    button(e, "PopupOK", m->goPopup, {0, -115}, {200, 80}, look::kLeaf.fill, "OK")->onClick.addListener([m] {
         m->BTNFUNC_PopupOK();
     });
     m->goPopup->setActive(false);
+    look::dressButtons(canvasObj);
 
     m->goLoadingView = fullScreen(e, "LoadingView", canvasObj);
     image(m->goLoadingView, {0, 0, 0, 1});

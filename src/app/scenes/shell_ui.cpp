@@ -1,5 +1,8 @@
 #include "app/scenes/shell_ui.h"
 
+#include "app/look/palette.h"
+#include "app/look/widgets.h"
+
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/scene_change_button.h"
@@ -58,26 +61,29 @@ Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, V
                Color c) {
     UIImage* img = image(engine, name, parent, pos, size, c);
     text(engine, "Label", &img->gameObject(), {0, 0}, size, label, static_cast<int>(size.y * 0.45f));
-    return img->gameObject().add<Button>();
+    auto* b = img->gameObject().add<Button>();
+    look::dress(img, look::Tone{c, look::contrastRatio(c, look::kInk) >= 4.5f ? look::kInk : look::kPaper});
+    return b;
 }
 
 SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
     const Vec2 size{150, 64};
-    UIImage* img = image(engine, "HomeButton", canvas, {0, 0}, size, Color{0.95f, 0.95f, 0.95f, 1});
+    UIImage* img = image(engine, "HomeButton", canvas, {0, 0}, size, look::kCloud.fill);
     auto* rt = img->gameObject().get<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0};
     img->gameObject().transform.localPosition = {-24, 24, 0};
-    text(engine, "Label", &img->gameObject(), {0, 0}, size, "Home", 28, Color{0.15f, 0.15f, 0.2f, 1});
+    text(engine, "Label", &img->gameObject(), {0, 0}, size, "Home", 28, look::kInk);
     auto* b = img->gameObject().add<SceneChangeButton>();
     b->imageButton = img;
+    look::dress(img, look::kCloud, look::Icon::Home);
     b->strChangeSceneManu = kMainmenuScene;
     return b;
 }
 
 UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size) {
-    UIImage* back = image(engine, name, parent, pos, size, Color{0.2f, 0.2f, 0.25f, 1});
+    UIImage* back = image(engine, name, parent, pos, size, look::kNight);
     back->raycastTarget = false;
-    UIImage* fill = fullImage(engine, "Fill", &back->gameObject(), Color{0.35f, 0.75f, 0.35f, 1});
+    UIImage* fill = fullImage(engine, "Fill", &back->gameObject(), look::kLeaf.fill);
     fill->type = ImageType::Filled;
     fill->fillAmount = 0;
     fill->raycastTarget = false;

@@ -14,13 +14,14 @@ namespace pl {
 
 namespace {
 
-std::string fontPath() {
-    if (const char* p = std::getenv("PAGELENS_FONT"); p && *p) return p;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+// Andika is drawn for beginning readers (a single-storey a, a g with a tail); DejaVu stands in
+// on a machine without it.
+const char* const kFontFiles[] = {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
 struct Fonts {
     std::map<int, TTF_Font*> bySize;
+    std::string path;  // the font file every size is opened from
     bool failed = false;
     ~Fonts() {
         for (auto& [s, f] : bySize) TTF_CloseFont(f);
@@ -118,10 +119,24 @@ TTF_Font* fontOfSize(int pixelSize) {
         Log::error(std::string("text engine not available: ") + TTF_GetError());
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(fontPath().c_str(), pixelSize);
+    TTF_Font* font = nullptr;
+    if (f.path.empty()) {
+        if (const char* p = std::getenv("PAGELENS_FONT"); p && *p) {
+            f.path = p;
+        } else {
+            for (const char* candidate : kFontFiles) {
+                if ((font = TTF_OpenFont(candidate, pixelSize))) {
+                    f.path = candidate;
+                    break;
+                }
+            }
+            if (!font) f.path = kFontFiles[0];
+        }
+    }
+    if (!font) font = TTF_OpenFont(f.path.c_str(), pixelSize);
     if (!font) {
         f.failed = true;
-        Log::error("font not readable: " + fontPath());
+        Log::error("font not readable: " + f.path);
         return nullptr;
     }
     f.bySize[pixelSize] = font;

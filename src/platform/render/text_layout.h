@@ -1,6 +1,6 @@
 #pragma once
 // Turns a UI text into an RGBA image: runs of colour, wrapped at the rectangle's width and at
-// "\n", aligned in the rectangle, glyphs from SDL2_ttf with the DejaVu font.
+// "\n", aligned in the rectangle, glyphs from SDL2_ttf with the Andika font (DejaVu when it is missing).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ struct TextImage {
 };
 
 // The font at a pixel size; nullptr (and one error line) when the font cannot be opened.
-// PAGELENS_FONT overrides the DejaVu file.
+// PAGELENS_FONT overrides the font file.
 TTF_Font* fontOfSize(int pixelSize);
 
 // rectW, rectH: the rectangle in pixels. False when there is nothing to draw.

@@ -21,6 +21,18 @@ PressHandler* EventSystem::handlerOn(GameObject& o) {
     return nullptr;
 }
 
+void EventSystem::notifyObservers(GameObject& o, bool started) {
+    for (const auto& c : o.components()) {
+        auto* obs = dynamic_cast<PressObserver*>(c.get());
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!obs || (b && !b->isActiveAndEnabled())) continue;
+        if (started)
+            obs->OnPressStarted();
+        else
+            obs->OnPressEnded();
+    }
+}
+
 GameObject* EventSystem::raycast(Vec2 screen) const {
     layoutUI(engine_, engine_.screen.width, engine_.screen.height, placements_);
     for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
@@ -52,6 +64,7 @@ void EventSystem::pressDown(Vec2 screen, int pointerId) {
     GameObject* target = handlerAt(screen);
     downTargets_[pointerId] = target;
     if (!target) return;
+    notifyObservers(*target, true);
     if (PressHandler* h = handlerOn(*target)) h->OnPointerDown({screen, pointerId});
 }
 
@@ -62,6 +75,8 @@ void EventSystem::pressUp(Vec2 screen, int pointerId) {
     downTargets_.erase(it);
     if (!alive(down)) return;
     const PressEvent ev{screen, pointerId};
+    notifyObservers(*down, false);
+    if (!alive(down)) return;
     if (PressHandler* h = handlerOn(*down)) h->OnPointerUp(ev);
     if (alive(down) && handlerAt(screen) == down)
         if (PressHandler* h = handlerOn(*down)) h->OnPointerClick(ev);

@@ -52,6 +52,7 @@ public:
 private:
     bool alive(const GameObject* o) const;
     static PressHandler* handlerOn(GameObject& o);
+    static void notifyObservers(GameObject& o, bool started);
 
     Engine& engine_;
     std::map<int, GameObject*> downTargets_;

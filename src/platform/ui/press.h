@@ -22,6 +22,15 @@ public:
     virtual void OnPointerClick(const PressEvent&) {}
 };
 
+// On the object whose handler takes a press: told when the press goes down and when it comes
+// up, without taking it (a pressed look, a click sound).
+class PressObserver {
+public:
+    virtual ~PressObserver() = default;
+    virtual void OnPressStarted() {}
+    virtual void OnPressEnded() {}
+};
+
 class Button : public Behaviour, public PressHandler {
 public:
     PL_COPYABLE(Button)

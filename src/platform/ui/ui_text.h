@@ -1,5 +1,5 @@
 #pragma once
-// UI texts: UTF-8, drawn with the DejaVu font at a size in canvas units, wrapped at the
+// UI texts: UTF-8, drawn with the Andika font (DejaVu when it is missing) at a size in canvas units, wrapped at the
 // rectangle's width and at "\n", aligned inside the rectangle, with colour tags.
 #include <string>
 

@@ -1,0 +1,171 @@
+// The look's pieces: the pressed state frame by frame, dressed controls, the icons.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/look/icons.h"
+#include "app/look/palette.h"
+#include "app/look/press_feedback.h"
+#include "app/look/shapes.h"
+#include "app/look/widgets.h"
+#include "platform/core/engine.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+
+using namespace pl;
+
+namespace {
+
+struct LookScreen {
+    Engine engine;
+    std::unique_ptr<FrameRenderer> renderer;
+    std::unique_ptr<EventSystem> events;
+    GameObject* canvas = nullptr;
+    LookScreen() {
+        engine.screen.resize(1280, 720);
+        renderer = std::make_unique<FrameRenderer>(engine);
+        events = std::make_unique<EventSystem>(engine);
+        canvas = engine.createObject("Canvas");
+        canvas->add<Canvas>();
+    }
+    Button* button(const char* label, Color fill) {
+        auto* o = engine.createObject("Button", canvas);
+        o->add<RectTransform>()->sizeDelta = {200, 80};
+        auto* img = o->add<UIImage>();
+        img->color = fill;
+        auto* t = engine.createObject("Label", o);
+        t->add<RectTransform>()->sizeDelta = {200, 80};
+        t->add<UIText>()->text = label;
+        auto* b = o->add<Button>();
+        look::dressButtons(canvas);
+        return b;
+    }
+};
+
+constexpr Vec2 kCentre{640, 360};
+
+}  // namespace
+
+TEST(PressedState, ShrinksAndDarkensWhileHeldAndSpringsBackFrameByFrame) {
+    LookScreen s;
+    Button* b = s.button("Again", look::kWater.fill);
+    auto* fb = b->gameObject().get<look::PressFeedback>();
+    ASSERT_NE(fb, nullptr) << "a dressed button has the pressed state";
+    UIImage* img = b->gameObject().get<UIImage>();
+    Transform& t = b->transform();
+    int clicks = 0;
+    b->onClick.addListener([&] { ++clicks; });
+    s.engine.frame();
+
+    s.events->pressDown(kCentre);
+    EXPECT_TRUE(fb->pressed());
+    EXPECT_EQ(img->color, look::pressedShade(Color::white())) << "darker at once";
+    float last = 1;
+    for (int f = 1; f <= 3; ++f) {
+        s.engine.frame();
+        EXPECT_LT(t.localScale.x, last) << "frame " << f;
+        last = t.localScale.x;
+    }
+    EXPECT_FLOAT_EQ(t.localScale.x, 0.92f) << "0.05 s down: 3 frames";
+    s.engine.runFrames(30);
+    EXPECT_FLOAT_EQ(t.localScale.x, 0.92f) << "stays down while held";
+    EXPECT_EQ(clicks, 0);
+
+    s.events->pressUp(kCentre);
+    EXPECT_EQ(clicks, 1);
+    float biggest = 0;
+    int frames = 0;
+    while (fb->pressed() || t.localScale.x != 1.0f || img->color != Color::white()) {
+        s.engine.frame();
+        biggest = std::max(biggest, t.localScale.x);
+        ASSERT_LT(++frames, 60) << "never came to rest";
+    }
+    EXPECT_GT(biggest, 1.0f) << "springs past its size";
+    EXPECT_EQ(frames, 9) << "0.15 s back";
+    EXPECT_FLOAT_EQ(t.localScale.y, 1.0f);
+}
+
+TEST(PressedState, AQuickTapShowsForATenthOfASecondAndAHiddenControlComesBackAtRest) {
+    LookScreen s;
+    Button* b = s.button("OK", look::kLeaf.fill);
+    UIImage* img = b->gameObject().get<UIImage>();
+    Transform& t = b->transform();
+    s.engine.frame();
+
+    s.events->press(kCentre);  // down and up between two frames
+    int darkFrames = 0;
+    for (int f = 0; f < 20; ++f) {
+        s.engine.frame();
+        if (img->color != Color::white()) ++darkFrames;
+    }
+    EXPECT_EQ(darkFrames, 5) << "dark until the 6th frame (0.1 s) after the press";
+    EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+
+    // Hidden while held, twice: no shrink is kept and none adds up.
+    for (int round = 0; round < 2; ++round) {
+        s.events->pressDown(kCentre);
+        s.engine.runFrames(2);
+        b->gameObject().setActive(false);
+        b->gameObject().setActive(true);
+        EXPECT_FLOAT_EQ(t.localScale.x, 1.0f) << round;
+        EXPECT_EQ(img->color, Color::white()) << round;
+        s.events->pressUp(kCentre);
+        s.engine.runFrames(20);
+        EXPECT_FLOAT_EQ(t.localScale.x, 1.0f) << round;
+    }
+}
+
+TEST(Dress, RoundedWithClearCornersAndLabelsInTheirFillsInk) {
+    LookScreen s;
+    struct Case {
+        Color authored;
+        Color fill, ink;
+    } cases[] = {
+        {{0.2f, 0.5f, 0.9f, 1}, look::kWater.fill, look::kWater.ink},
+        {{0.95f, 0.7f, 0.1f, 1}, look::kSun.fill, look::kSun.ink},
+        {{0.85f, 0.15f, 0.15f, 1}, look::kBerry.fill, look::kBerry.ink},
+    };
+    for (const auto& c : cases) {
+        Button* b = s.button("Words", c.authored);
+        UIImage* img = b->gameObject().get<UIImage>();
+        ASSERT_TRUE(img->sprite);
+        const Picture& p = *img->sprite->picture;
+        EXPECT_EQ(p.width(), 200);
+        EXPECT_EQ(p.height(), 80);
+        EXPECT_LT(p.getPixel(0, 0).a, 0.05f) << "a rounded corner";
+        EXPECT_LT(p.getPixel(199, 79).a, 0.05f);
+        const Color mid = p.getPixel(100, 50);
+        EXPECT_NEAR(mid.r, c.fill.r, 0.01f);
+        EXPECT_NEAR(mid.b, c.fill.b, 0.01f);
+        EXPECT_GT(p.getPixel(100, 2).a, 0.9f) << "the lip below";
+        auto* label = b->gameObject().findChild("Label")->get<UIText>();
+        EXPECT_EQ(label->color, c.ink);
+        EXPECT_GE(look::contrastRatio(c.fill, c.ink), 4.5f);
+        EXPECT_NE(b->gameObject().findChild("Icon"), nullptr) << "\"Words\" has its icon";
+        b->gameObject().setActive(false);
+    }
+}
+
+TEST(Icons, EveryIconIsDrawnAndNoTwoAreAlike) {
+    std::set<std::string> seen;
+    for (int i = 0; i <= static_cast<int>(look::Icon::Bubbles); ++i) {
+        const auto icon = static_cast<look::Icon>(i);
+        auto pic = look::iconPicture(icon, 64);
+        ASSERT_TRUE(pic && pic->picture) << look::iconName(icon);
+        int inked = 0;
+        std::string shape;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool on = pic->picture->getPixel(x, y).a > 0.5f;
+                inked += on;
+                shape.push_back(on ? '#' : '.');
+            }
+        EXPECT_GT(inked, 64 * 64 / 12) << look::iconName(icon) << " is drawn";
+        EXPECT_LT(inked, 64 * 64 * 3 / 4) << look::iconName(icon) << " is a shape, not a block";
+        EXPECT_TRUE(seen.insert(shape).second) << look::iconName(icon) << " looks like another icon";
+    }
+}
