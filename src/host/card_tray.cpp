@@ -22,28 +22,55 @@ void CardTray::setScreen(int width, int height) {
     scrollBy(0);
 }
 
-cv::Rect CardTray::stripRect() const { return {0, height_ - kStripHeight, width_, kStripHeight}; }
+cv::Size CardTray::windowSize() const {
+    if (!visible_) return {width_, height_};
+    return beside() ? cv::Size{width_ + kSideWidth, height_} : cv::Size{width_, height_ + kStripHeight};
+}
+
+cv::Rect CardTray::stripRect() const {
+    return beside() ? cv::Rect{width_, 0, kSideWidth, height_} : cv::Rect{0, height_, width_, kStripHeight};
+}
+
+cv::Rect CardTray::captionRect() const {
+    const cv::Rect s = stripRect();
+    return {s.x, s.y, s.width, beside() ? kSideCaptionHeight : kCaptionHeight};
+}
 
 cv::Rect CardTray::previousButton() const {
-    return {0, height_ - kStripHeight + kCaptionHeight, kArrowWidth, kStripHeight - kCaptionHeight};
+    const cv::Rect s = stripRect(), c = captionRect();
+    if (beside()) return {s.x, c.y + c.height, s.width, kArrowWidth};
+    return {s.x, c.y + c.height, kArrowWidth, s.height - c.height};
 }
 
 cv::Rect CardTray::nextButton() const {
-    return {width_ - kArrowWidth, height_ - kStripHeight + kCaptionHeight, kArrowWidth, kStripHeight - kCaptionHeight};
+    const cv::Rect s = stripRect(), c = captionRect();
+    if (beside()) return {s.x, s.y + s.height - kArrowWidth, s.width, kArrowWidth};
+    return {s.x + s.width - kArrowWidth, c.y + c.height, kArrowWidth, s.height - c.height};
 }
 
+// Between the caption and the arrows.
+cv::Rect CardTray::gridRect() const {
+    const cv::Rect p = previousButton(), n = nextButton();
+    if (beside()) return {p.x, p.y + p.height, p.width, std::max(0, n.y - p.y - p.height)};
+    return {p.x + p.width, p.y, std::max(0, n.x - p.x - p.width), p.height};
+}
+
+int CardTray::columns() const { return std::max(1, gridRect().width / kSlotWidth); }
+int CardTray::rows() const { return beside() ? std::max(1, gridRect().height / kSlotWidth) : 1; }
+int CardTray::pageSize() const { return columns() * rows(); }
+
 int CardTray::visibleCount() const {
-    const int room = std::max(0, (width_ - 2 * kArrowWidth) / kSlotWidth);
-    return std::min(room, static_cast<int>(items_.size()) - first_);
+    return std::max(0, std::min(pageSize(), static_cast<int>(items_.size()) - first_));
 }
 
 cv::Rect CardTray::slotRect(int k) const {
-    const int room = std::max(1, (width_ - 2 * kArrowWidth) / kSlotWidth);
+    const cv::Rect g = gridRect();
+    const int cols = columns(), rws = rows();
     // The slots are centred between the arrows.
-    const int left = kArrowWidth + (width_ - 2 * kArrowWidth - room * kSlotWidth) / 2;
-    const int top = height_ - kStripHeight + kCaptionHeight;
+    const int left = g.x + (g.width - cols * kSlotWidth) / 2;
+    const int top = g.y + (g.height - rws * kSlotWidth) / 2;
     const int pad = (kSlotWidth - kThumbSize) / 2;
-    return {left + k * kSlotWidth + pad, top + (kStripHeight - kCaptionHeight - kThumbSize) / 2, kThumbSize, kThumbSize};
+    return {left + (k % cols) * kSlotWidth + pad, top + (k / cols) * kSlotWidth + pad, kThumbSize, kThumbSize};
 }
 
 bool CardTray::inStrip(int x, int y) const { return visible_ && stripRect().contains({x, y}); }
@@ -56,31 +83,42 @@ int CardTray::itemAt(int x, int y) const {
 }
 
 void CardTray::scrollBy(int slots) {
-    const int room = std::max(1, (width_ - 2 * kArrowWidth) / kSlotWidth);
-    const int last = std::max(0, static_cast<int>(items_.size()) - room);
-    first_ = std::clamp(first_ + slots, 0, last);
+    // Whole rows of a column, so a thumbnail keeps its place in it; the last page is a full one.
+    const int cols = beside() ? columns() : 1, n = static_cast<int>(items_.size());
+    const int lastRow = std::max(0, (n - pageSize() + cols - 1) / cols);
+    const int row = std::clamp((first_ + slots) / cols, 0, lastRow);
+    first_ = row * cols;
+}
+
+bool CardTray::scrollTo(const std::string& captionStart) {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].caption.compare(0, captionStart.size(), captionStart) == 0) {
+            first_ = 0;
+            scrollBy(static_cast<int>(i));
+            return true;
+        }
+    return false;
 }
 
 bool CardTray::click(int x, int y, double now) {
     if (!inStrip(x, y)) return false;
-    const int room = std::max(1, (width_ - 2 * kArrowWidth) / kSlotWidth);
     if (previousButton().contains({x, y})) {
-        scrollBy(-room);
+        scrollBy(-pageSize());
     } else if (nextButton().contains({x, y})) {
-        scrollBy(room);
+        scrollBy(pageSize());
     } else if (const int item = itemAt(x, y); item >= 0) {
         if (item == held_)
             putDown();
         else
             hold(item, now);
     }
-    return true;  // the strip covers the app there, so the press is never the app's
+    return true;  // the strip is beside the app, so the press is never the app's
 }
 
 bool CardTray::wheel(int x, int y, int steps, double now) {
     if (steps == 0) return false;
     if (inStrip(x, y)) {
-        scrollBy(-steps);
+        scrollBy(-steps * pageSize());
         return true;
     }
     if (held_ < 0) return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The tray of printed cards and pages that a desktop player holds up to the virtual camera: a
-// strip of thumbnails along the bottom edge of the screen. A click on a thumbnail holds that
-// picture in front of the camera (a second click puts it down); keys tilt it and the wheel
-// moves it nearer or further. Hiding the strip keeps whatever is held.
+// strip of thumbnails next to the course's screen, never over it (below a landscape screen,
+// beside a portrait one; the window grows by it). A click on a thumbnail holds that picture in
+// front of the camera (a second click puts it down); keys tilt it and the wheel moves it nearer
+// or further. Hiding the strip keeps whatever is held.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@ struct TrayItem {
 
 class CardTray {
 public:
-    static constexpr int kStripHeight = 124;
+    static constexpr int kStripHeight = 124;   // below the screen
     static constexpr int kCaptionHeight = 24;  // the top of the strip, above the thumbnails
+    static constexpr int kSideColumns = 2;     // beside the screen
+    static constexpr int kSideWidth = kSideColumns * 100 + 24;
+    static constexpr int kSideCaptionHeight = 132;  // a few wrapped lines
     static constexpr int kSlotWidth = 100;
     static constexpr int kThumbSize = 88;
     static constexpr int kArrowWidth = 36;
@@ -36,15 +40,23 @@ public:
     CardTray(std::shared_ptr<VirtualCamera> camera, std::vector<TrayItem> items);
 
     const std::vector<TrayItem>& items() const { return items_; }
+    // The size of the course's screen, which the tray sits next to.
     void setScreen(int width, int height);
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
+    // Beside the screen (a column of thumbnails) rather than below it (a row).
+    bool beside() const { return height_ > width_; }
+    // The window that holds the screen at its top left and the tray when it is shown.
+    cv::Size windowSize() const;
 
-    // The strip's layout on the screen (y down from the top).
+    // The layout in window pixels (y down from the top).
     cv::Rect stripRect() const;
+    cv::Rect captionRect() const;
     cv::Rect previousButton() const;
     cv::Rect nextButton() const;
     int visibleCount() const;
+    // Thumbnails on one page of the tray; the wheel and the arrows turn whole pages.
+    int pageSize() const;
     int firstVisible() const { return first_; }
     // The thumbnail box of the k-th visible slot.
     cv::Rect slotRect(int k) const;
@@ -57,6 +69,9 @@ public:
     bool wheel(int x, int y, int steps, double now);
     bool key(Key k, double now);
     void scrollBy(int slots);
+    // Scrolls to the first item whose caption starts with the text ("Step 2 Unit 7"); false
+    // when none does.
+    bool scrollTo(const std::string& captionStart);
 
     // Shows the item's picture to the camera from `now` on, held straight at the default
     // distance; false (logged) when unreadable.
@@ -67,6 +82,9 @@ public:
 
 private:
     void showHeld(double now);
+    int columns() const;
+    int rows() const;
+    cv::Rect gridRect() const;
 
     std::shared_ptr<VirtualCamera> camera_;
     std::vector<TrayItem> items_;

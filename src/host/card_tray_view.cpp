@@ -32,14 +32,19 @@ void frame(SDL_Surface* s, const SDL_Rect& r, int width, Uint8 red, Uint8 green,
     fill(s, {r.x + r.w, r.y, width, r.h}, red, green, blue);
 }
 
-// A filled triangle pointing left or right, centred in the box.
-void arrow(SDL_Surface* s, const SDL_Rect& box, bool left, bool enabled) {
+// A filled triangle pointing back (left, or up in a column) or on, centred in the box.
+void arrow(SDL_Surface* s, const SDL_Rect& box, bool back, bool upright, bool enabled) {
     const int h = 24, cx = box.x + box.w / 2, cy = box.y + box.h / 2;
     const Uint8 c = enabled ? 230 : 90;
     for (int row = 0; row < h; ++row) {
         const int len = 1 + (h / 2 - std::abs(row - h / 2)) * 12 / (h / 2);
-        const int x = left ? cx + 6 - len : cx - 6;
-        fill(s, {x, cy - h / 2 + row, len, 1}, c, c, c);
+        if (upright) {
+            const int y = back ? cy + 6 - len : cy - 6;
+            fill(s, {cx - h / 2 + row, y, 1, len}, c, c, c);
+        } else {
+            const int x = back ? cx + 6 - len : cx - 6;
+            fill(s, {x, cy - h / 2 + row, len, 1}, c, c, c);
+        }
     }
 }
 
@@ -64,7 +69,6 @@ CardTrayView::CardTrayView(Engine& engine, CardTray& tray, const EventSystem* ev
 
 CardTrayView::~CardTrayView() {
     for (SDL_Surface* s : thumbs_) SDL_FreeSurface(s);
-    SDL_FreeSurface(band_);
     SDL_FreeSurface(captionSurface_);
 }
 
@@ -89,8 +93,10 @@ bool CardTrayView::handle(const SDL_Event& e) {
             pressInTray_ = false;
             return true;
         case SDL_FINGERDOWN: {
-            const int x = static_cast<int>(e.tfinger.x * engine_.screen.width);
-            const int y = static_cast<int>(e.tfinger.y * engine_.screen.height);
+            // Finger positions are fractions of the window, which holds the tray too.
+            const cv::Size window = tray_.windowSize();
+            const int x = static_cast<int>(e.tfinger.x * window.width);
+            const int y = static_cast<int>(e.tfinger.y * window.height);
             pressInTray_ = tray_.click(x, y, now);
             return pressInTray_;
         }
@@ -98,6 +104,8 @@ bool CardTrayView::handle(const SDL_Event& e) {
             if (!pressInTray_) return false;
             pressInTray_ = false;
             return true;
+        case SDL_TEXTINPUT:
+            return typeUnit(e.text.text, now);
         case SDL_MOUSEWHEEL: {
             int steps = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
@@ -121,6 +129,22 @@ bool CardTrayView::handle(const SDL_Event& e) {
     }
 }
 
+bool CardTrayView::typeUnit(const char* text, double now) {
+    if ((events_ && events_->focused()) || !tray_.visible() || tray_.items().empty()) return false;
+    if (!text[0] || text[1] || text[0] < '0' || text[0] > '9') return false;
+    // Digits typed within a second make one number: 1 then 0 is unit 10.
+    if (now - typedAt_ > 1.0 || typed_.size() >= 2) typed_.clear();
+    typed_ += text[0];
+    typedAt_ = now;
+    const int unit = std::stoi(typed_);
+    if (unit < 1) return true;
+    // Within the step of the thumbnails in view.
+    const std::string& shown = tray_.items()[tray_.firstVisible()].caption;
+    std::string step = shown.compare(0, 5, "Step ") == 0 ? shown.substr(0, shown.find(' ', 5)) : "Step 1";
+    if (!tray_.scrollTo(step + " Unit " + std::to_string(unit) + " ")) tray_.scrollTo("Step " + typed_ + " ");
+    return true;
+}
+
 std::string CardTrayView::captionText() const {
     const auto& items = tray_.items();
     if (items.empty()) return "The content pack has no cards or pages to show to the camera  \xC2\xB7  Tab hides the tray";
@@ -133,7 +157,8 @@ std::string CardTrayView::captionText() const {
         return "Holding " + items[tray_.held()].caption + pose +
                "  \xC2\xB7  arrows tilt, wheel nearer or further, Space or click puts it down, Tab hides the tray";
     }
-    return "Click a card or page to hold it up to the camera  \xC2\xB7  wheel here scrolls, Tab hides the tray";
+    return "Click a card or page to hold it up to the camera  \xC2\xB7  wheel here turns the page, a unit number "
+           "jumps to it, Tab hides the tray";
 }
 
 SDL_Surface* CardTrayView::thumbnail(int item) {
@@ -158,33 +183,29 @@ void CardTrayView::drawCaption(SDL_Surface* target, const SDL_Rect& at) {
         SDL_FreeSurface(captionSurface_);
         captionSurface_ = nullptr;
         captionShown_ = text;
+        // In a column the line is wrapped to its width.
         if (TTF_Font* font = fontOfSize(kCaptionFontSize))
-            captionSurface_ = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{235, 235, 235, 255});
+            captionSurface_ = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{235, 235, 235, 255},
+                                                             static_cast<Uint32>(tray_.beside() ? at.w - 16 : 0));
     }
     if (!captionSurface_) return;
-    SDL_Rect dst{at.x + 10, at.y + (at.h - captionSurface_->h) / 2, captionSurface_->w, captionSurface_->h};
-    SDL_BlitSurface(captionSurface_, nullptr, target, &dst);
+    SDL_Rect src{0, 0, std::min(captionSurface_->w, at.w - 16), std::min(captionSurface_->h, at.h)};
+    SDL_Rect dst{at.x + 8, at.y + std::max(0, (at.h - src.h) / 2), src.w, src.h};
+    SDL_BlitSurface(captionSurface_, &src, target, &dst);
 }
 
 void CardTrayView::draw(SDL_Surface* target) {
     if (!target || !tray_.visible()) return;
-    tray_.setScreen(target->w, target->h);
     hovered_ = tray_.itemAt(mouseX_, mouseY_);  // scrolling moves the items under a still mouse
+    // Nothing of the app is under the strip: it is painted whole each frame.
     const SDL_Rect strip = toSdl(tray_.stripRect());
-    if (!band_ || band_->w != strip.w || band_->h != strip.h) {
-        SDL_FreeSurface(band_);
-        band_ = SDL_CreateRGBSurfaceWithFormat(0, strip.w, strip.h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!band_) return;
-        SDL_FillRect(band_, nullptr, SDL_MapRGBA(band_->format, 16, 20, 28, 215));
-        SDL_SetSurfaceBlendMode(band_, SDL_BLENDMODE_BLEND);
-    }
-    SDL_Rect dst = strip;
-    SDL_BlitSurface(band_, nullptr, target, &dst);
-    drawCaption(target, {strip.x, strip.y, strip.w, CardTray::kCaptionHeight});
+    fill(target, strip, 16, 20, 28);
+    drawCaption(target, toSdl(tray_.captionRect()));
 
     const int first = tray_.firstVisible(), count = tray_.visibleCount();
-    arrow(target, toSdl(tray_.previousButton()), true, first > 0);
-    arrow(target, toSdl(tray_.nextButton()), false, first + count < static_cast<int>(tray_.items().size()));
+    arrow(target, toSdl(tray_.previousButton()), true, tray_.beside(), first > 0);
+    arrow(target, toSdl(tray_.nextButton()), false, tray_.beside(),
+          first + count < static_cast<int>(tray_.items().size()));
     int decoded = 0;
     for (int k = 0; k < count; ++k) {
         const int item = first + k;

@@ -1,6 +1,6 @@
 #pragma once
 // The card tray on the desktop window: turns the window's mouse, wheel and key events into tray
-// input and draws the strip over the app's frame. Thumbnails are made the first time they
+// input and draws the strip next to the app's frame. Thumbnails are made the first time they
 // scroll into view, so a large pack costs nothing up front.
 #include <SDL.h>
 
@@ -24,12 +24,18 @@ public:
 
     bool handle(const SDL_Event& e) override;
     void draw(SDL_Surface* target) override;
+    SDL_Point windowSize() const override {
+        const cv::Size s = tray_.windowSize();
+        return {s.width, s.height};
+    }
 
     // The line above the thumbnails: what is under the mouse, or what is held, and the keys.
     std::string captionText() const;
 
 private:
     SDL_Surface* thumbnail(int item);
+    // A digit typed: jumps to that unit's cards and pages.
+    bool typeUnit(const char* text, double now);
     void drawCaption(SDL_Surface* target, const SDL_Rect& at);
 
     Engine& engine_;
@@ -37,12 +43,13 @@ private:
     const EventSystem* events_;
     std::vector<SDL_Surface*> thumbs_;  // by item; null until shown
     std::vector<bool> unreadable_;
-    SDL_Surface* band_ = nullptr;  // translucent strip background
     SDL_Surface* captionSurface_ = nullptr;
     std::string captionShown_;
     int hovered_ = -1;
     int mouseX_ = -1, mouseY_ = -1;
     bool pressInTray_ = false;
+    std::string typed_;
+    double typedAt_ = -10;
 };
 
 }  // namespace pl

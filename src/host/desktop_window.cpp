@@ -32,6 +32,19 @@ bool DesktopWindow::open(const std::string& title) {
     return true;
 }
 
+void DesktopWindow::setOverlay(WindowOverlay* overlay) {
+    overlay_ = overlay;
+    fitWindow();
+}
+
+void DesktopWindow::fitWindow() {
+    if (!window_) return;
+    const SDL_Point want = overlay_ ? overlay_->windowSize() : SDL_Point{engine_.screen.width, engine_.screen.height};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != want.x || h != want.y) SDL_SetWindowSize(window_, want.x, want.y);
+}
+
 void DesktopWindow::handle(const SDL_Event& e) {
     if (e.type != SDL_QUIT && overlay_ && overlay_->handle(e)) return;
     switch (e.type) {
@@ -42,6 +55,8 @@ void DesktopWindow::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events too; their mouse copies are dropped.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // A release outside the screen still ends the press (it reaches no handler there).
+            if (e.type == SDL_MOUSEBUTTONDOWN && !onScreen(e.button.x, e.button.y)) break;
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 events_.pressDown({e.button.x + 0.5f, e.button.y + 0.5f}, 0);
             else
@@ -49,8 +64,12 @@ void DesktopWindow::handle(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
-            const Vec2 at{e.tfinger.x * engine_.screen.width, e.tfinger.y * engine_.screen.height};
+            // Finger positions are fractions of the whole window.
+            int w = engine_.screen.width, h = engine_.screen.height;
+            if (window_) SDL_GetWindowSize(window_, &w, &h);
+            const Vec2 at{e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)};
             const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
+            if (e.type == SDL_FINGERDOWN && !onScreen(static_cast<int>(at.x), static_cast<int>(at.y))) break;
             if (e.type == SDL_FINGERDOWN)
                 events_.pressDown(at, id);
             else
@@ -77,6 +96,7 @@ bool DesktopWindow::pumpEvents() {
 
 void DesktopWindow::present() {
     if (!window_ || !renderer_.surface()) return;
+    fitWindow();
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     SDL_SetSurfaceBlendMode(renderer_.surface(), SDL_BLENDMODE_NONE);
@@ -90,7 +110,7 @@ std::int64_t DesktopWindow::run(std::int64_t maxFrames) {
     const int rate = engine_.targetFrameRate > 0 ? engine_.targetFrameRate : 60;
     const std::uint64_t perFrame = SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(rate);
     std::uint64_t next = SDL_GetPerformanceCounter();
-    while (pumpEvents() && (maxFrames <= 0 || frames < maxFrames)) {
+    while (pumpEvents() && !engine_.quitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
         engine_.frame();
         present();
         ++frames;

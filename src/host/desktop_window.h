@@ -12,13 +12,16 @@
 
 namespace pl {
 
-// Something the host draws over the app's frame and that sees the window's events first.
+// Something the host draws next to the app's frame (the window grows to hold it) and that sees
+// the window's events first.
 class WindowOverlay {
 public:
     virtual ~WindowOverlay() = default;
     // True when the overlay took the event and the app must not see it.
     virtual bool handle(const SDL_Event& e) = 0;
     virtual void draw(SDL_Surface* target) = 0;
+    // The window that holds the app's screen at its top left and the overlay.
+    virtual SDL_Point windowSize() const = 0;
 };
 
 class DesktopWindow {
@@ -34,15 +37,18 @@ public:
     bool pumpEvents();
     // Copies the rendered screen into the window.
     void present();
-    // Runs frames at the engine's target frame rate (60 when unset) until the window closes or
-    // maxFrames (when positive) have run.
+    // Runs frames at the engine's target frame rate (60 when unset) until the window closes,
+    // the app asks to quit or maxFrames (when positive) have run.
     std::int64_t run(std::int64_t maxFrames = 0);
     SDL_Window* window() const { return window_; }
     // Not owned; none by default.
-    void setOverlay(WindowOverlay* overlay) { overlay_ = overlay; }
+    void setOverlay(WindowOverlay* overlay);
 
 private:
     void handle(const SDL_Event& e);
+    // Grows or shrinks the window to what the screen and the overlay need.
+    void fitWindow();
+    bool onScreen(int x, int y) const { return x >= 0 && y >= 0 && x < engine_.screen.width && y < engine_.screen.height; }
 
     Engine& engine_;
     FrameRenderer& renderer_;

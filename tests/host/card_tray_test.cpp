@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -32,9 +34,10 @@ struct TrayFixture : ::testing::Test {
     void SetUp() override { tray.setScreen(1280, 720); }
 };
 
-TEST_F(TrayFixture, AClickPicksTheThumbnailUnderItAndTheArrowsPage) {
+TEST_F(TrayFixture, AClickPicksTheThumbnailUnderItAndTheArrowsAndWheelTurnPages) {
     const int perPage = tray.visibleCount();
     ASSERT_EQ(perPage, (1280 - 2 * CardTray::kArrowWidth) / CardTray::kSlotWidth);
+    ASSERT_EQ(perPage, tray.pageSize());
     struct Case {
         const char* what;
         cv::Point at;
@@ -66,12 +69,60 @@ TEST_F(TrayFixture, AClickPicksTheThumbnailUnderItAndTheArrowsPage) {
     tray.click(next.x, next.y, 0);
     EXPECT_EQ(tray.firstVisible(), 20 - perPage);
 
-    // The wheel over the strip scrolls it; hidden, the strip is not there at all.
-    EXPECT_TRUE(tray.wheel(centre(slot3).x, centre(slot3).y, 2, 0));
-    EXPECT_EQ(tray.firstVisible(), 18 - perPage);
+    // One wheel step over the strip turns a page; hidden, the strip is not there at all.
+    EXPECT_TRUE(tray.wheel(centre(slot3).x, centre(slot3).y, 1, 0));
+    EXPECT_EQ(tray.firstVisible(), 0);
+    EXPECT_TRUE(tray.wheel(centre(slot3).x, centre(slot3).y, -1, 0));
+    EXPECT_EQ(tray.firstVisible(), 20 - perPage);
+    EXPECT_TRUE(tray.scrollTo("item 3"));
+    EXPECT_EQ(tray.firstVisible(), 3);
+    EXPECT_FALSE(tray.scrollTo("card"));
     tray.setVisible(false);
     EXPECT_EQ(tray.itemAt(centre(slot0).x, centre(slot0).y), -1);
     EXPECT_FALSE(tray.click(centre(slot0).x, centre(slot0).y, 0));
+}
+
+TEST(CardTray, LiesBelowALandscapeScreenAndBesideAPortraitOneNeverOverIt) {
+    auto camera = std::make_shared<VirtualCamera>();
+    CardTray tray(camera, writeItems(pltest::tempDir("card_tray_sides"), 30));
+    struct Case {
+        int w, h;
+        bool beside;
+        cv::Size window;
+    };
+    const Case cases[] = {{1280, 720, false, {1280, 720 + CardTray::kStripHeight}},
+                          {720, 1280, true, {720 + CardTray::kSideWidth, 1280}},
+                          {1080, 1920, true, {1080 + CardTray::kSideWidth, 1920}}};
+    for (const Case& c : cases) {
+        tray.setVisible(true);
+        tray.setScreen(c.w, c.h);
+        const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(tray.beside(), c.beside) << at;
+        EXPECT_EQ(tray.windowSize(), c.window) << at;
+        const cv::Rect screen{0, 0, c.w, c.h}, window{{0, 0}, c.window};
+        EXPECT_EQ((tray.stripRect() & screen).area(), 0) << at;
+        for (const cv::Rect& r : {tray.captionRect(), tray.previousButton(), tray.nextButton()}) {
+            EXPECT_EQ((r & tray.stripRect()), r) << at;
+            EXPECT_EQ((r & tray.nextButton()).area() + (r & tray.previousButton()).area(),
+                      r == tray.nextButton() || r == tray.previousButton() ? r.area() : 0)
+                << at;
+        }
+        // Every slot of a page lies in the strip, clear of the caption and arrows, and is hit.
+        ASSERT_GT(tray.visibleCount(), c.beside ? 2 : 8) << at;
+        for (int k = 0; k < tray.visibleCount(); ++k) {
+            const cv::Rect slot = tray.slotRect(k);
+            EXPECT_EQ(slot & tray.stripRect(), slot) << at << " slot " << k;
+            EXPECT_EQ((slot & tray.captionRect()).area(), 0) << at << " slot " << k;
+            EXPECT_EQ((slot & tray.nextButton()).area(), 0) << at << " slot " << k;
+            EXPECT_EQ(tray.itemAt(centre(slot).x, centre(slot).y), k) << at << " slot " << k;
+        }
+        // Paging keeps the columns: the first thumbnail of a page starts a row.
+        tray.scrollBy(tray.pageSize());
+        EXPECT_EQ(tray.firstVisible() % (c.beside ? CardTray::kSideColumns : tray.pageSize()), 0) << at;
+        tray.scrollBy(-100);
+        tray.setVisible(false);
+        EXPECT_EQ(tray.windowSize(), cv::Size(c.w, c.h)) << at;
+    }
 }
 
 TEST_F(TrayFixture, HoldingShowsThePictureToTheCameraUnderThePoseOfKeysAndWheel) {
@@ -179,7 +230,9 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     Engine engine;
     engine.screen.resize(640, 360);
     auto camera = std::make_shared<VirtualCamera>();
-    CardTray tray(camera, writeItems(pltest::tempDir("card_tray_view"), 8));
+    auto items = writeItems(pltest::tempDir("card_tray_view"), 12);
+    for (int i = 0; i < 12; ++i) items[i].caption = "Step " + std::to_string(1 + i / 10) + " Unit " + std::to_string(1 + i % 10) + " card";
+    CardTray tray(camera, items);
     CardTrayView view(engine, tray);
     const cv::Point slot0 = centre(tray.slotRect(0));
 
@@ -193,26 +246,39 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     EXPECT_TRUE(view.handle(keyDown(SDLK_LEFT)));
     EXPECT_FLOAT_EQ(tray.pose().tiltY, -CardTray::kTiltStep);
     EXPECT_FALSE(view.handle(keyDown(SDLK_a)));
-    EXPECT_NE(view.captionText().find("Holding item 0"), std::string::npos);
+    EXPECT_NE(view.captionText().find("Holding Step 1 Unit 1 card"), std::string::npos);
 
-    // Drawn: the strip darkens the frame and shows the thumbnails; hidden, it leaves it alone.
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+    // Drawn: the strip below the frame shows the thumbnails and leaves the frame alone.
+    const SDL_Point size = view.windowSize();
+    ASSERT_EQ(size.y, 360 + CardTray::kStripHeight);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(target);
     const Uint32 white = SDL_MapRGB(target->format, 255, 255, 255);
     SDL_FillRect(target, nullptr, white);
     view.draw(target);
     Uint8 r, g, b;
-    SDL_GetRGB(pixelAt(target, 2, 359), target->format, &r, &g, &b);
+    SDL_GetRGB(pixelAt(target, 2, size.y - 1), target->format, &r, &g, &b);
     EXPECT_LT(r, 100);
+    EXPECT_EQ(pixelAt(target, 2, 359), white);
     SDL_GetRGB(pixelAt(target, slot0.x, slot0.y), target->format, &r, &g, &b);
     EXPECT_EQ(r, 250);  // item 0
     EXPECT_EQ(b, 0);
     EXPECT_EQ(pixelAt(target, 320, 100), white);
 
+    // A typed unit number jumps to the first picture whose caption names it.
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "7");
+    EXPECT_TRUE(view.handle(typed));
+    EXPECT_EQ(tray.firstVisible(), 6);
+    std::strcpy(typed.text.text, "x");
+    EXPECT_FALSE(view.handle(typed));
+
     EXPECT_TRUE(view.handle(keyDown(SDLK_TAB)));
+    EXPECT_EQ(view.windowSize().y, 360);
     SDL_FillRect(target, nullptr, white);
     view.draw(target);
-    EXPECT_EQ(pixelAt(target, 2, 359), white);
+    EXPECT_EQ(pixelAt(target, 2, size.y - 1), white);
     EXPECT_TRUE(view.handle(keyDown(SDLK_SPACE)));
     EXPECT_EQ(tray.held(), -1);
     EXPECT_FALSE(view.handle(keyDown(SDLK_SPACE)));

@@ -75,3 +75,57 @@ TEST(DesktopWindow, ShowsTheRenderedPixelsAndTurnsMouseAndEscIntoUIInput) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(toByte(renderer.pixel(160, 100).g), 128);
 }
+
+namespace {
+
+// Asks for a band below the screen and takes the presses on it.
+struct Band : WindowOverlay {
+    int height = 40;
+    int taken = 0;
+    bool handle(const SDL_Event& e) override {
+        if (e.type != SDL_MOUSEBUTTONDOWN || e.button.y < 200) return false;
+        ++taken;
+        return true;
+    }
+    void draw(SDL_Surface*) override {}
+    SDL_Point windowSize() const override { return {320, 200 + height}; }
+};
+
+}  // namespace
+
+TEST(DesktopWindow, GrowsByItsOverlayAndStopsWhenTheAppQuits) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine;
+    engine.screen.resize(320, 200);
+    FrameRenderer renderer(engine);
+    EventSystem events(engine);
+    DesktopWindow window(engine, renderer, events);
+    ASSERT_TRUE(window.open("test"));
+    Band band;
+    window.setOverlay(&band);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.window(), &w, &h);
+    EXPECT_EQ(h, 240);
+    band.height = 0;  // hidden
+    EXPECT_EQ(window.run(1), 1);
+    SDL_GetWindowSize(window.window(), &w, &h);
+    EXPECT_EQ(h, 200);
+    band.height = 40;
+
+    // A press on the band is the overlay's; the app's screen ends where the band starts.
+    auto* canvas = engine.createObject("Canvas");
+    canvas->add<Canvas>()->referenceResolution = {320, 200};
+    auto* b = engine.createObject("Button", canvas);
+    b->add<RectTransform>()->stretch();
+    b->add<UIImage>();
+    int clicks = 0;
+    b->add<Button>()->onClick.addListener([&] { ++clicks; });
+    push(SDL_MOUSEBUTTONDOWN, 160, 220);
+    push(SDL_MOUSEBUTTONUP, 160, 220);
+    EXPECT_EQ(window.run(2), 2);
+    EXPECT_EQ(band.taken, 1);
+    EXPECT_EQ(clicks, 0);
+
+    engine.requestQuit();
+    EXPECT_EQ(window.run(10), 0);
+}

@@ -5,6 +5,7 @@
 #include "content/database_step_level.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/render/text_layout.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/step_character.h"
 
@@ -91,6 +92,9 @@ void buildChallengeCameraScene(Engine& e) {
     panel->add<UIImage>()->color = {0.1f, 0.1f, 0.2f, 0.75f};
     cm->imageSelectItem = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
                                  [cm] { cm->BTNFUNC_ClickShowItem(); })->gameObject().get<UIImage>();
+    auto* closePanel = cm->imageSelectItem->gameObject().add<BackKey>();
+    closePanel->priority = BackKey::kDialog;
+    closePanel->when = [cm] { return cm->bShowItems; };
     cm->sprLockImg = flatPicture("item_locked", {0.4f, 0.4f, 0.45f, 1});
     cm->sprUnlockImg = flatPicture("item_unlocked", {1, 0.9f, 0.55f, 1});
     for (int s = 0; s < 4; ++s) {
@@ -117,7 +121,9 @@ void buildChallengeCameraScene(Engine& e) {
     rig.viewer->progressDoneEvent.addListener([] {
         if (ChallengeCameraManager::Instance) ChallengeCameraManager::Instance->ProgressDoneCameraCardUnlock();
     });
-    button(e, "UnlockCancel", cm->goUnlock, {-560, 290}, {130, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); });
+    button(e, "UnlockCancel", cm->goUnlock, {-560, 290}, {130, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); })
+        ->gameObject()
+        .add<BackKey>();
     cm->goUnlock->setActive(false);
 
     cm->popup.goMain = fullObject(e, "Popup", ui);
@@ -130,6 +136,17 @@ void buildChallengeCameraScene(Engine& e) {
         messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", {0.45f, 0.85f, 0.45f, 1});
     button(e, "PopupOK", cm->popup.goMain, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
            [cm] { cm->BTNFUNC_PopupOK(); });
+    // Esc on the scan prompt gives up the unlock; on the scan's success it is OK, which keeps it.
+    auto* closePopup = cm->popup.goMain->add<BackKey>();
+    closePopup->priority = BackKey::kDialog;
+    closePopup->onBack.addListener([cm] {
+        if (cm->popup.imageText && cm->popup.imageText->sprite == cm->popup.spriteTextScanComplete) {
+            cm->BTNFUNC_PopupOK();
+            return;
+        }
+        cm->popup.SetActive(false, nullptr);
+        cm->BTNFUNC_UnlockCancel();
+    });
     cm->popup.goMain->setActive(false);
 
     cm->goLoading = fullObject(e, "Loading", ui);

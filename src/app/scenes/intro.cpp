@@ -6,6 +6,7 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
 #include "platform/media/video_player.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/data_control_manager.h"
 #include "shell/intro_manager.h"
@@ -45,6 +46,7 @@ void buildIntroScene(Engine& engine) {
     intro->goLoading = &loading->gameObject();
     Button* skip = shellui::button(engine, "Skip", canvas, {540, 300}, {160, 64}, "Skip", Color{0.2f, 0.2f, 0.2f, 0.7f});
     skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
+    skip->gameObject().add<BackKey>();
 }
 
 }  // namespace pl

@@ -14,6 +14,7 @@
 #include "arscenes/webcam_ar.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator_controller.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/press.h"
@@ -177,6 +178,9 @@ void buildMainmenu(Engine& e) {
         look::dress(choose->gameObject().get<UIImage>(), look::stepTone(s));
     }
     chooser->setActive(false);
+    auto* closeChooser = chooser->add<BackKey>();
+    closeChooser->priority = BackKey::kDialog;
+    closeChooser->onBack.addListener([chooser] { chooser->setActive(false); });
     auto* stepCaption = stepImage->add<PictureCaption>();
     stepCaption->image = m->imageStepChangeButton;
     stepCaption->text = shellui::text(e, "Label", stepImage, {0, 3}, {260, 84}, "", 40, look::kInk);
@@ -202,8 +206,9 @@ void buildMainmenu(Engine& e) {
         look::icon(e, "Icon", o, {0, 26}, 96, a.icon, a.tone.ink);
         shellui::text(e, "Label", o, {0, -52}, {170, 44}, a.label, 28, a.tone.ink);
     }
-    button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back")
-        ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    auto* back = button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back");
+    back->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    back->gameObject().add<BackKey>();
     m->goPlayMenuView->setActive(false);
 
     m->goUnitUnlockView = fullScreen(e, "UnitUnlockView", canvasObj);
@@ -213,8 +218,10 @@ void buildMainmenu(Engine& e) {
         if (MainmenuManager::Instance) MainmenuManager::Instance->AREVENT_UnlockComplete();
     });
     // Without the card at hand the child goes back to the units.
-    button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back")
-        ->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    auto* unlockBack =
+        button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back");
+    unlockBack->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    unlockBack->gameObject().add<BackKey>();
     // The card being looked for stays in the corner while the camera is on.
     auto* wanted = shellui::anchored(e, "WantedCard", m->goUnitUnlockView, {1, 1}, {-140, -130}, {240, 230});
     look::dress(wanted->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 24, false});
@@ -253,8 +260,33 @@ void buildMainmenu(Engine& e) {
     button(e, "PopupOK", m->goPopup, {0, -115}, {200, 80}, look::kLeaf.fill, "OK")->onClick.addListener([m] {
         m->BTNFUNC_PopupOK();
     });
+    // Esc on the scan prompt goes back to the units; on the unlock's success it is OK, which keeps it.
+    auto* closePopup = m->goPopup->add<BackKey>();
+    closePopup->priority = BackKey::kDialog;
+    closePopup->onBack.addListener([m] {
+        if (m->imagePopupText->sprite == m->spriteUnlockUnitText)
+            m->BTNFUNC_PopupOK();
+        else
+            m->BTNFUNC_BackUnitSelectMenu();
+    });
     m->goPopup->setActive(false);
+    // Esc on the units asks before the app closes.
+    auto* quit = fullScreen(e, "QuitDialog", canvasObj);
+    image(quit, look::rgb(43, 33, 64, 0.45f));
+    look::panel(e, "QuitPanel", quit, {0, 0}, {640, 360}, look::kCloud);
+    shellui::text(e, "QuitText", quit, {0, 60}, {560, 120}, "Stop playing and close pagelens?", 34, look::kInk);
+    auto* stay = button(e, "QuitStay", quit, {-130, -90}, {220, 90}, look::kLeaf.fill, "Stay");
+    stay->onClick.addListener([quit] { quit->setActive(false); });
+    stay->gameObject().add<BackKey>()->priority = BackKey::kDialog + 1;
+    button(e, "QuitLeave", quit, {130, -90}, {220, 90}, look::kCloud.fill, "Close")->onClick.addListener([&e] {
+        e.requestQuit();
+    });
+    quit->setActive(false);
+    auto* askQuit = m->goUnitSelectView->add<BackKey>();
+    askQuit->priority = 0;
+    askQuit->onBack.addListener([quit] { quit->setActive(true); });
     look::dressButtons(canvasObj);
+
 
     m->goLoadingView = fullScreen(e, "LoadingView", canvasObj);
     image(m->goLoadingView, {0, 0, 0, 1});

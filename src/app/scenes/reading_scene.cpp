@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/rect_transform.h"
 
 namespace pl {
@@ -72,6 +73,13 @@ void buildReadingScene(Engine& e) {
                            [rm] { rm->BTNFUNC_NextWordButton(); })->gameObject();
     button(e, "CardRepeat", card->goFrame, {0, -220}, {120, 60}, "Say", {0.2f, 0.5f, 0.9f, 1},
            [card] { card->BTNFUNC_Repeat(); });
+    // Esc closes an open card back to the sentence and its word button.
+    auto* closeCard = card->goFrame->add<BackKey>();
+    closeCard->priority = BackKey::kDialog;
+    closeCard->onBack.addListener([card, rm] {
+        card->HideWord();
+        if (rm->imageWordButton) rm->imageWordButton->gameObject().setActive(true);
+    });
     activityHomeButton(e, ui, {1, 0});
     card->audiosourceWordReading = player(e, "WordAudio", root);
     card->HideWord();

@@ -3,6 +3,7 @@
 #include "app/look/palette.h"
 #include "app/look/widgets.h"
 
+#include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/scene_change_button.h"
@@ -77,6 +78,7 @@ SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
     b->imageButton = img;
     look::dress(img, look::kCloud, look::Icon::Home);
     b->strChangeSceneManu = kMainmenuScene;
+    img->gameObject().add<BackKey>();
     return b;
 }
 

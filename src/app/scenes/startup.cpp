@@ -5,6 +5,7 @@
 #include "content/content_pack.h"
 #include "content/image_database.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/ui/back_key.h"
 #include "shell/fade_in_out.h"
 #include "shell/load_manager.h"
 #include "shell/loading_scene_manager.h"
@@ -51,6 +52,7 @@ void buildWarningScene(Engine& engine) {
     auto* warning = popup->gameObject().add<WarningPopup>();
     Button* ok = shellui::button(engine, "OK", &popup->gameObject(), {0, -120}, {200, 70}, "OK", Color{0.3f, 0.6f, 0.9f, 1});
     ok->onClick.addListener([warning] { warning->OKButtonARWarning(); });
+    ok->gameObject().add<BackKey>()->priority = BackKey::kDialog;
     popup->gameObject().setActive(false);
 
     auto* fade = engine.createObject("FadeInOut")->add<FadeInOut>();

@@ -6,6 +6,7 @@
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/image_swing_position.h"
 #include "shell/step_character.h"
@@ -77,7 +78,10 @@ void buildWordQuizScene(Engine& e) {
     quiz->goWordListNext = &button(e, "WordListNext", quiz->goWordListFrame, {500, 0}, {80, 80}, ">",
                                    {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListNext(); })->gameObject();
     button(e, "WordListBack", quiz->goWordListFrame, {0, -270}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
-           [quiz] { quiz->BTNFUNC_WordListBack(); });
+           [quiz] { quiz->BTNFUNC_WordListBack(); })
+        ->gameObject()
+        .add<BackKey>()
+        ->priority = BackKey::kDialog;
     for (int s = 0; s < 8; ++s) {
         const float x = -330.0f + 220.0f * static_cast<float>(s % 4), y = s < 4 ? 120.0f : -120.0f;
         auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->goWordListFrame, {x, y}, {200, 200});

@@ -124,6 +124,10 @@ public:
 
     TaskScheduler& tasks() { return tasks_; }
 
+    // The app asks to end (the child confirmed leaving); the host closes its window.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
 private:
     friend class GameObject;
     friend class Behaviour;
@@ -176,6 +180,7 @@ private:
     std::vector<FramePoller*> pollers_;
     std::function<void()> render_;
     Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
 };
 
 // Unity-style shortcuts to the current engine, for behaviour code.

@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include "platform/ui/back_key.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
 
@@ -107,6 +108,7 @@ bool EventSystem::tap(std::string_view objectName) { return tap(engine_.find(obj
 void EventSystem::pressBack() {
     backFrame_ = engine_.frameCount() + 1;
     onBack.invoke();
+    BackKey::pressTop(engine_);
 }
 
 bool EventSystem::backPressed() const { return engine_.frameCount() == backFrame_; }

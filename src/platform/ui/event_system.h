@@ -39,7 +39,8 @@ public:
     // The centre of an active UI object on the screen; false when it is not on a canvas.
     bool screenCenter(const GameObject& object, Vec2& out) const;
 
-    // The back key: the event fires at once; backPressed() holds through the next frame.
+    // The back key: the event fires at once, then the scene's top BackKey is pressed;
+    // backPressed() holds through the next frame.
     Event<> onBack;
     void pressBack();
     bool backPressed() const;

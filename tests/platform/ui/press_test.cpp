@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/back_key.h"
 #include "support/render_fixture.h"
 
 using namespace pl;
@@ -142,4 +143,43 @@ TEST(UIPress, BackKeyHoldsForTheNextFrame) {
     EXPECT_TRUE(seen);
     f.engine.frame();
     EXPECT_FALSE(f.events->backPressed());
+}
+
+TEST(UIPress, BackPressesTheActiveBackKeyOfHighestPriorityTheLastMadeOfEquals) {
+    pltest::RenderFixture f;
+    std::vector<std::string> log;
+    auto key = [&](const char* name, int priority) {
+        auto* img = f.image(name, {0, 0}, {100, 100}, Color::white());
+        img->gameObject().add<Recorder>()->log = &log;
+        img->gameObject().add<BackKey>()->priority = priority;
+        return &img->gameObject();
+    };
+    GameObject* home = key("Home", BackKey::kScreen);
+    GameObject* other = key("Other", BackKey::kScreen);
+    GameObject* dialog = key("DialogClose", BackKey::kDialog);
+    bool panelOpen = false;
+    auto* panel = f.engine.createObject("Panel")->add<BackKey>();
+    panel->priority = BackKey::kDialog + 1;
+    panel->when = [&] { return panelOpen; };
+    panel->onBack.addListener([&] { log.push_back("panel closed"); });
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> pressed;
+    } cases[] = {
+        {"a dialog over the screen", [] {}, {"DialogClose down", "DialogClose up", "DialogClose click"}},
+        {"an open panel, by its action", [&] { panelOpen = true; }, {"panel closed"}},
+        {"the dialog closed: the last made screen key", [&] { panelOpen = false; dialog->setActive(false); },
+         {"Other down", "Other up", "Other click"}},
+        {"a disabled key", [&] { other->get<BackKey>()->setEnabled(false); }, {"Home down", "Home up", "Home click"}},
+        {"no key at all", [&] { home->setActive(false); }, {}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        log.clear();
+        f.events->pressBack();
+        EXPECT_EQ(log, c.pressed) << c.what;
+    }
+    EXPECT_FALSE(BackKey::pressTop(f.engine));
 }
