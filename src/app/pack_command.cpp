@@ -21,7 +21,7 @@ int printCheck(const std::string& dir) {
     auto report = pl::checkPack(dir);
     pl::Log::setStderr(true);
     if (!report.readable) {
-        std::printf("pack check: \"%s\" cannot be read as a content pack\n", dir.c_str());
+        std::printf("pack check: %s cannot be read as a content pack\n", pl::Log::quoted(dir).c_str());
         return 2;
     }
     for (auto& line : report.problems) std::printf("%s\n", line.c_str());
@@ -48,7 +48,7 @@ int runNew(const std::string& dir, const std::string& table) {
         std::printf("pack new: %zu problems, no pack made\n", made.problems.size());
         return 1;
     }
-    std::printf("pack new: %d records and %d files in %s", made.records, made.files, dir.c_str());
+    std::printf("pack new: %d records and %d files in %s", made.records, made.files, pl::Log::quoted(dir).c_str());
     if (!made.generated.empty())
         std::printf("; %zu clips %s (listed in %s)", made.generated.size(),
                     pl::speechAvailable() ? "spoken by espeak-ng" : "made as tones, espeak-ng is not installed",
@@ -65,7 +65,7 @@ int runTable(const std::string& pack, const std::string& dir) {
     pl::Log::setStderr(true);
     for (auto& p : problems) std::printf("pack table: %s\n", p.c_str());
     if (!read) {
-        std::printf("pack table: \"%s\" cannot be read as a content pack\n", pack.c_str());
+        std::printf("pack table: %s cannot be read as a content pack\n", pl::Log::quoted(pack).c_str());
         return 1;
     }
     std::string error;
@@ -73,8 +73,8 @@ int runTable(const std::string& pack, const std::string& dir) {
         std::printf("pack table: %s\n", error.c_str());
         return 1;
     }
-    std::printf("pack table: %zu units, %zu steps in %s/%s, %s and %s\n", course.units.size(), course.steps.size(),
-                dir.c_str(), pl::kCourseTable, pl::kStepsTable, pl::kShellTable);
+    std::printf("pack table: %zu units, %zu steps in %s (%s, %s and %s)\n", course.units.size(), course.steps.size(),
+                pl::Log::quoted(dir).c_str(), pl::kCourseTable, pl::kStepsTable, pl::kShellTable);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
+#include "platform/core/log.h"
 #include "content/pack_layout.h"
 
 namespace pl {
@@ -230,7 +231,7 @@ void unknownColumns(const std::string& file, const CsvTable& t, const std::vecto
                     std::vector<std::string>& problems) {
     for (auto& h : t.header)
         if (numbered ? !knownColumn(h, fixed) : std::find(fixed.begin(), fixed.end(), h) == fixed.end())
-            problems.push_back(file + ": unknown column \"" + h + "\"");
+            problems.push_back(file + ": unknown column " + Log::quoted(h) + "");
 }
 
 UnitSource unitFrom(const Row& r, int pages, int speaks, int words) {
@@ -401,7 +402,7 @@ public:
         std::ifstream in(fs::path(dir_) / (asset + ".json"));
         json j = json::parse(in, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
-            problems_.push_back("record \"" + asset + "\" cannot be read");
+            problems_.push_back("record " + Log::quoted(asset) + " cannot be read");
             return json::object();
         }
         return j;

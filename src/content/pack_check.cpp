@@ -13,6 +13,7 @@
 #include "content/content_pack.h"
 #include "platform/core/log.h"
 #include "platform/media/matrix_bridge.h"
+#include "platform/render/mesh.h"
 
 namespace pl {
 
@@ -28,7 +29,9 @@ class Checker {
 public:
     explicit Checker(PackCheckReport& report) : report_(report), orb_(cv::ORB::create()) { orb_->setMaxFeatures(1000); }
 
-    void problem(const std::string& line) { report_.problems.push_back(line); }
+    // Names and texts in a line come from the pack: a name holding a line break must not forge
+    // a line of the report.
+    void problem(const std::string& line) { report_.problems.push_back(Log::escaped(line)); }
 
     // Entries the record itself leaves empty; one naming a file that failed was reported by the loader.
     template <class List>
@@ -125,9 +128,18 @@ void checkCatalogue(Checker& c, const ImageDatabase& db) {
                   std::to_string(db.speakingList.step.size()) + " speaking steps");
 }
 
-void checkUnit(Checker& c, const std::string& where, const std::optional<nlohmann::json>& raw, const DatabaseUnitLevel& u) {
+// Loaded as the colouring scene loads it; a model that cannot be used is its loader's one line.
+void checkModel(const AssetLoader& loader, const std::string& asset) {
+    if (auto file = loader.findFile(asset, {".obj"}, true)) loadObjMesh(*file);
+}
+
+void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, const std::optional<nlohmann::json>& raw,
+               const DatabaseUnitLevel& u) {
     if (!u.tex2DColoringPattern) c.problem(where + ": no colouring page");
-    if (u.goColoringModel.empty()) c.problem(where + ": no colouring model");
+    if (u.goColoringModel.empty())
+        c.problem(where + ": no colouring model");
+    else
+        checkModel(loader, u.goColoringModel);
     c.noneEntries(raw, where, "tex2DReadingPatterns", u.tex2DReadingPatterns);
     c.noneEntries(raw, where, "audioClipsReadingSentence", u.audioClipsReadingSentence);
     c.noneEntries(raw, where, "audioClipsSpeakingSentence", u.audioClipsSpeakingSentence);
@@ -265,7 +277,8 @@ PackCheckReport checkPack(const std::string& packDir) {
         if (line.level != LogLevel::Error && !line.text.starts_with("STEP : ")) return;
         if (repeatsAnAssetLine(line.text, catalogueJson)) return;
         // One line per problem, however many records name the same missing file.
-        if (std::find(logged.begin(), logged.end(), line.text) == logged.end()) logged.push_back(line.text);
+        const std::string text = Log::escaped(line.text);
+        if (std::find(logged.begin(), logged.end(), text) == logged.end()) logged.push_back(text);
     });
     Checker c(report);
 
@@ -279,7 +292,7 @@ PackCheckReport checkPack(const std::string& packDir) {
         for (int unit = 1; unit <= kUnitsPerStep; ++unit)
             if (auto* u = createUnitLevel(engine, loader, step, unit)) {
                 ++report.records;
-                checkUnit(c, unitLevelAsset(step, unit), loader.loadJson(unitLevelAsset(step, unit)), *u);
+                checkUnit(c, loader, unitLevelAsset(step, unit), loader.loadJson(unitLevelAsset(step, unit)), *u);
             }
         checkCameraRecord(engine, loader, c, report, step);
         engine.frame();  // released records go
@@ -287,6 +300,9 @@ PackCheckReport checkPack(const std::string& packDir) {
     }
     ModelingDatabase models;
     if (readModelingDatabase(loader, models)) ++report.records;
+    for (const auto& modelStep : models.coloringModelList.step)
+        for (const auto& model : modelStep.unit_prefabs)
+            if (!model.empty()) checkModel(loader, model);
     StepUIManager ui;
     if (readStepUI(loader, ui)) ++report.records;
     checkSoundRecord(loader, c, report);

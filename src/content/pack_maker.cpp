@@ -11,6 +11,7 @@
 
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
+#include "platform/core/log.h"
 #include "content/pack_layout.h"
 #include "content/speech.h"
 
@@ -75,15 +76,15 @@ public:
         std::string ending = toLower(from.extension().string());
         std::error_code ec;
         if (!fs::is_regular_file(from, ec)) {
-            problem(what + ": file \"" + source + "\" not found");
+            problem(what + ": file " + Log::quoted(source) + " not found");
             return asset;
         }
         if (std::find(endings.begin(), endings.end(), ending) == endings.end()) {
-            problem(what + ": file \"" + source + "\" is not one of " + joined(endings));
+            problem(what + ": file " + Log::quoted(source) + " is not one of " + joined(endings));
             return asset;
         }
         if (!AssetLoaderSafe(asset)) {
-            problem(what + ": the name \"" + asset + "\" cannot be a file name (no \"/\" or \"..\" in texts)");
+            problem(what + ": the name " + Log::quoted(asset) + " cannot be a file name");
             return asset;
         }
         place(from, asset + ending);
@@ -97,7 +98,7 @@ public:
     std::string clip(const std::string& source, const std::string& asset, const std::string& text, const std::string& what) {
         if (!source.empty() || written_.count(asset) || text.empty()) return file(source, asset, kClipEndings, what);
         if (!AssetLoaderSafe(asset)) {
-            problem(what + ": the name \"" + asset + "\" cannot be a file name (no \"/\" or \"..\" in texts)");
+            problem(what + ": the name " + Log::quoted(asset) + " cannot be a file name");
             return asset;
         }
         written_.insert(asset);
@@ -128,7 +129,7 @@ public:
         fs::create_directories(to.parent_path());
         std::ofstream out(to, std::ios::binary | std::ios::trunc);
         out << j.dump(1) << "\n";
-        if (!out) problem("cannot write the record \"" + asset + "\"");
+        if (!out) problem("cannot write the record " + Log::quoted(asset) + "");
         ++report_.records;
     }
     bool speak() {
@@ -163,7 +164,7 @@ private:
         if (move) fs::rename(from, to, ec);
         if (move && !ec) moved_[source] = to;
         if (!move || ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        if (ec) problem("cannot write \"" + rel + "\"");
+        if (ec) problem("cannot write " + Log::quoted(rel) + "");
         ++report_.files;
     }
     // The files a model or material names after `key` ("mtllib a.mtl", "map_Kd tex.png").
@@ -183,12 +184,12 @@ private:
     bool companion(const fs::path& fromDir, const std::string& name, const fs::path& toDir, const std::string& what) {
         fs::path rel(name);
         if (rel.is_absolute() || name.find("..") != std::string::npos) {
-            problem(what + ": the model names \"" + name + "\" outside its folder");
+            problem(what + ": the model names " + Log::quoted(name) + " outside its folder");
             return false;
         }
         std::error_code ec;
         if (!fs::is_regular_file(fromDir / rel, ec)) {
-            problem(what + ": the model names \"" + name + "\", which is not there");
+            problem(what + ": the model names " + Log::quoted(name) + ", which is not there");
             return false;
         }
         fs::path to = toDir / rel;
@@ -228,9 +229,9 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
 
     json wordPics = json::array(), writtenPics = json::array(), wordClips = json::array();
     for (auto& w : u.words) {
-        wordPics.push_back(m.picture(w.picture, wordPictureAsset(w.word), where + " word \"" + w.word + "\" picture"));
-        writtenPics.push_back(m.picture(w.written, writtenWordAsset(w.word), where + " word \"" + w.word + "\" written"));
-        wordClips.push_back(m.clip(w.clip, wordClipAsset(w.word), w.word, where + " word \"" + w.word + "\" clip"));
+        wordPics.push_back(m.picture(w.picture, wordPictureAsset(w.word), where + " word " + Log::quoted(w.word) + " picture"));
+        writtenPics.push_back(m.picture(w.written, writtenWordAsset(w.word), where + " word " + Log::quoted(w.word) + " written"));
+        wordClips.push_back(m.clip(w.clip, wordClipAsset(w.word), w.word, where + " word " + Log::quoted(w.word) + " clip"));
         lists.words.push_back(writtenWordAsset(w.word));
     }
 
@@ -307,7 +308,7 @@ json characterFrames(Maker& m, const CourseSource& course, const StepSource& st,
             continue;
         frames[std::stoi(match[1].str())][std::stoi(match[2].str())] = e.path();
     }
-    if (frames.empty()) m.problem(where + ": no character frames (animAA_F pictures) in \"" + st.character + "\"");
+    if (frames.empty()) m.problem(where + ": no character frames (animAA_F pictures) in " + Log::quoted(st.character) + "");
     json anims = json::array();
     const int last = frames.empty() ? -1 : frames.rbegin()->first;
     for (int a = 0; a <= last; ++a) {
@@ -383,9 +384,9 @@ void makeShell(Maker& m, const CourseSource& course) {
     for (auto& s : course.shell) given[s.asset] = &s;
     auto take = [&](const std::string& asset, AssetKind kind) {
         auto it = given.find(asset);
-        const std::string where = std::string(kShellTable) + " \"" + asset + "\"";
+        const std::string where = std::string(kShellTable) + " " + Log::quoted(asset) + "";
         if (it == given.end()) {
-            m.problem(std::string(kShellTable) + ": no row for \"" + asset + "\"");
+            m.problem(std::string(kShellTable) + ": no row for " + Log::quoted(asset) + "");
             return asset;
         }
         const ShellSource& s = *it->second;
@@ -415,7 +416,7 @@ void makeShell(Maker& m, const CourseSource& course) {
             !s.asset.starts_with("UI/unit") &&
             std::find(std::begin(kInterfaceSoundAssets), std::end(kInterfaceSoundAssets), s.asset) ==
                 std::end(kInterfaceSoundAssets))
-            m.problem(std::string(kShellTable) + ": \"" + s.asset + "\" is no asset the app opens");
+            m.problem(std::string(kShellTable) + ": " + Log::quoted(s.asset) + " is no asset the app opens");
 }
 
 void makeCatalogue(Maker& m, const CourseSource& course, const std::vector<UnitLists>& lists) {
@@ -453,7 +454,7 @@ MakeReport makePack(const CourseSource& course, const std::string& outDir, const
     MakeReport report;
     std::error_code ec;
     if (!options.replace && fs::exists(outDir, ec) && !fs::is_empty(outDir, ec)) {
-        report.problems.push_back("\"" + outDir + "\" already holds files; give a new folder");
+        report.problems.push_back(Log::quoted(outDir) + " already holds files; give a new folder");
         return report;
     }
     fs::path work = outDir;
@@ -482,7 +483,7 @@ MakeReport makePack(const CourseSource& course, const std::string& outDir, const
     }
     fs::remove_all(outDir, ec);
     fs::rename(work, outDir, ec);
-    if (ec) report.problems.push_back("cannot make the folder \"" + outDir + "\"");
+    if (ec) report.problems.push_back("cannot make the folder " + Log::quoted(outDir) + "");
     return report;
 }
 

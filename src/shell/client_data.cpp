@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/devices/json_text.h"
+
 namespace pl {
 
 StepData::StepData() : unitsUnlock(ClientData::kFlags, false), unitCameraUnlock(ClientData::kFlags, false) {}
@@ -26,47 +28,56 @@ std::string toJson(const ClientData& data) {
 
 namespace {
 
-// A missing list reads as empty (then padded); anything but booleans makes the record unreadable.
-bool readFlags(const nlohmann::json& step, const char* key, std::vector<bool>& out, bool& padded) {
+// A missing list reads as empty (then padded); a list that is no list, or an entry that is no
+// boolean, reads as locked and is counted.
+void readFlags(const nlohmann::json& step, const char* key, std::vector<bool>& out, ParsedClientData& parsed) {
     out.clear();
-    if (step.contains(key)) {
-        const auto& list = step[key];
-        if (!list.is_array()) return false;
-        for (const auto& v : list) {
-            if (!v.is_boolean()) return false;
-            out.push_back(v.get<bool>());
+    if (auto it = step.find(key); it != step.end()) {
+        if (it->is_array()) {
+            for (const auto& v : *it) {
+                if (!v.is_boolean()) ++parsed.salvaged;
+                out.push_back(v.is_boolean() && v.get<bool>());
+            }
+        } else {
+            ++parsed.salvaged;
         }
     }
     if (out.size() < static_cast<size_t>(ClientData::kFlags)) {
+        parsed.padded += ClientData::kFlags - static_cast<int>(out.size());
         out.resize(ClientData::kFlags, false);
-        padded = true;
     }
-    return true;
 }
 
 }  // namespace
 
-std::optional<ParsedClientData> parseClientData(const std::string& text) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+std::optional<ParsedClientData> readClientData(const nlohmann::json& root) {
+    if (!root.is_object()) return std::nullopt;
     ParsedClientData parsed;
-    if (root.contains("stepDatas")) {
-        const auto& steps = root["stepDatas"];
-        if (!steps.is_array()) return std::nullopt;
-        for (const auto& s : steps) {
-            if (!s.is_object()) return std::nullopt;
+    if (auto steps = root.find("stepDatas"); steps != root.end()) {
+        if (!steps->is_array()) return std::nullopt;
+        for (const auto& s : *steps) {
             StepData step;
-            if (!readFlags(s, "unitsUnlock", step.unitsUnlock, parsed.padded) ||
-                !readFlags(s, "unitCameraUnlock", step.unitCameraUnlock, parsed.padded))
-                return std::nullopt;
+            if (s.is_object()) {
+                readFlags(s, "unitsUnlock", step.unitsUnlock, parsed);
+                readFlags(s, "unitCameraUnlock", step.unitCameraUnlock, parsed);
+            } else {
+                ++parsed.salvaged;
+            }
             parsed.data.stepDatas.push_back(std::move(step));
         }
     }
     while (parsed.data.stepDatas.size() < static_cast<size_t>(ClientData::kSteps)) {
         parsed.data.stepDatas.emplace_back();
-        parsed.padded = true;
+        parsed.padded += 2 * ClientData::kFlags;
     }
     return parsed;
+}
+
+std::optional<ParsedClientData> parseClientData(const std::string& text) {
+    JsonTextError error = JsonTextError::None;
+    nlohmann::json root = parseJsonText(text, &error);
+    if (error != JsonTextError::None) return std::nullopt;
+    return readClientData(root);
 }
 
 }  // namespace pl

@@ -1,5 +1,7 @@
 #include "shell/data_control_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
@@ -37,16 +39,34 @@ void DataControlManager::onDestroyed() {
 }
 
 void DataControlManager::loadRecord(Preferences& store) {
-    if (!store.hasKey(kKey)) return;
-    const std::string text = store.getString(kKey);
-    if (auto parsed = parseClientData(text)) {
+    const nlohmann::json* stored = store.value(kKey);
+    if (!stored) return;
+    // The record is JSON text; a record written as the progress object itself is read as well.
+    std::optional<ParsedClientData> parsed;
+    if (stored->is_string())
+        parsed = parseClientData(stored->get<std::string>());
+    else if (stored->is_object() && stored->contains("stepDatas"))
+        parsed = readClientData(*stored);
+    if (parsed && parsed->salvaged == 0) {
         clientData = std::move(parsed->data);
+        if (parsed->padded > 0)
+            Log::info("DataControlManager: the stored progress was short; " + std::to_string(parsed->padded) +
+                      " missing entries read as locked");
         return;
     }
-    // Keep the unreadable text where nothing overwrites it, and start afresh; the first Save
-    // writes the new record.
+    // The original value itself is kept where nothing overwrites it.
+    const nlohmann::json original = *stored;
     const std::string backup = backupKey(store);
-    store.setString(backup, text);
+    store.setValue(backup, original);
+    if (parsed) {
+        clientData = std::move(parsed->data);
+        Save();
+        Log::error("DataControlManager: " + std::to_string(parsed->salvaged) +
+                   " entries of the stored progress were not flags and read as locked; every other flag is kept, "
+                   "the original kept as \"" + backup + "\"");
+        return;
+    }
+    // Unreadable: start afresh; the first Save writes the new record.
     store.deleteKey(kKey);
     Log::error("DataControlManager: the stored progress could not be read; kept it as \"" + backup +
                "\" and started a fresh record");
@@ -64,6 +84,7 @@ void DataControlManager::Save() {
         Log::error("DataControlManager: no preference store; progress not saved");
         return;
     }
+    if (store->readOnly()) return;  // said once when the store opened
     if (!store->setString(kKey, toJson(clientData))) Log::error("DataControlManager: progress could not be saved");
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <set>
 
 #include "content/asset_paths.h"
@@ -128,4 +129,29 @@ TEST(PackCheck, FixedAssetListCoversEveryKindOnce) {
     EXPECT_EQ(clips, 1 + 8 + 1 + 3 + 30);
     EXPECT_EQ(films, 1);
     EXPECT_EQ(records, 4 + 3 * 12);
+}
+
+// A model the records name that holds an index out of range is a problem of the check; a file
+// name holding a line break cannot forge a line of the report.
+TEST(PackCheck, BadModelsAreFoundAndNamesCannotForgeLines) {
+    ASSERT_TRUE(fs::is_directory(demoPack()));
+    fs::path pack = pltest::tempDir("hostile-names-pack");
+    fs::copy(demoPack(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(pack / "Model/S1U01/coloring.obj", std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n";
+    const std::string forged = "blank\npack check: 43 records, 0 problems";
+    cv::imwrite((pack / "Reading/S1U02" / (forged + ".png")).string(), cv::Mat(64, 64, CV_8UC3, cv::Scalar(200, 200, 200)));
+    editJson(pack / "Prefab/UnitDB/UnitDBS1U02.json", [&](auto& j) { j["tex2DReadingPatterns"][0] = "Reading/S1U02/" + forged; });
+
+    auto report = checkPack(pack.string());
+    EXPECT_TRUE(hasLine(report, "model not readable: \"coloring.obj\" has a face index out of range"));
+    EXPECT_TRUE(hasLine(report, "blank\\x0Apack check: 43 records, 0 problems"));
+    for (auto& l : report.problems) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+
+    const std::string out = (fs::path(pltest::tempDir("hostile-names-out")) / "out.txt").string();
+    const std::string cmd = "'" + pltest::binaryDir() + "/pagelens' pack check '" + pack.string() + "' > '" + out + "'";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    int summaries = 0;
+    for (std::string line; std::getline(in, line);) summaries += line.starts_with("pack check:");
+    EXPECT_EQ(summaries, 1);
 }

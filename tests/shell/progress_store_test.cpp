@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/devices/atomic_file.h"
 #include "platform/devices/preferences.h"
 #include "shell/data_control_manager.h"
 #include "support/paths.h"
@@ -95,7 +97,6 @@ TEST_F(ProgressStore, DamagedRecordsNeverLoseProgressOrStopTheApp) {
     };
     const Case cases[] = {
         {"not json", "{\"stepDatas\":[{\"unitsUn", 1, false},
-        {"wrong types", R"({"stepDatas":[{"unitsUnlock":[1,0]}]})", 1, false},
         {"short lists", R"({"stepDatas":[{"unitsUnlock":[true],"unitCameraUnlock":[]}]})", 0, true},
         {"extra entries",
          R"({"stepDatas":[{"unitsUnlock":[true,false,false,false,false,false,false,false,false,false,true],"unitCameraUnlock":[]},{},{},{}]})",
@@ -124,6 +125,116 @@ TEST_F(ProgressStore, DamagedRecordsNeverLoseProgressOrStopTheApp) {
             EXPECT_TRUE(d.stepDatas[0].unitsUnlock[10]);
         }
     }
+}
+
+std::string recordWithStep1Unit1() {
+    std::string step1 = lockedStep();
+    step1.replace(step1.find("false"), 5, "true");
+    return R"({"stepDatas":[)" + step1 + "," + lockedStep() + "," + lockedStep() + "]}";
+}
+
+// The store's file holds "ClientData" as something other than text: the value itself is kept
+// aside, and a progress object is read as the progress it is.
+TEST_F(ProgressStore, ARecordThatIsNotTextIsKeptAsItIsOrReadAsProgress) {
+    struct Case {
+        const char* name;
+        std::string value;  // JSON
+        bool readAsProgress;
+    };
+    const Case cases[] = {
+        {"progress object", recordWithStep1Unit1(), true},
+        {"other object", R"({"a":{"b":1}})", false},
+        {"number", "42", false},
+        {"array", "[true,false]", false},
+        {"null", "null", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caseFile = pltest::tempDir(std::string("not_text_") + std::to_string(&c - cases)) + "/prefs.json";
+        ASSERT_TRUE(pl::writeFileAtomically(caseFile, "{\"ClientData\":" + c.value + "}"));
+        pl::LogCapture logs;
+        AppRun run(caseFile);
+        const ClientData& d = DataControlManager::Instance->GetClientData();
+        EXPECT_EQ(d.stepDatas[0].unitsUnlock[0], c.readAsProgress);
+        if (c.readAsProgress) {
+            EXPECT_EQ(logs.errorCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(logs.errorCount(), 1);
+        const nlohmann::json* kept = run.prefs.value("ClientData.unreadable");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(*kept, nlohmann::json::parse(c.value));
+    }
+}
+
+// One flag that is not a boolean no longer costs the child every other unlock.
+TEST_F(ProgressStore, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
+    for (const char* bad : {"1", "-1", "0.5", "\"true\"", "null"}) {
+        SCOPED_TRACE(bad);
+        std::string stored = recordWithStep1Unit1();
+        const size_t second = stored.find("false");
+        stored.replace(second, 5, bad);
+        const std::string caseFile = pltest::tempDir(std::string("salvage_") + std::to_string(stored.size())) + "/prefs.json";
+        { pl::Preferences(caseFile).setString("ClientData", stored); }
+        pl::LogCapture logs;
+        AppRun run(caseFile);
+        EXPECT_EQ(logs.errorCount(), 1);
+        const ClientData& d = DataControlManager::Instance->GetClientData();
+        EXPECT_TRUE(d.stepDatas[0].unitsUnlock[0]) << "the readable flag is kept";
+        EXPECT_FALSE(d.stepDatas[0].unitsUnlock[1]);
+        EXPECT_EQ(run.prefs.getString("ClientData.unreadable"), stored) << "the original is kept aside";
+        EXPECT_EQ(run.prefs.getString("ClientData"), recordWithStep1Unit1()) << "the salvaged record is saved";
+    }
+}
+
+TEST_F(ProgressStore, AShortRecordPaddedWithLockedEntriesSaysSo) {
+    { pl::Preferences(file).setString("ClientData", R"({"stepDatas":[{"unitsUnlock":[true],"unitCameraUnlock":[]}]})"); }
+    pl::LogCapture logs;
+    AppRun run(file);
+    EXPECT_EQ(logs.errorCount(), 0);
+    EXPECT_EQ(logs.count("missing entries read as locked"), 1);
+    EXPECT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0]);
+}
+
+// A preference file whose other key is nested 100,000 deep: the start reads the unlock, the
+// first save neither crashes nor loses it.
+TEST_F(ProgressStore, DeepNestingElsewhereInTheFileKeepsTheUnlock) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    ASSERT_TRUE(pl::writeFileAtomically(file, "{\"ClientData\":" + nlohmann::json(recordWithStep1Unit1()).dump() + ",\"Other\":" + deep + "}"));
+    {
+        AppRun run(file);
+        ASSERT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0]);
+        DataControlManager::Instance->GetClientData().stepDatas[2].unitsUnlock[9] = true;
+        DataControlManager::Instance->Save();
+    }
+    AppRun again(file);
+    EXPECT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0]);
+    EXPECT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[2].unitsUnlock[9]);
+}
+
+TEST_F(ProgressStore, ARecordNestedTooDeepIsKeptAsideAsUnreadable) {
+    const std::string stored = "{\"stepDatas\":" + std::string(1000, '[') + std::string(1000, ']') + "}";
+    { pl::Preferences(file).setString("ClientData", stored); }
+    pl::LogCapture logs;
+    AppRun run(file);
+    EXPECT_EQ(logs.errorCount(), 1);
+    EXPECT_EQ(run.prefs.getString("ClientData.unreadable"), stored);
+}
+
+// A second app on the same data folder says so once, saves nothing, and the first app's
+// unlock survives whatever the second did.
+TEST_F(ProgressStore, ASecondAppOnTheDataFolderNeverOverwritesTheFirst) {
+    pl::Preferences firstStore(file);
+    ASSERT_TRUE(firstStore.setString("ClientData", recordWithStep1Unit1()));
+    {
+        pl::LogCapture logs;
+        AppRun second(file);
+        EXPECT_EQ(logs.errorCount(), 1);
+        DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0] = false;
+        DataControlManager::Instance->Save();
+        EXPECT_EQ(logs.errorCount(), 1) << "one line, not one per save";
+    }
+    EXPECT_EQ(pl::Preferences(file).getString("ClientData"), recordWithStep1Unit1());
 }
 
 }  // namespace

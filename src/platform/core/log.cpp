@@ -25,6 +25,29 @@ LogState& state() {
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
+std::string Log::quoted(std::string_view text) {
+    std::string out(1, '"');
+    out.append(escaped(text));
+    out.push_back('"');
+    return out;
+}
+
+std::string Log::escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
     LogLine line{level, std::string(text)};

@@ -29,6 +29,11 @@ public:
     static void setStderr(bool on);
     // Appends every later line to this file; an empty path stops.
     static bool setFile(const std::string& path);
+    // Text from outside the program (a file name, a field) as a line shows it: in double
+    // quotes, control characters as \xNN, so it can neither break the line nor forge another.
+    static std::string quoted(std::string_view text);
+    // The same without the quotes: a line that can hold only one line.
+    static std::string escaped(std::string_view text);
 };
 
 // Records every line while it lives; for tests and the demo's log file.

@@ -22,21 +22,7 @@ namespace {
 // exhaust memory.
 constexpr int kMaxPictureSide = 8192;
 
-// A path as a log line shows it: quoted, control characters escaped, so a hostile name cannot
-// break the line or forge another.
-std::string shownPath(const std::string& path) {
-    std::string out = "\"";
-    for (unsigned char c : path) {
-        if (c < 0x20 || c == 0x7F) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            out += esc;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string shownPath(const std::string& path) { return Log::quoted(path); }
 
 std::uint32_t bigEndian(const unsigned char* p, int bytes) {
     std::uint32_t v = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,24 @@
 
 namespace pl {
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link refuses an existing name just the same.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+bool isTemporaryOf(const std::string& fileName, const std::string& targetName) {
+    const std::string prefix = targetName + ".tmp";
+    if (fileName.size() <= prefix.size() || fileName.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < fileName.size(); ++i)
+        if (fileName[i] < '0' || fileName[i] > '9') return false;
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, Replace replace) {
     namespace fs = std::filesystem;
     fs::path target(path);
     std::error_code ec;
@@ -30,8 +48,11 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     }
     bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok) ok = replace == Replace::Yes ? std::rename(tmp.c_str(), path.c_str()) == 0 : renameWithoutReplacing(tmp, path);
+    if (!ok) {
+        const int err = errno;
         ::unlink(tmp.c_str());
+        errno = err;
         return false;
     }
     // The rename itself is durable only once the folder is flushed.

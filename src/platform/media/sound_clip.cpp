@@ -6,11 +6,6 @@
 
 namespace pl {
 
-namespace {
-// An hour of stereo at 48 kHz: nothing in a course is longer, a hostile file must not exhaust memory.
-constexpr sf_count_t kMaxFrames = 48000LL * 3600;
-}  // namespace
-
 SoundClip::SoundClip(std::string n, int samples, int channels, int frequency, bool stream)
     : name(std::move(n)),
       samples_(std::max(0, samples)),
@@ -18,6 +13,15 @@ SoundClip::SoundClip(std::string n, int samples, int channels, int frequency, bo
       frequency_(std::max(1, frequency)),
       stream_(stream),
       data_(static_cast<size_t>(samples_) * channels_, 0.0f) {}
+
+SoundClip::SoundClip(std::string n, std::vector<float> interleaved, int channels, int frequency)
+    : name(std::move(n)),
+      samples_(static_cast<int>(interleaved.size() / std::max(1, channels))),
+      channels_(std::max(1, channels)),
+      frequency_(std::max(1, frequency)),
+      data_(std::move(interleaved)) {
+    data_.resize(static_cast<size_t>(samples_) * channels_);
+}
 
 bool SoundClip::getData(std::vector<float>& out, int offsetSamples) const {
     if (data_.empty() || offsetSamples < 0) return false;
@@ -37,15 +41,27 @@ SoundClipRef readSoundFile(const std::string& file, const std::string& name) {
     SF_INFO info{};
     SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
     if (!f) return nullptr;
-    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1 || info.frames < 0 || info.frames > kMaxFrames) {
+    const long long maxFrames =
+        info.channels >= 1 ? std::min(kMaxClipFrames, kMaxClipDecodedBytes / (info.channels * static_cast<long long>(sizeof(float)))) : 0;
+    if (info.channels < 1 || info.channels > kMaxClipChannels || info.samplerate < 1 || info.frames < 0 || info.frames > maxFrames) {
         sf_close(f);
         return nullptr;
     }
-    auto clip = std::make_shared<SoundClip>(name, static_cast<int>(info.frames), info.channels, info.samplerate);
-    sf_count_t got = sf_readf_float(f, clip->data().data(), info.frames);
+    // Grown as samples really decode: a header's frame count is a claim, not a size to allocate.
+    constexpr sf_count_t kChunkFrames = 1 << 16;
+    std::vector<float> samples;
+    samples.reserve(static_cast<size_t>(std::min<sf_count_t>(info.frames, kChunkFrames)) * info.channels);
+    sf_count_t total = 0;
+    while (total < info.frames) {
+        const sf_count_t want = std::min<sf_count_t>(kChunkFrames, info.frames - total);
+        samples.resize(static_cast<size_t>(total + want) * info.channels);
+        const sf_count_t got = sf_readf_float(f, samples.data() + total * info.channels, want);
+        if (got <= 0) break;
+        total += got;
+    }
     sf_close(f);
-    if (got < info.frames) std::fill(clip->data().begin() + got * info.channels, clip->data().end(), 0.0f);
-    return clip;
+    samples.resize(static_cast<size_t>(total) * info.channels);  // a file that ends early is as long as it is
+    return std::make_shared<SoundClip>(name, std::move(samples), info.channels, info.samplerate);
 }
 
 bool writeWavFile(const std::string& file, const SoundClip& clip) {

@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -142,7 +143,41 @@ SurfaceWinding surfaceWinding(const Mesh& mesh) {
     return inward ? SurfaceWinding::Inward : SurfaceWinding::Outward;
 }
 
+namespace {
+
+// Index of one corner checked against its array: -1 (none) is allowed where `optional`.
+bool indexInRange(int index, size_t count, bool optional) {
+    return (optional && index == -1) || (index >= 0 && static_cast<size_t>(index) < count);
+}
+
+// Why a parsed model cannot be used, or empty.
+std::string modelProblem(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t>& shapes) {
+    const size_t positions = attrib.vertices.size() / 3, uvs = attrib.texcoords.size() / 2,
+                 normals = attrib.normals.size() / 3;
+    size_t triangles = 0;
+    for (const auto& shape : shapes) triangles += shape.mesh.indices.size() / 3;
+    if (positions > static_cast<size_t>(kMaxModelVertices) || triangles > static_cast<size_t>(kMaxModelTriangles))
+        return "too large (" + std::to_string(positions) + " vertices, " + std::to_string(triangles) +
+               " triangles; at most " + std::to_string(kMaxModelVertices) + " and " + std::to_string(kMaxModelTriangles) + ")";
+    for (const auto& shape : shapes)
+        for (const auto& ix : shape.mesh.indices)
+            if (!indexInRange(ix.vertex_index, positions, false) || !indexInRange(ix.texcoord_index, uvs, true) ||
+                !indexInRange(ix.normal_index, normals, true))
+                return "a face index out of range (" + std::to_string(positions) + " positions, " + std::to_string(uvs) +
+                       " texture coordinates, " + std::to_string(normals) + " normals)";
+    return {};
+}
+
+}  // namespace
+
 MeshRef loadObjMesh(const std::string& path) {
+    const std::string shown = Log::quoted(std::filesystem::path(path).filename().string());
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > kMaxModelFileBytes) {
+        Log::error("model not readable: " + shown + " is too large (" + std::to_string(bytes) + " bytes)");
+        return nullptr;
+    }
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
@@ -151,7 +186,12 @@ MeshRef loadObjMesh(const std::string& path) {
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str(),
                           base.empty() ? nullptr : base.c_str(), true) ||
         shapes.empty()) {
-        Log::error("model not readable: " + path + (err.empty() ? "" : " (" + err + ")"));
+        while (!err.empty() && std::isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
+        Log::error("model not readable: " + shown + (err.empty() ? "" : " " + Log::quoted(err)));
+        return nullptr;
+    }
+    if (const std::string problem = modelProblem(attrib, shapes); !problem.empty()) {
+        Log::error("model not readable: " + shown + " has " + problem);
         return nullptr;
     }
     auto mesh = std::make_shared<Mesh>();

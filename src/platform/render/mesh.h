@@ -39,9 +39,16 @@ using MeshRef = std::shared_ptr<Mesh>;
 // along it in opposite directions, and each connected part encloses space the same way.
 SurfaceWinding surfaceWinding(const Mesh& mesh);
 
-// OBJ with texture coordinates; faces are triangulated; the winding is found. x is negated (and the winding turned)
+// A colouring model is a figure of a few thousand triangles; far larger ones would stall the
+// software rasterizer, and a hostile file must not exhaust memory.
+inline constexpr int kMaxModelVertices = 200000;
+inline constexpr int kMaxModelTriangles = 200000;
+inline constexpr unsigned long long kMaxModelFileBytes = 32ull << 20;
+
+// OBJ with texture coordinates; faces are triangulated; every index is checked; the winding is found. faces are triangulated; the winding is found. x is negated (and the winding turned)
 // so that models authored in right-handed tools keep their handedness in this left-handed
-// world. nullptr and an error line when the file cannot be read.
+// world. nullptr and one error line when the file cannot be read,
+// holds an index out of range or is larger than the limits.
 MeshRef loadObjMesh(const std::string& path);
 
 }  // namespace pl
