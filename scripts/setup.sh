@@ -12,6 +12,7 @@ packages=(
   libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng
+  opencv-doc
   xvfb
 )
 

@@ -158,8 +158,8 @@ void addPlayCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("play", "The app in a desktop window");
     cmd->add_option("--pack", opts->pack, "content pack folder (default: the built-in demo pack)");
     cmd->add_option("--camera", opts->camera,
-                    "virtual, a webcam number, or a picture, folder of pictures or video file "
-                    "(default: the first webcam, else the virtual camera)");
+                    "virtual (looks like a cheap webcam), virtual-clean, a webcam number, or a picture, "
+                    "folder of pictures or video file (default: the first webcam, else the virtual camera)");
     cmd->add_option("--data", opts->dataDir, "folder for the progress record (default: $XDG_DATA_HOME/pagelens)");
     cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");

@@ -161,6 +161,8 @@ bool CardTray::hold(int index, double now) {
     }
     cv::cvtColor(bgr, heldPicture_, cv::COLOR_BGR2RGBA);
     held_ = index;
+    // Each time a card is taken up it gets its own print and light, kept while it is tilted.
+    holdSeed_ = mixSeed(camera_ ? camera_->seed : 1, ++holds_);
     pose_ = CardPose{};  // a picture taken up is held straight, whatever the last one did
     showHeld(now);
     return true;
@@ -176,6 +178,7 @@ void CardTray::showHeld(double now) {
     if (!camera_ || held_ < 0) return;
     camera_->shots.clear();
     camera_->show(heldPicture_, now, kForever, pose_);
+    if (!camera_->shots.empty()) camera_->shots.back().lookSeed = holdSeed_;
 }
 
 }  // namespace pl

@@ -4,6 +4,7 @@
 // beside a portrait one; the window grows by it). A click on a thumbnail holds that picture in
 // front of the camera (a second click puts it down); keys tilt it and the wheel moves it nearer
 // or further. Hiding the strip keeps whatever is held.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ private:
     int first_ = 0;
     int held_ = -1;
     cv::Mat heldPicture_;  // RGBA
+    std::uint64_t holds_ = 0;
+    std::uint64_t holdSeed_ = 1;
     CardPose pose_;
 };
 

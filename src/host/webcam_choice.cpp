@@ -13,8 +13,12 @@ bool isIndex(const std::string& s) {
     return !s.empty() && s.size() < 4 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void addVirtual(CameraDevices& devices, std::shared_ptr<VirtualCamera>& out) {
+// The virtual camera looks like a cheap webcam over a home-printed card unless asked to be clean.
+void addVirtual(CameraDevices& devices, std::shared_ptr<VirtualCamera>& out, const char* preset = "webcam") {
     out = std::make_shared<VirtualCamera>();
+    out->usePreset(preset);
+    // One desk in front of the camera, whatever card is held up to it.
+    out->tablePerShot = false;
     addVirtualCamera(devices, out);
 }
 }  // namespace
@@ -26,6 +30,10 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
     }
     if (choice == "virtual") {
         addVirtual(devices, virtualOut);
+        return true;
+    }
+    if (choice == "virtual-clean") {
+        addVirtual(devices, virtualOut, "clean");
         return true;
     }
     if (isIndex(choice)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The camera a desktop run films with, from the command line's --camera value: "virtual" (the
-// virtual camera, returned for the keyboard to drive), a webcam index, or a file (a picture, a
+// virtual camera with the look of a cheap webcam, returned for the keyboard to drive),
+// "virtual-clean" (the same without the webcam's look), a webcam index, or a file (a picture, a
 // folder of pictures, a video). Without a value: the machine's webcams, else the virtual camera.
 #include <memory>
 #include <string>

@@ -3,13 +3,15 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "recognition/exact_orb.h"
 #include "recognition/hamming_matcher.h"
 
 namespace pl {
 namespace {
 
+// OpenCV's defaults with 1000 features; our own ORB computes exactly what OpenCV's would.
 cv::Ptr<cv::Feature2D> makeOrb() {
-    cv::Ptr<cv::ORB> orb = cv::ORB::create();
+    cv::Ptr<cv::ORB> orb = ExactOrb::create();
     orb->setMaxFeatures(1000);
     return orb;
 }

@@ -49,15 +49,21 @@ TEST(WebcamChoice, VirtualFilesAndUnknownValues) {
         std::string choice;
         bool ok;
         bool virtualMade;
+        bool realistic = false;
     };
     const std::string folder = pltest::tempDir("camera_choice");
-    const Case cases[] = {{"virtual", true, true}, {"2", true, false}, {folder, true, false}, {"nowhere.avi", false, true}};
+    // The virtual camera looks like a cheap webcam unless asked to be clean.
+    const Case cases[] = {{"virtual", true, true, true},  {"virtual-clean", true, true, false}, {"2", true, false},
+                          {folder, true, false},          {"nowhere.avi", false, true, true}};
     for (const Case& c : cases) {
         CameraDevices devices;
         std::shared_ptr<VirtualCamera> cam;
         LogCapture log;
         EXPECT_EQ(addCameraFromChoice(devices, c.choice, cam), c.ok) << c.choice;
         EXPECT_EQ(cam != nullptr, c.virtualMade) << c.choice;
+        if (cam) {
+            EXPECT_EQ(!cam->look.clean(), c.realistic) << c.choice;
+        }
         EXPECT_EQ(devices.devices().size(), 1u) << c.choice;
     }
 }

@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "platform/devices/camera_devices.h"
+#include "platform/devices/webcam_look.h"
 #include "platform/media/picture.h"
 
 namespace pl {
@@ -38,6 +39,9 @@ struct VirtualShot {
     double to = 1e300;
     CardPose start;
     CardPose end;  // the pose moves linearly from start (at `from`) to end (at `to`)
+    // Draws the shot's lighting, print and table (WebcamLook); 0 when added: the camera gives
+    // each shot a seed of its own.
+    std::uint64_t lookSeed = 0;
 };
 
 class VirtualCamera {
@@ -57,6 +61,19 @@ public:
     bool connected = true;
     // Keeps the request's rate when 0.
     float fps = 0;
+    // The realistic camera's effects; clean (all off) unless set, e.g. to WebcamLook::webcam().
+    WebcamLook look;
+    // RGBA photographs the look may put behind the card (loadTablePhotos fills it).
+    std::vector<cv::Mat> tablePhotos;
+    // True: each shot lies on a table of its own (seeded views); false: one table for the
+    // camera's seed, whatever is held up (a desk in front of the webcam).
+    bool tablePerShot = true;
+
+    // Reads the table photographs a Debian package ships; false, with one log line saying the
+    // table stays plain, when there are none.
+    bool loadTablePhotos();
+    // The look and the table photographs of the named preset: "webcam", or "clean".
+    bool usePreset(const std::string& preset);
 
     std::vector<VirtualShot> shots;
 
@@ -76,6 +93,32 @@ public:
     static CardPose poseAt(const VirtualShot& shot, double t);
 
 private:
+    void addShot(VirtualShot shot);
+    void renderClean(double t, cv::Size size, cv::Mat& out) const;
+    void renderRealistic(double t, cv::Size size, cv::Mat& out) const;
+    void legacyEffects(double t, cv::Size size, cv::Mat& out) const;
+    const ShotLook& shotLook(const VirtualShot& shot) const;
+    void tableFrame(std::uint64_t key, cv::Size size, cv::Mat& out) const;
+    const cv::Mat& printed(const VirtualShot& shot, const ShotLook& l, int& marginPx) const;
+    const cv::Mat& lightMap(const ShotLook& l, cv::Size size, const std::array<cv::Point2f, 4>& corners) const;
+
+    std::uint64_t shotsAdded_ = 0;
+    // The realistic look's working pictures, kept for the shot they were made for.
+    mutable std::uint64_t lookSeedCached_ = 0;
+    mutable ShotLook lookCached_;
+    mutable std::uint64_t tableKey_ = 0;
+    mutable cv::Mat table_;
+    mutable std::uint64_t printSeed_ = 0;
+    mutable const uchar* printSource_ = nullptr;
+    mutable int printMargin_ = 0;
+    mutable cv::Mat print_;
+    mutable std::uint64_t lightSeed_ = 0;
+    mutable std::array<cv::Point2f, 4> lightCorners_{};
+    mutable cv::Mat light_;  // CV_32FC1
+    mutable std::vector<cv::Mat> unitNoise_;  // CV_16SC3, standard normal x 256
+    mutable cv::Mat motionKernel_;
+    mutable cv::Mat bgr_;
+    mutable std::vector<uchar> jpeg_;
     mutable cv::Mat backgroundScaled_;
     mutable std::vector<cv::Mat> noiseFields_;
     mutable float noiseFieldSigma_ = 0;

@@ -1,0 +1,415 @@
+#include "recognition/exact_orb.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "recognition/orb_sampling_pattern.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PL_ORB_X86 1
+#endif
+
+// This file is compiled with -ffp-contract=off: every float below is rounded where the
+// expression says, so the results do not change with the instruction set.
+
+namespace pl {
+namespace {
+
+constexpr int kFeatures = 1000;
+constexpr int kLevels = 8;
+constexpr float kScaleFactor = 1.2f;
+constexpr int kEdgeThreshold = 31;
+constexpr int kPatchSize = 31;
+constexpr int kHalfPatch = kPatchSize / 2;
+constexpr int kFastThreshold = 20;
+constexpr int kHarrisBlock = 7;
+constexpr float kHarrisK = 0.04f;
+constexpr int kDescriptorBytes = 32;
+// Enough reflected border for the 7 x 7 blur; the blur reads three pixels beyond the picture.
+constexpr int kBorder = 4;
+
+// FAST's circle of 16 pixels around the centre, in order round the circle.
+constexpr int kCircle[16][2] = {{0, 3},  {1, 3},   {2, 2},   {3, 1},   {3, 0},  {3, -1}, {2, -2}, {1, -3},
+                                {0, -3}, {-1, -3}, {-2, -2}, {-3, -1}, {-3, 0}, {-3, 1}, {-2, 2}, {-1, 3}};
+
+void circleOffsets(int step, int* off) {
+    for (int i = 0; i < 16; ++i) off[i] = kCircle[i][0] + kCircle[i][1] * step;
+}
+
+// The FAST score as OpenCV's detector stores it: one less than the largest margin by which nine
+// contiguous circle pixels are all brighter or all darker than the centre; 0 when that margin
+// does not exceed the threshold (no corner).
+inline int fastScore(const uchar* p, const int* off, int t) {
+    const int v = p[0];
+    int b[16], d[16];
+    for (int i : {0, 4, 8, 12}) {
+        b[i] = std::max(p[off[i]] - v, 0);
+        d[i] = std::max(v - p[off[i]], 0);
+    }
+    // Nine contiguous pixels always hold two neighbouring ones of these four.
+    bool maybe = false;
+    for (int i = 0; i < 16; i += 4) {
+        const int j = (i + 4) & 15;
+        maybe |= std::min(b[i], b[j]) > t || std::min(d[i], d[j]) > t;
+    }
+    if (!maybe) return 0;
+    for (int i = 0; i < 16; ++i) {
+        b[i] = std::max(p[off[i]] - v, 0);
+        d[i] = std::max(v - p[off[i]], 0);
+    }
+    int best = 0;
+    for (int k = 0; k < 16; ++k) {
+        int mb = 255, md = 255;
+        for (int i = 0; i < 9; ++i) {
+            mb = std::min(mb, b[(k + i) & 15]);
+            md = std::min(md, d[(k + i) & 15]);
+        }
+        best = std::max(best, std::max(mb, md));
+    }
+    return best > t ? best - 1 : 0;
+}
+
+void fastScoresScalar(const cv::Mat& img, cv::Mat& scores, int y0, int y1, int x0, int x1, int t) {
+    int off[16];
+    circleOffsets(int(img.step), off);
+    for (int y = y0; y < y1; ++y) {
+        const uchar* row = img.ptr<uchar>(y);
+        uchar* out = scores.ptr<uchar>(y);
+        for (int x = x0; x < x1; ++x) out[x] = uchar(fastScore(row + x, off, t));
+    }
+}
+
+#ifdef PL_ORB_X86
+// Thirty-two centres at once; unsigned saturating differences are exact here because only
+// margins above the (positive) threshold count.
+__attribute__((target("avx2"))) void fastScoresAvx2(const cv::Mat& img, cv::Mat& scores, int y0, int y1, int x0,
+                                                     int x1, int t) {
+    int off[16];
+    circleOffsets(int(img.step), off);
+    const __m256i tv = _mm256_set1_epi8(char(t));
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int y = y0; y < y1; ++y) {
+        const uchar* row = img.ptr<uchar>(y);
+        uchar* out = scores.ptr<uchar>(y);
+        for (int x = x0; x < x1; x += 32) {
+            // The last block overlaps the one before; the scores are recomputed the same.
+            if (x + 32 > x1) x = x1 - 32;
+            const uchar* p = row + x;
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+#define PL_AT(i) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + off[i]))
+            const __m256i p0 = PL_AT(0), p4 = PL_AT(4), p8 = PL_AT(8), p12 = PL_AT(12);
+            const __m256i b0 = _mm256_subs_epu8(p0, v), b4 = _mm256_subs_epu8(p4, v), b8 = _mm256_subs_epu8(p8, v),
+                          b12 = _mm256_subs_epu8(p12, v);
+            const __m256i d0 = _mm256_subs_epu8(v, p0), d4 = _mm256_subs_epu8(v, p4), d8 = _mm256_subs_epu8(v, p8),
+                          d12 = _mm256_subs_epu8(v, p12);
+            const __m256i qb = _mm256_max_epu8(_mm256_max_epu8(_mm256_min_epu8(b0, b4), _mm256_min_epu8(b4, b8)),
+                                               _mm256_max_epu8(_mm256_min_epu8(b8, b12), _mm256_min_epu8(b12, b0)));
+            const __m256i qd = _mm256_max_epu8(_mm256_max_epu8(_mm256_min_epu8(d0, d4), _mm256_min_epu8(d4, d8)),
+                                               _mm256_max_epu8(_mm256_min_epu8(d8, d12), _mm256_min_epu8(d12, d0)));
+            const __m256i over = _mm256_subs_epu8(_mm256_max_epu8(qb, qd), tv);
+            if (_mm256_testz_si256(over, over)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), zero);
+                continue;
+            }
+            __m256i b[16], d[16];
+            for (int i = 0; i < 16; ++i) {
+                const __m256i pi = PL_AT(i);
+                b[i] = _mm256_subs_epu8(pi, v);
+                d[i] = _mm256_subs_epu8(v, pi);
+            }
+            // Minimum over every arc of nine by doubling: pairs, fours, eights, then one more.
+            __m256i mb[16], md[16];
+            for (int i = 0; i < 16; ++i) {
+                mb[i] = _mm256_min_epu8(b[i], b[(i + 1) & 15]);
+                md[i] = _mm256_min_epu8(d[i], d[(i + 1) & 15]);
+            }
+            __m256i m4b[16], m4d[16];
+            for (int i = 0; i < 16; ++i) {
+                m4b[i] = _mm256_min_epu8(mb[i], mb[(i + 2) & 15]);
+                m4d[i] = _mm256_min_epu8(md[i], md[(i + 2) & 15]);
+            }
+            __m256i best = zero;
+            for (int i = 0; i < 16; ++i) {
+                const __m256i arcB = _mm256_min_epu8(_mm256_min_epu8(m4b[i], m4b[(i + 4) & 15]), b[(i + 8) & 15]);
+                const __m256i arcD = _mm256_min_epu8(_mm256_min_epu8(m4d[i], m4d[(i + 4) & 15]), d[(i + 8) & 15]);
+                best = _mm256_max_epu8(best, _mm256_max_epu8(arcB, arcD));
+            }
+            const __m256i corner = _mm256_cmpeq_epi8(_mm256_subs_epu8(best, tv), zero);  // all ones: no corner
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                _mm256_andnot_si256(corner, _mm256_sub_epi8(best, one)));
+#undef PL_AT
+        }
+    }
+}
+#endif
+
+std::atomic<bool> vectorCode{true};
+
+bool hasAvx2() {
+#ifdef PL_ORB_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has && vectorCode.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+// Corners whose score is above all eight neighbours', row by row and left to right, as
+// OpenCV's FAST lists them.
+void localMaxima(const cv::Mat& scores, int y0, int y1, int x0, int x1, std::vector<cv::KeyPoint>& out) {
+    out.clear();
+    const size_t step = scores.step;
+    for (int y = y0; y < y1; ++y) {
+        const uchar* s = scores.ptr<uchar>(y);
+        int x = x0;
+#ifdef PL_ORB_X86
+        // Plain SSE2: every x86-64 processor has it.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= x1; x += 16) {
+            const uchar* c = s + x;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+            auto below = [&](const uchar* n) {
+                return _mm_subs_epu8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(n)));
+            };
+            __m128i m = _mm_min_epu8(below(c - 1), below(c + 1));
+            m = _mm_min_epu8(m, _mm_min_epu8(below(c - step - 1), below(c - step)));
+            m = _mm_min_epu8(m, _mm_min_epu8(below(c - step + 1), below(c + step - 1)));
+            m = _mm_min_epu8(m, _mm_min_epu8(below(c + step), below(c + step + 1)));
+            unsigned bits = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(m, zero))) & 0xffffu;
+            while (bits) {
+                const int i = __builtin_ctz(bits);
+                out.emplace_back(float(x + i), float(y), 7.f, -1.f, float(c[i]));
+                bits &= bits - 1;
+            }
+        }
+#endif
+        for (; x < x1; ++x) {
+            const uchar* c = s + x;
+            const int v = c[0];
+            if (v > c[-1] && v > c[1] && v > c[-step - 1] && v > c[-step] && v > c[-step + 1] && v > c[step - 1] &&
+                v > c[step] && v > c[step + 1])
+                out.emplace_back(float(x), float(y), 7.f, -1.f, float(v));
+        }
+    }
+}
+
+float harrisResponse(const cv::Mat& img, int x0, int y0) {
+    const int step = int(img.step);
+    const int r = kHarrisBlock / 2;
+    const uchar* origin = img.ptr<uchar>(y0 - r) + (x0 - r);
+    int a = 0, b = 0, c = 0;
+    for (int i = 0; i < kHarrisBlock; ++i)
+        for (int j = 0; j < kHarrisBlock; ++j) {
+            const uchar* p = origin + i * step + j;
+            const int ix = (p[1] - p[-1]) * 2 + (p[-step + 1] - p[-step - 1]) + (p[step + 1] - p[step - 1]);
+            const int iy = (p[step] - p[-step]) * 2 + (p[step - 1] - p[-step - 1]) + (p[step + 1] - p[-step + 1]);
+            a += ix * ix;
+            b += iy * iy;
+            c += ix * iy;
+        }
+    const float scale = 1.f / ((1 << 2) * kHarrisBlock * 255.f);
+    const float scale4 = scale * scale * scale * scale;
+    const float fa = float(a), fb = float(b), fc = float(c);
+    const float sum = fa + fb;
+    const float det = fa * fb - fc * fc;
+    const float trace = kHarrisK * sum * sum;
+    return (det - trace) * scale4;
+}
+
+// The end of each row of the circular patch, symmetric about the diagonal.
+std::vector<int> patchRowEnds() {
+    std::vector<int> umax(kHalfPatch + 2);
+    const int vmax = cvFloor(kHalfPatch * std::sqrt(2.f) / 2 + 1);
+    const int vmin = cvCeil(kHalfPatch * std::sqrt(2.f) / 2);
+    for (int v = 0; v <= vmax; ++v) umax[size_t(v)] = cvRound(std::sqrt(double(kHalfPatch) * kHalfPatch - v * v));
+    for (int v = kHalfPatch, v0 = 0; v >= vmin; --v) {
+        while (umax[size_t(v0)] == umax[size_t(v0) + 1]) ++v0;
+        umax[size_t(v)] = v0;
+        ++v0;
+    }
+    return umax;
+}
+
+float intensityAngle(const cv::Mat& img, int x, int y, const std::vector<int>& umax) {
+    const int step = int(img.step);
+    const uchar* centre = img.ptr<uchar>(y) + x;
+    int m01 = 0, m10 = 0;
+    for (int u = -kHalfPatch; u <= kHalfPatch; ++u) m10 += u * centre[u];
+    for (int v = 1; v <= kHalfPatch; ++v) {
+        int vsum = 0;
+        const int d = umax[size_t(v)];
+        for (int u = -d; u <= d; ++u) {
+            const int plus = centre[u + v * step], minus = centre[u - v * step];
+            vsum += plus - minus;
+            m10 += u * (plus + minus);
+        }
+        m01 += v * vsum;
+    }
+    return cv::fastAtan2(float(m01), float(m10));
+}
+
+void describe(const cv::Mat& blurred, const cv::KeyPoint& kp, float levelScale, uchar* desc) {
+    const float inverse = 1.f / levelScale;
+    const float angle = kp.angle * float(CV_PI / 180.f);
+    const float a = std::cos(angle), b = std::sin(angle);
+    const int step = int(blurred.step);
+    const uchar* centre = blurred.ptr<uchar>(cvRound(kp.pt.y * inverse)) + cvRound(kp.pt.x * inverse);
+    const int* pattern = orbdata::kBitPattern31;
+    auto sample = [&](int i) {
+        const float px = float(pattern[2 * i]), py = float(pattern[2 * i + 1]);
+        const float x = px * a - py * b;
+        const float y = px * b + py * a;
+        return centre[cvRound(y) * step + cvRound(x)];
+    };
+    for (int byte = 0; byte < kDescriptorBytes; ++byte) {
+        int val = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            const int i = byte * 16 + bit * 2;
+            val |= (sample(i) < sample(i + 1)) << bit;
+        }
+        desc[byte] = uchar(val);
+    }
+}
+
+const std::vector<int>& rowEnds() {
+    static const std::vector<int> umax = patchRowEnds();
+    return umax;
+}
+
+}  // namespace
+
+bool ExactOrb::useVectorCode(bool on) { return vectorCode.exchange(on); }
+
+ExactOrb::ExactOrb(int nfeatures) : orb_(cv::ORB::create(nfeatures)) {}
+
+bool ExactOrb::computesItself() const {
+    return orb_->getMaxFeatures() == kFeatures && orb_->getScaleFactor() == double(kScaleFactor) &&
+           orb_->getNLevels() == kLevels && orb_->getEdgeThreshold() == kEdgeThreshold && orb_->getFirstLevel() == 0 &&
+           orb_->getWTA_K() == 2 && orb_->getScoreType() == cv::ORB::HARRIS_SCORE &&
+           orb_->getPatchSize() == kPatchSize && orb_->getFastThreshold() == kFastThreshold;
+}
+
+void ExactOrb::buildPyramid(const cv::Mat& image) {
+    levels_.resize(kLevels);
+    // The features each level keeps, in single precision as OpenCV reckons them.
+    const float factor = float(1.0 / double(kScaleFactor));
+    float perScale = kFeatures * (1 - factor) / (1 - float(std::pow(double(factor), double(kLevels))));
+    int sum = 0;
+    for (int l = 0; l < kLevels - 1; ++l) {
+        levels_[size_t(l)].wanted = cvRound(perScale);
+        sum += levels_[size_t(l)].wanted;
+        perScale *= factor;
+    }
+    levels_[kLevels - 1].wanted = std::max(kFeatures - sum, 0);
+
+    for (int l = 0; l < kLevels; ++l) {
+        Level& level = levels_[size_t(l)];
+        level.scale = float(std::pow(double(kScaleFactor), double(l)));
+        const float inverse = 1.0f / level.scale;
+        const cv::Size size(cvRound(image.cols * inverse), cvRound(image.rows * inverse));
+        level.bordered.create(size.height + 2 * kBorder, size.width + 2 * kBorder, CV_8U);
+        level.picture = level.bordered(cv::Rect(kBorder, kBorder, size.width, size.height));
+        if (l == 0) {
+            cv::copyMakeBorder(image, level.bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_REFLECT_101);
+        } else {
+            // Each level from the one above, with OpenCV's bit-exact bilinear resize.
+            const cv::Mat& above = l == 1 ? image : levels_[size_t(l) - 1].picture;
+            cv::resize(above, level.picture, size, 0, 0, cv::INTER_LINEAR_EXACT);
+            cv::copyMakeBorder(level.picture, level.bordered, kBorder, kBorder, kBorder, kBorder,
+                               cv::BORDER_REFLECT_101 + cv::BORDER_ISOLATED);
+        }
+    }
+}
+
+void ExactOrb::processLevel(Level& level, int index, bool describeThem) const {
+    std::vector<cv::KeyPoint>& kps = level.keypoints;
+    kps.clear();
+    const cv::Mat& img = level.picture;
+    // Keypoints closer than the edge threshold to the border are never kept; their scores
+    // matter only as neighbours of the ones just inside.
+    if (img.rows > 2 * kEdgeThreshold && img.cols > 2 * kEdgeThreshold) {
+        const int y0 = kEdgeThreshold - 1, y1 = img.rows - kEdgeThreshold + 1;
+        const int x0 = kEdgeThreshold - 1, x1 = img.cols - kEdgeThreshold + 1;
+        level.scores.create(img.size(), CV_8U);
+#ifdef PL_ORB_X86
+        if (hasAvx2() && x1 - x0 >= 32)
+            fastScoresAvx2(img, level.scores, y0, y1, x0, x1, kFastThreshold);
+        else
+#endif
+            fastScoresScalar(img, level.scores, y0, y1, x0, x1, kFastThreshold);
+        localMaxima(level.scores, y0 + 1, y1 - 1, x0 + 1, x1 - 1, kps);
+    }
+    // More than needed, by FAST's score, then the best by Harris's.
+    cv::KeyPointsFilter::retainBest(kps, 2 * level.wanted);
+    for (cv::KeyPoint& kp : kps) {
+        kp.octave = index;
+        kp.size = kPatchSize * level.scale;
+        kp.response = harrisResponse(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
+    }
+    cv::KeyPointsFilter::retainBest(kps, level.wanted);
+    for (cv::KeyPoint& kp : kps) {
+        kp.angle = intensityAngle(img, cvRound(kp.pt.x), cvRound(kp.pt.y), rowEnds());
+        kp.pt *= level.scale;
+    }
+    if (!describeThem || kps.empty()) return;
+    // In place on the level inside its reflected border, as OpenCV blurs its pyramid.
+    cv::Mat picture = level.picture;
+    cv::GaussianBlur(picture, picture, cv::Size(7, 7), 2, 2, cv::BORDER_REFLECT_101);
+    level.descriptors.create(int(kps.size()), kDescriptorBytes, CV_8U);
+    for (size_t i = 0; i < kps.size(); ++i)
+        describe(level.picture, kps[i], level.scale, level.descriptors.ptr<uchar>(int(i)));
+}
+
+void ExactOrb::detectAndCompute(cv::InputArray image, cv::InputArray mask, std::vector<cv::KeyPoint>& keypoints,
+                                cv::OutputArray descriptors, bool useProvidedKeypoints) {
+    if (useProvidedKeypoints || !mask.empty() || !computesItself() || !image.isMat() || image.type() != CV_8UC1 ||
+        image.dims() > 2) {
+        orb_->detectAndCompute(image, mask, keypoints, descriptors, useProvidedKeypoints);
+        return;
+    }
+    if (image.empty()) return;  // as OpenCV: nothing is touched
+    const bool describeThem = descriptors.needed();
+    // A picture one pixel wide or high has empty upper levels, on which OpenCV's ORB throws;
+    // it has no keypoints.
+    if (image.cols() < 2 || image.rows() < 2) {
+        keypoints.clear();
+        if (describeThem) descriptors.release();
+        return;
+    }
+    buildPyramid(image.getMat());
+    cv::parallel_for_(
+        cv::Range(0, kLevels),
+        [&](const cv::Range& r) {
+            for (int l = r.start; l < r.end; ++l) processLevel(levels_[size_t(l)], l, describeThem);
+        },
+        kLevels);
+    keypoints.clear();
+    size_t total = 0;
+    for (const Level& level : levels_) total += level.keypoints.size();
+    keypoints.reserve(total);
+    for (const Level& level : levels_) keypoints.insert(keypoints.end(), level.keypoints.begin(), level.keypoints.end());
+    if (!describeThem) return;
+    if (total == 0) {
+        descriptors.release();
+        return;
+    }
+    descriptors.create(int(total), kDescriptorBytes, CV_8U);
+    cv::Mat out = descriptors.getMat();
+    int row = 0;
+    for (const Level& level : levels_) {
+        if (level.keypoints.empty()) continue;
+        level.descriptors.copyTo(out.rowRange(row, row + level.descriptors.rows));
+        row += level.descriptors.rows;
+    }
+}
+
+}  // namespace pl
