@@ -86,6 +86,7 @@ bool CardTrayView::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
             pressInTray_ = tray_.click(e.button.x, e.button.y, now);
+            if (tray_.held() >= 0) notice_.clear();
             return pressInTray_;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
@@ -148,6 +149,7 @@ bool CardTrayView::typeUnit(const char* text, double now) {
 std::string CardTrayView::captionText() const {
     const auto& items = tray_.items();
     if (items.empty()) return "The content pack has no cards or pages to show to the camera  \xC2\xB7  Tab hides the tray";
+    if (!notice_.empty() && tray_.held() < 0) return notice_ + "  \xC2\xB7  click a card or page below to hold it up";
     if (hovered_ >= 0 && hovered_ != tray_.held())
         return items[hovered_].caption + "  \xC2\xB7  click to hold it up to the camera";
     if (tray_.held() >= 0) {

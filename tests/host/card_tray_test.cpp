@@ -237,6 +237,9 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     CardTray tray(camera, items);
     CardTrayView view(engine, tray);
     const cv::Point slot0 = centre(tray.slotRect(0));
+    // Why the virtual camera films is said until a picture is held.
+    view.setNotice("no webcam 3 on this machine: using the virtual camera");
+    EXPECT_EQ(view.captionText().rfind("no webcam 3 on this machine", 0), 0u);
 
     // A press on a thumbnail holds it, and its release is the tray's too; presses above are the app's.
     EXPECT_TRUE(view.handle(mouse(SDL_MOUSEBUTTONDOWN, slot0.x, slot0.y)));
