@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/devices/asset_loader.h"
 #include "platform/render/text_layout.h"
 
 namespace pl {
@@ -165,7 +166,7 @@ std::string CardTrayView::captionText() const {
 
 SDL_Surface* CardTrayView::thumbnail(int item) {
     if (thumbs_[item] || unreadable_[item]) return thumbs_[item];
-    const cv::Mat bgr = cv::imread(tray_.items()[item].file, cv::IMREAD_COLOR);
+    const cv::Mat bgr = pl::readImageFile(tray_.items()[item].file, cv::IMREAD_COLOR);
     if (bgr.empty()) {
         unreadable_[item] = true;
         return nullptr;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -11,6 +12,7 @@
 #include "host/card_tray_view.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/hostile_files.h"
 #include "support/paths.h"
 
 namespace {
@@ -288,6 +290,23 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     EXPECT_EQ(tray.held(), -1);
     EXPECT_FALSE(view.handle(keyDown(SDLK_SPACE)));
     SDL_FreeSurface(target);
+}
+
+}  // namespace
+
+namespace {
+
+// The tray reads its pictures as every picture is read: a header claiming 100000 x 100000 is a
+// line, not an abort at start.
+TEST(CardTray, APictureClaimingAHugeSizeIsALineAndNothingIsHeld) {
+    const std::string dir = pltest::tempDir("card_tray_huge");
+    std::ofstream(dir + "/huge.png", std::ios::binary) << pltest::pngClaiming(100000, 100000);
+    auto camera = std::make_shared<VirtualCamera>();
+    CardTray tray(camera, {{"huge", dir + "/huge.png"}});
+    LogCapture log;
+    EXPECT_FALSE(tray.hold(0, 1.0));
+    EXPECT_EQ(log.errorCount(), 1);
+    EXPECT_TRUE(log.contains("too large"));
 }
 
 }  // namespace
