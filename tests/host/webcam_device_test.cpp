@@ -53,7 +53,7 @@ TEST(WebcamChoice, VirtualFilesAndUnknownValues) {
     };
     const std::string folder = pltest::tempDir("camera_choice");
     // The virtual camera looks like a cheap webcam unless asked to be clean.
-    const Case cases[] = {{"virtual", true, true, true},  {"virtual-clean", true, true, false}, {"2", true, false},
+    const Case cases[] = {{"virtual", true, true, true},  {"virtual-clean", true, true, false}, {"2", true, false}, {"/dev/video9", true, false},
                           {folder, true, false},          {"nowhere.avi", false, true, true}};
     for (const Case& c : cases) {
         CameraDevices devices;
