@@ -14,6 +14,7 @@ packages=(
   espeak-ng
   opencv-doc
   xvfb
+  desktop-file-utils  # the package check validates the desktop entry with it
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds from scratch and runs every test, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan), where any finding stops the test that made it.
+# Builds from scratch and runs every test, checks the Debian package, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), where any finding stops the
+# test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,6 +9,8 @@ rm -rf build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The Debian package, run from its unpacked files.
+bash scripts/package_check.sh build
 
 # -O1 keeps the instrumented suite quick to run; the benchmarks are left out.
 rm -rf build-asan

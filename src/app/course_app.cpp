@@ -14,7 +14,6 @@ namespace pagelens {
 
 namespace {
 
-std::string chosenPack(const CourseOptions& o) { return o.pack.empty() ? pl::demoPackDir() : o.pack; }
 
 std::string preferencesFile(const CourseOptions& o) {
     std::error_code ec;
@@ -26,12 +25,14 @@ std::string preferencesFile(const CourseOptions& o) {
 
 CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     : engine_(engine),
-      valid_(std::filesystem::is_directory(chosenPack(options))),
-      loader_(chosenPack(options)),
+      pack_(pl::findPack(options.pack)),
+      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir)),
+      loader_(pack_.dir),
       prefs_(preferencesFile(options)),
       renderer_(engine),
       events_(engine) {
-    if (!valid_) pl::Log::error("no content pack at \"" + chosenPack(options) + "\"");
+    pl::Log::info(pl::packLogLine(pack_));
+    if (!valid_ && !pack_.dir.empty()) pl::Log::error("no content pack at \"" + pack_.dir + "\"");
     engine.provide<pl::AssetLoader>(&loader_);
     engine.provide<pl::Preferences>(&prefs_);
     engine.targetFrameRate = 60;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/asset_paths.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/preferences.h"
@@ -14,7 +15,7 @@
 namespace pagelens {
 
 struct CourseOptions {
-    std::string pack;     // empty: the built-in demo pack
+    std::string pack;     // empty: the user's pack, else the demo pack (pl::findPack)
     std::string dataDir;  // preferences and the captured pattern picture
 };
 
@@ -41,6 +42,7 @@ public:
 
 private:
     pl::Engine& engine_;
+    pl::PackChoice pack_;
     bool valid_ = false;
     pl::AssetLoader loader_;
     pl::Preferences prefs_;

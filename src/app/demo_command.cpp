@@ -10,7 +10,8 @@ namespace pagelens {
 void addDemoCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("demo", "The guided course run, headless, on the virtual camera");
     auto options = std::make_shared<DemoOptions>();
-    cmd->add_option("--pack", options->pack, "Content pack folder (default: the built-in demo pack)");
+    cmd->add_option("--pack", options->pack,
+                    "Content pack folder (default: $XDG_DATA_HOME/pagelens/pack, else the demo pack)");
     cmd->add_option("--out", options->outDir, "Folder for the screens, contact sheet, log, progress record and photo")
         ->capture_default_str();
     cmd->callback([options] {

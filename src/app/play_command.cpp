@@ -156,7 +156,8 @@ int runPlay(const PlayOptions& o) {
 void addPlayCommand(CLI::App& app) {
     auto opts = std::make_shared<PlayOptions>();
     auto* cmd = app.add_subcommand("play", "The app in a desktop window");
-    cmd->add_option("--pack", opts->pack, "content pack folder (default: the built-in demo pack)");
+    cmd->add_option("--pack", opts->pack,
+                    "content pack folder (default: $XDG_DATA_HOME/pagelens/pack, else the demo pack)");
     cmd->add_option("--camera", opts->camera,
                     "virtual (looks like a cheap webcam), virtual-clean, a webcam number, or a picture, "
                     "folder of pictures or video file (default: the first webcam, else the virtual camera)");

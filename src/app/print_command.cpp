@@ -22,7 +22,9 @@ struct PrintOptions {
 };
 
 int runPrint(const PrintOptions& o) {
-    const std::string pack = o.pack.empty() ? pl::demoPackDir() : o.pack;
+    const pl::PackChoice choice = pl::findPack(o.pack);
+    const std::string& pack = choice.dir;
+    pl::Log::info(pl::packLogLine(choice));
     if (pack.empty() || !std::filesystem::is_directory(pack)) {
         std::fprintf(stderr, "print: no content pack at \"%s\"\n", pack.c_str());
         return 2;
@@ -67,7 +69,8 @@ void addPrintCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("print", "The pack's cards, reading and colouring pages as printable A4 sheets");
     auto o = std::make_shared<PrintOptions>();
     cmd->add_option("DIR", o->outDir, "Folder for the sheets")->required();
-    cmd->add_option("--pack", o->pack, "Content pack folder (default: the built-in demo pack)");
+    cmd->add_option("--pack", o->pack,
+                    "Content pack folder (default: $XDG_DATA_HOME/pagelens/pack, else the demo pack)");
     cmd->callback([o] { setCommandResult(runPrint(*o)); });
 }
 

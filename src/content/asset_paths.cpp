@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/devices/app_paths.h"
+
 namespace pl {
+
+namespace fs = std::filesystem;
 
 std::string stepLevelAsset(int step) { return "Prefab/DB_StepLevel" + std::to_string(step); }
 
@@ -55,21 +59,45 @@ const std::vector<FixedAsset>& fixedAssets() {
     return list;
 }
 
-std::string demoPackDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-#ifdef PAGELENS_DEMO_PACK
-    if (fs::is_directory(PAGELENS_DEMO_PACK, ec)) return PAGELENS_DEMO_PACK;
-#endif
-    // Beside the program, where the build puts it.
+namespace {
+
+std::string programDir() {
     char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = 0;
-        fs::path beside = fs::path(self).parent_path() / "demo-pack";
-        if (fs::is_directory(beside, ec)) return beside.string();
-    }
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    self[n] = 0;
+    return fs::path(self).parent_path().string();
+}
+
+bool isDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+PackChoice findPack(const std::string& given, const std::string& userDataDir, const std::string& program) {
+    if (!given.empty()) return {given, "the --pack folder"};
+    if (!userDataDir.empty() && isDir(fs::path(userDataDir) / "pack"))
+        return {(fs::path(userDataDir) / "pack").string(), "the user's pack"};
+    if (program.empty()) return {};
+    const fs::path beside = fs::path(program) / "demo-pack";
+    if (isDir(beside)) return {beside.string(), "the demo pack beside the program"};
+    // An installed or unpacked package: <prefix>/bin/pagelens and <prefix>/share/pagelens/demo-pack.
+    const fs::path installed = (fs::path(program) / ".." / "share" / "pagelens" / "demo-pack").lexically_normal();
+    if (isDir(installed)) return {installed.string(), "the installed demo pack"};
     return {};
+}
+
+PackChoice findPack(const std::string& given) {
+    return findPack(given, AppPaths::fromEnvironment().dataDir, programDir());
+}
+
+std::string demoPackDir() { return findPack({}, {}, programDir()).dir; }
+
+std::string packLogLine(const PackChoice& choice) {
+    if (choice.dir.empty()) return "content pack: none found";
+    return "content pack: " + choice.dir + " (" + choice.why + ")";
 }
 
 }  // namespace pl

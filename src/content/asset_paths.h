@@ -42,7 +42,22 @@ struct FixedAsset {
 // pack must hold whatever its records say.
 const std::vector<FixedAsset>& fixedAssets();
 
-// The demo pack made by the build; empty when it cannot be found.
+// The demo pack beside the program (the build folder) or installed with it
+// (<program>/../share/pagelens/demo-pack); empty when neither is there.
 std::string demoPackDir();
+
+// The content pack a command uses and why it was chosen.
+struct PackChoice {
+    std::string dir;  // empty when no pack was found
+    std::string why;  // for the log: "the --pack folder", "the user's pack", ...
+};
+
+// `given` (--pack) if not empty, else the user's pack <userDataDir>/pack, else the demo pack
+// beside the program, else the demo pack installed relative to it.
+PackChoice findPack(const std::string& given, const std::string& userDataDir, const std::string& programDir);
+// The same for this program and the user's $XDG_DATA_HOME.
+PackChoice findPack(const std::string& given);
+// The log line that names the chosen pack.
+std::string packLogLine(const PackChoice& choice);
 
 }  // namespace pl

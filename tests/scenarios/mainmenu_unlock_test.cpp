@@ -55,7 +55,7 @@ struct Course {
         // Half the reference size keeps the software renderer quick; the canvas scales.
         engine.screen.resize(640, 360);
         devices.back->fps = 60;
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data"});
+        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir + "/data"});
         app->start();
     }
     bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }

@@ -38,7 +38,7 @@ struct Course {
 
     explicit Course(const std::string& dir) {
         engine.screen.resize(640, 360);
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{{}, dir});
+        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir});
         devices = std::make_unique<pl::HeadlessDevices>(engine, dir + "/photos");
         auto record = pl::ClientData::fresh();
         record.stepDatas[0].unitsUnlock[0] = true;

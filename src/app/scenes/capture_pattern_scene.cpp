@@ -39,7 +39,7 @@ void buildCapturePattern(Engine& e) {
     scene->mainCamera = cam;
 
     auto* canvas = e.createObject("Canvas");
-    canvas->add<Canvas>();
+    canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     // The view is scaled by the picture's aspect, so its rectangle is square.
     auto* view = uiObject(e, "PatternImageView", canvas, {0, 1}, {170, -170}, {300, 300});
     scene->patternImageView = view->add<UIRawImage>();

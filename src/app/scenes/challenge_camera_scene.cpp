@@ -6,6 +6,7 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/back_key.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/step_character.h"
 
@@ -73,20 +74,30 @@ void buildChallengeCameraScene(Engine& e) {
 
     // The controls: hidden for a photo; hidden with the panel while a card is scanned.
     auto* controls = fullObject(e, "Controls", ui);
-    auto* shutter = button(e, "ShutterButton", controls, {560, 0}, {130, 130}, "Photo", Color::white(),
+    // A column at the right edge; taller on a portrait screen, clear of the open item panel.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    const float columnY = portrait ? 420 : 250;
+    auto* shutter = button(e, "ShutterButton", controls, {-80, 0}, {130, 130}, "Photo", Color::white(),
                            [cm] { cm->BTNFUNC_TakePhoto(); });
     shutter->gameObject().get<UIImage>()->color = {0.95f, 0.3f, 0.3f, 1};
-    button(e, "SwitchButton", controls, {560, 250}, {130, 80}, "Flip", kBlue, [cm] { cm->BTNFUNC_CamDeviceSwitch(); });
+    if (auto* label = shutter->gameObject().findChild("ShutterButtonLabel")) label->get<UIText>()->fontSize = 32;
+    auto* flip = button(e, "SwitchButton", controls, {-80, columnY}, {130, 80}, "Flip", kBlue,
+                        [cm] { cm->BTNFUNC_CamDeviceSwitch(); });
     cm->spriteNormalBGM = flatPicture("bgm_normal", {0.3f, 0.75f, 0.35f, 1});
     cm->spriteMuteBGM = flatPicture("bgm_mute", {0.45f, 0.45f, 0.45f, 1});
-    auto* music = button(e, "MusicButton", controls, {560, -250}, {130, 80}, "Music", Color::white(),
+    auto* music = button(e, "MusicButton", controls, {-80, -columnY}, {130, 80}, "Music", Color::white(),
                          [cm] { cm->BTNFUNC_BGM(); });
+    for (Button* b : {shutter, flip, music}) {
+        auto* rt = b->gameObject().get<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {1, 0.5f};
+    }
     cm->imageBGMButton = music->gameObject().get<UIImage>();
     cm->imageBGMButton->sprite = cm->spriteNormalBGM;
     activityHomeButton(e, controls, {0, 1});
 
     // The item panel slides up from the bottom edge.
-    auto* panel = object(e, "ItemPanel", controls, {0, ChallengeCameraManager::kPanelClosedY}, {980, 150});
+    auto* panel = object(e, "ItemPanel", controls, {0, ChallengeCameraManager::kPanelClosedY},
+                         {portrait ? 700.0f : 980.0f, 150});
     cm->rectTransformSelectItemFrame = panel->get<RectTransform>();
     cm->rectTransformSelectItemFrame->anchorMin = cm->rectTransformSelectItemFrame->anchorMax = {0.5f, 0};
     panel->add<UIImage>()->color = {0.1f, 0.1f, 0.2f, 0.75f};
@@ -98,17 +109,19 @@ void buildChallengeCameraScene(Engine& e) {
     cm->sprLockImg = flatPicture("item_locked", {0.4f, 0.4f, 0.45f, 1});
     cm->sprUnlockImg = flatPicture("item_unlocked", {1, 0.9f, 0.55f, 1});
     for (int s = 0; s < 4; ++s) {
-        auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, {-300.0f + 200.0f * static_cast<float>(s), 0},
-                            {170, 130}, "", Color::white(), [cm, s] { cm->BTNFUNC_SelectItem(s); });
+        const float x = portrait ? -225.0f + 150.0f * static_cast<float>(s) : -300.0f + 200.0f * static_cast<float>(s);
+        auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, {x, 0}, {portrait ? 140.0f : 170.0f, 130}, "",
+                            Color::white(), [cm, s] { cm->BTNFUNC_SelectItem(s); });
         CameraItem item;
         item.imageButton = slot->gameObject().get<UIImage>();
         item.imageItem = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
         item.imageItem->raycastTarget = false;
         cm->listImageItems.push_back(item);
     }
-    cm->imagePrev = button(e, "ItemPrev", panel, {-445, 0}, {70, 110}, "<", kYellow,
+    const float pageX = portrait ? 320 : 445, pageW = portrait ? 50 : 70;
+    cm->imagePrev = button(e, "ItemPrev", panel, {-pageX, 0}, {pageW, 110}, "<", kYellow,
                            [cm] { cm->BTNFUNC_PrevItemPage(); })->gameObject().get<UIImage>();
-    cm->imageNext = button(e, "ItemNext", panel, {445, 0}, {70, 110}, ">", kYellow,
+    cm->imageNext = button(e, "ItemNext", panel, {pageX, 0}, {pageW, 110}, ">", kYellow,
                            [cm] { cm->BTNFUNC_NextItemPage(); })->gameObject().get<UIImage>();
     cm->gameObjectsPictureDisable = {controls};
     cm->gameObjectsUnlockDisable = {controls};
@@ -121,9 +134,10 @@ void buildChallengeCameraScene(Engine& e) {
     rig.viewer->progressDoneEvent.addListener([] {
         if (ChallengeCameraManager::Instance) ChallengeCameraManager::Instance->ProgressDoneCameraCardUnlock();
     });
-    button(e, "UnlockCancel", cm->goUnlock, {-560, 290}, {130, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); })
-        ->gameObject()
-        .add<BackKey>();
+    auto* cancel =
+        button(e, "UnlockCancel", cm->goUnlock, {100, -70}, {170, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); });
+    cancel->gameObject().add<BackKey>();
+    cancel->gameObject().get<RectTransform>()->anchorMin = cancel->gameObject().get<RectTransform>()->anchorMax = {0, 1};
     cm->goUnlock->setActive(false);
 
     cm->popup.goMain = fullObject(e, "Popup", ui);

@@ -23,7 +23,7 @@ GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 ancho
 
 void buildReadouts(Engine& e, Coloring& c) {
     auto* canvas = e.createObject("Canvas");
-    canvas->add<Canvas>();
+    canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
     c.txtColorDif = dif->add<UIText>();
     c.txtColorDif->fontSize = 24;
@@ -37,17 +37,21 @@ void buildReadouts(Engine& e, Coloring& c) {
     auto* panel = e.createObject("ColoringCameraSetting");
     auto* panelCanvas = panel->add<Canvas>();
     panelCanvas->sortingOrder = 1;
-    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0, 0}, {110, 40}, {200, 40});
+    panelCanvas->followOrientation(e.screen.width, e.screen.height);
+    // At the top in the middle, clear of the read-outs, the Home button and the example scenes'
+    // controls and previews.
+    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0.5f, 1}, {110, -40}, {200, 40});
     inputObj->add<UIImage>()->color = {1, 1, 1, 0.7f};
     auto* inputText = inputObj->add<UIText>();
     inputText->fontSize = 22;
     inputText->color = Color::black();
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
-    auto* size = uiObject(e, "TextCameraSize", panel, {0, 0}, {320, 40}, {200, 40});
+    auto* size = uiObject(e, "TextCameraSize", panel, {0.5f, 1}, {-110, -40}, {200, 40});
     auto* setting = panel->add<ColoringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->textCameraSize = size->add<UIText>();
+    setting->textCameraSize->raycastTarget = false;
     setting->shownInScenes = {"Coloring", "Coloring_test"};
 }
 

@@ -16,6 +16,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/back_key.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace pl {
@@ -90,13 +92,29 @@ void wireCameraScene(Scene* s, const ExampleSceneRig& rig) {
 }
 
 // Play, pause, stop, camera switch and back, as every example camera scene offers them.
+// Keeps a landscape position's distance from the nearer side edge on any screen.
+template <class T>
+T* nearSide(T* element) {
+    GameObject& o = element->gameObject();
+    auto* rt = o.get<RectTransform>();
+    const bool left = o.transform.localPosition.x < 0;
+    rt->anchorMin = rt->anchorMax = {left ? 0.0f : 1.0f, 0.5f};
+    o.transform.localPosition.x += left ? 640 : -640;
+    return element;
+}
+
+// Along the bottom edge from the left (two rows on a portrait screen).
 void pipelineButtons(Engine& e, GameObject* canvas, CameraScene* s) {
     using activityui::button;
     const Color c{0.2f, 0.3f, 0.5f, 0.85f};
-    float x = -560;
+    const int perRow = Canvas::portrait(e.screen.width, e.screen.height) ? 4 : 5;
+    int k = 0;
     auto add = [&](const char* name, const char* label, std::function<void()> f) {
-        button(e, name, canvas, {x, -320}, {120, 56}, label, c, std::move(f));
-        x += 130;
+        Button* b = button(e, name, canvas, {80.0f + 130.0f * float(k % perRow), 40.0f + 70.0f * float(k / perRow)},
+                           {120, 56}, label, c, std::move(f));
+        b->gameObject().get<RectTransform>()->anchorMin = b->gameObject().get<RectTransform>()->anchorMax = {0, 0};
+        if (k == 0) b->gameObject().add<BackKey>();
+        ++k;
     };
     add("BackButton", "Back", [s] { s->OnBackButtonClick(); });
     add("PlayButton", "Play", [s] { s->OnPlayButtonClick(); });
@@ -158,12 +176,14 @@ StillImageTrackingExample* buildStillImageTrackingExample(Engine& e, AssetLoader
     GameObject* previews = object(e, "Previews", ui, {0, 0}, {1280, 720});
     previews->get<RectTransform>()->stretch();
     s->goCaptureDisable = previews;
-    s->patternPreview = rawImage(e, "PatternPreview", previews, {-540, 260}, {180, 180});
-    s->screenshotPreview = rawImage(e, "ScreenshotPreview", previews, {540, 250}, {192, 108});
-    s->edgePreview = rawImage(e, "EdgePreview", previews, {540, 120}, {192, 108});
-    s->resultPreview = rawImage(e, "ResultPreview", previews, {540, -60}, {180, 180});
-    button(e, "BackButton", previews, {-560, -320}, {120, 56}, "Back", {0.2f, 0.3f, 0.5f, 0.85f},
-           [&e] { e.loadScene(kExampleMenuScene); });
+    s->patternPreview = nearSide(rawImage(e, "PatternPreview", previews, {-540, 260}, {180, 180}));
+    s->screenshotPreview = nearSide(rawImage(e, "ScreenshotPreview", previews, {540, 250}, {192, 108}));
+    s->edgePreview = nearSide(rawImage(e, "EdgePreview", previews, {540, 120}, {192, 108}));
+    s->resultPreview = nearSide(rawImage(e, "ResultPreview", previews, {540, -60}, {180, 180}));
+    Button* back = button(e, "BackButton", previews, {80, 40}, {120, 56}, "Back", {0.2f, 0.3f, 0.5f, 0.85f},
+                          [&e] { e.loadScene(kExampleMenuScene); });
+    back->gameObject().get<RectTransform>()->anchorMin = back->gameObject().get<RectTransform>()->anchorMax = {0, 0};
+    back->gameObject().add<BackKey>();
     return s;
 }
 
@@ -197,15 +217,15 @@ PatternTrackingExample* buildPatternTrackingExample(Engine& e, AssetLoader* give
     }
 
     GameObject* ui = canvas(e, "Canvas");
-    s->patternPreview = rawImage(e, "PatternPreview", ui, {-540, 260}, {180, 180});
-    s->resultPreview = rawImage(e, "ResultPreview", ui, {540, 250}, {180, 180});
+    s->patternPreview = nearSide(rawImage(e, "PatternPreview", ui, {-540, 260}, {180, 180}));
+    s->resultPreview = nearSide(rawImage(e, "ResultPreview", ui, {540, 250}, {180, 180}));
     const Color toggle{0.3f, 0.5f, 0.3f, 0.85f};
-    button(e, "AxesToggle", ui, {580, 40}, {110, 50}, "Axes", toggle, [s] { s->setDisplayAxes(!s->displayAxes); });
-    button(e, "CubeToggle", ui, {580, -20}, {110, 50}, "Cube", toggle, [s] { s->setDisplayCube(!s->displayCube); });
-    button(e, "VideoToggle", ui, {580, -80}, {110, 50}, "Video", toggle, [s] { s->setDisplayVideo(!s->displayVideo); });
+    nearSide(button(e, "AxesToggle", ui, {580, 40}, {110, 50}, "Axes", toggle, [s] { s->setDisplayAxes(!s->displayAxes); }));
+    nearSide(button(e, "CubeToggle", ui, {580, -20}, {110, 50}, "Cube", toggle, [s] { s->setDisplayCube(!s->displayCube); }));
+    nearSide(button(e, "VideoToggle", ui, {580, -80}, {110, 50}, "Video", toggle, [s] { s->setDisplayVideo(!s->displayVideo); }));
     pipelineButtons(e, ui, s);
-    button(e, "CapturePatternButton", ui, {560, -320}, {140, 56}, "Capture", {0.6f, 0.3f, 0.2f, 0.85f},
-           [s] { s->OnCapturePatternButtonClick(); });
+    nearSide(button(e, "CapturePatternButton", ui, {560, -320}, {140, 56}, "Capture", {0.6f, 0.3f, 0.2f, 0.85f},
+                    [s] { s->OnCapturePatternButtonClick(); }));
     return s;
 }
 
@@ -231,12 +251,12 @@ Coloring_test* buildColoringTest(Engine& e, AssetLoader* given) {
     if (printed && !printed->empty()) s->patternTexture = squarePage(*printed);
 
     GameObject* ui = canvas(e, "Canvas");
-    s->darkPreview = rawImage(e, "DarkPreview", ui, {-540, 260}, {192, 144});
-    s->topPreview = rawImage(e, "TopStripPreview", ui, {-540, 150}, {192, 12});
-    s->botPreview = rawImage(e, "BottomStripPreview", ui, {-540, 120}, {192, 12});
-    s->leftPreview = rawImage(e, "LeftStripPreview", ui, {-610, 20}, {12, 160});
-    s->rightPreview = rawImage(e, "RightStripPreview", ui, {-580, 20}, {12, 160});
-    s->resultPreview = rawImage(e, "ResultPreview", ui, {540, 250}, {180, 180});
+    s->darkPreview = nearSide(rawImage(e, "DarkPreview", ui, {-540, 260}, {192, 144}));
+    s->topPreview = nearSide(rawImage(e, "TopStripPreview", ui, {-540, 150}, {192, 12}));
+    s->botPreview = nearSide(rawImage(e, "BottomStripPreview", ui, {-540, 120}, {192, 12}));
+    s->leftPreview = nearSide(rawImage(e, "LeftStripPreview", ui, {-610, 20}, {12, 160}));
+    s->rightPreview = nearSide(rawImage(e, "RightStripPreview", ui, {-580, 20}, {12, 160}));
+    s->resultPreview = nearSide(rawImage(e, "ResultPreview", ui, {540, 250}, {180, 180}));
     pipelineButtons(e, ui, s);
     return s;
 }

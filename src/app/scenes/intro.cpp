@@ -44,7 +44,9 @@ void buildIntroScene(Engine& engine) {
     auto* intro = engine.createObject("IntroManager")->add<IntroManager>();
     intro->videoPlayerIntro = video;
     intro->goLoading = &loading->gameObject();
-    Button* skip = shellui::button(engine, "Skip", canvas, {540, 300}, {160, 64}, "Skip", Color{0.2f, 0.2f, 0.2f, 0.7f});
+    // In the top right corner whatever the orientation.
+    Button* skip = shellui::button(engine, "Skip", canvas, {-100, -60}, {160, 64}, "Skip", Color{0.2f, 0.2f, 0.2f, 0.7f});
+    skip->gameObject().get<RectTransform>()->anchorMin = skip->gameObject().get<RectTransform>()->anchorMax = {1, 1};
     skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
     skip->gameObject().add<BackKey>();
 }

@@ -120,12 +120,29 @@ AnimationClipRef bubblePopClip() {
     return clip;
 }
 
+bool portrait(const Engine& e) { return Canvas::portrait(e.screen.width, e.screen.height); }
+
+// Two rows of five across a landscape screen; three columns down a portrait one, the tenth
+// unit alone in the middle of the last row.
+Vec2 unitPosition(const Engine& e, int unit) {
+    if (!portrait(e)) return {-440.0f + 220.0f * float((unit - 1) % 5), 110.0f - 220.0f * float((unit - 1) / 5)};
+    const int row = (unit - 1) / 3, col = unit == 10 ? 1 : (unit - 1) % 3;
+    return {-220.0f + 220.0f * float(col), 300.0f - 220.0f * float(row)};
+}
+
+// The screen's way back, in its top left corner whatever the orientation.
+GameObject* cornerBack(GameObject* button) {
+    auto* rt = button->get<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    button->transform.localPosition = {120, -70, 0};
+    return button;
+}
+
 Unit* unitButton(Engine& e, GameObject* parent, int unit) {
-    const int col = (unit - 1) % 5, row = (unit - 1) / 5;
     char name[16];
     std::snprintf(name, sizeof name, "Unit%02d", unit);
     const Vec2 tile{180, 180};
-    auto* o = ui(e, name, parent, {-440.0f + 220.0f * col, 110.0f - 220.0f * row}, tile);
+    auto* o = ui(e, name, parent, unitPosition(e, unit), tile);
     image(o, Color::white());
     auto* u = o->add<Unit>();
     u->iUnit = unit;
@@ -155,7 +172,7 @@ Unit* unitButton(Engine& e, GameObject* parent, int unit) {
 void buildMainmenu(Engine& e) {
     Engine::BuildScope scope(e);
     auto* canvasObj = e.createObject("Canvas");
-    canvasObj->add<Canvas>();
+    canvasObj->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     auto* managerObj = e.createObject("MainmenuManager");
     auto* m = managerObj->add<MainmenuManager>();
 
@@ -164,12 +181,13 @@ void buildMainmenu(Engine& e) {
 
     m->goUnitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
     for (int u = 1; u <= 10; ++u) m->listUnitData.push_back(unitButton(e, m->goUnitSelectView, u));
-    auto* stepImage = ui(e, "StepImage", m->goUnitSelectView, {0, 290}, {260, 90});
+    const float headerY = portrait(e) ? 500 : 290;
+    auto* stepImage = ui(e, "StepImage", m->goUnitSelectView, {0, headerY}, {260, 90});
     m->imageStepChangeButton = image(stepImage, Color::white());
     for (int s = 1; s <= 3; ++s)
         m->spriteSteps.push_back(namedPicture("Step" + std::to_string(s), {260, 90}, look::stepTone(s).fill, 7));
     // The step picture opens a choice of the three steps.
-    auto* chooser = ui(e, "StepChooser", m->goUnitSelectView, {0, 190}, {440, 100});
+    auto* chooser = ui(e, "StepChooser", m->goUnitSelectView, {0, headerY - 100}, {440, 100});
     look::dress(image(chooser, Color::white()), look::Dress{look::kCloud, false, look::Icon::Star, 28, false});
     for (int s = 1; s <= 3; ++s) {
         Button* choose = button(e, "ChooseStep" + std::to_string(s), chooser, {-140.0f + 140.0f * float(s - 1), 0},
@@ -187,17 +205,21 @@ void buildMainmenu(Engine& e) {
     for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->spriteSteps[s - 1], "Step " + std::to_string(s));
     stepImage->add<Button>()->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
     look::addPressFeedback(stepImage);
-    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, 290}, {120, 90}, look::kCloud.fill, "<");
+    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, headerY}, {120, 90}, look::kCloud.fill, "<");
     prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
     m->goPrevStep = &prev->gameObject();
-    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, 290}, {120, 90}, look::kCloud.fill, ">");
+    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, headerY}, {120, 90}, look::kCloud.fill, ">");
     next->onClick.addListener([m] { m->BTNFUNC_NextStep(); });
     m->goNextStep = &next->gameObject();
 
     m->goPlayMenuView = fullScreen(e, "PlayMenuView", canvasObj);
     for (int i = 0; i < 5; ++i) {
         const Activity& a = kActivities[i];
-        auto* o = ui(e, std::string(a.scene) + "Button", m->goPlayMenuView, {-440.0f + 220.0f * i, 0}, {180, 180});
+        // A row across a landscape screen; three over two on a portrait one.
+        const Vec2 at = portrait(e) ? Vec2{i < 3 ? -220.0f + 220.0f * float(i) : -110.0f + 220.0f * float(i - 3),
+                                           i < 3 ? 120.0f : -100.0f}
+                                    : Vec2{-440.0f + 220.0f * float(i), 0};
+        auto* o = ui(e, std::string(a.scene) + "Button", m->goPlayMenuView, at, {180, 180});
         image(o, a.tone.fill);
         auto* b = o->add<SceneChangeButton>();
         b->imageButton = o->get<UIImage>();
@@ -206,7 +228,8 @@ void buildMainmenu(Engine& e) {
         look::icon(e, "Icon", o, {0, 26}, 96, a.icon, a.tone.ink);
         shellui::text(e, "Label", o, {0, -52}, {170, 44}, a.label, 28, a.tone.ink);
     }
-    auto* back = button(e, "BackButton", m->goPlayMenuView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back");
+    auto* back = button(e, "BackButton", m->goPlayMenuView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
+    cornerBack(&back->gameObject());
     back->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
     back->gameObject().add<BackKey>();
     m->goPlayMenuView->setActive(false);
@@ -219,7 +242,8 @@ void buildMainmenu(Engine& e) {
     });
     // Without the card at hand the child goes back to the units.
     auto* unlockBack =
-        button(e, "UnlockBackButton", m->goUnitUnlockView, {-520, 290}, {140, 90}, look::kCloud.fill, "Back");
+        button(e, "UnlockBackButton", m->goUnitUnlockView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
+    cornerBack(&unlockBack->gameObject());
     unlockBack->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
     unlockBack->gameObject().add<BackKey>();
     // The card being looked for stays in the corner while the camera is on.

@@ -9,6 +9,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/back_key.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace pl {
@@ -48,7 +49,10 @@ void buildReadingScene(Engine& e) {
     auto* card = e.createObject("WordCard", ui)->add<ReadingMenuWordManager>();
     auto* rm = root->add<ReadingManager>();
 
-    auto* frame = image(e, "ReadingFrame", ui, {0, 250}, {900, 60}, {1, 1, 1, 0.85f});
+    // Portrait: the sentence higher up and narrower, the Again button under its right end.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    auto* frame = image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60},
+                        {1, 1, 1, 0.85f});
     frame->raycastTarget = false;
     auto* textObj = e.createObject("TextReading", &frame->gameObject());
     textObj->add<RectTransform>()->stretch();
@@ -62,7 +66,7 @@ void buildReadingScene(Engine& e) {
                               [card] { card->BTNFUNC_ShowWord(); });
     rm->imageWordButton = wordButton->gameObject().get<UIImage>();
     rm->imageWordButton->gameObject().setActive(false);
-    button(e, "RepeatSentenceButton", ui, {560, 250}, {100, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+    button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 320} : Vec2{560, 250}, {portrait ? 140.0f : 100.0f, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [rm] { rm->RepeatSentence(); });
 
     card->goFrame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();

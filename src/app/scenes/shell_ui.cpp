@@ -13,7 +13,7 @@ namespace pl::shellui {
 
 GameObject* canvas(Engine& engine, const char* name) {
     GameObject* o = engine.createObject(name);
-    o->add<Canvas>();
+    o->add<Canvas>()->followOrientation(engine.screen.width, engine.screen.height);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/back_key.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/image_swing_position.h"
 #include "shell/step_character.h"
@@ -33,14 +34,18 @@ void buildWordQuizScene(Engine& e) {
     quiz->rawImageRenderTexture->texture = stepCharacterPicture();
     quiz->rawImageRenderTexture->gameObject().setActive(false);
 
-    quiz->goFrameWordQuiz = &image(e, "QuizFrame", ui, {-470, 170}, {300, 300}, {1, 1, 1, 0.9f})->gameObject();
+    // Portrait: the word at the top, the bubbles rising below it, the word list two slots wide.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    quiz->goFrameWordQuiz = &image(e, "QuizFrame", ui, portrait ? Vec2{0, 400} : Vec2{-470, 170}, {300, 300},
+                                   {1, 1, 1, 0.9f})->gameObject();
     quiz->imageWordQuiz = image(e, "QuizImage", quiz->goFrameWordQuiz, {0, 0}, {260, 260}, Color::white());
     quiz->textWordQuiz = text(e, "QuizText", quiz->goFrameWordQuiz, {0, 0}, {280, 120}, "", 56, {0.1f, 0.1f, 0.2f, 1});
     button(e, "RepeatWordButton", quiz->goFrameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->RepeatWordSound(); });
 
-    auto* bubbles = object(e, "Bubbles", ui, {150, 0}, {900, 720});
-    quiz->goBubbleSpawn = object(e, "BubbleSpawn", bubbles, {0, -330}, {800, 10})->get<RectTransform>();
+    auto* bubbles = object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
+    quiz->goBubbleSpawn =
+        object(e, "BubbleSpawn", bubbles, {0, -330}, {portrait ? 560.0f : 800.0f, 10})->get<RectTransform>();
     for (int i = 0; i < kBubblePool; ++i) {
         auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, {0.8f, 0.95f, 1, 0.85f});
         auto* bubble = b->gameObject().add<WordQuizBubble>();
@@ -62,7 +67,9 @@ void buildWordQuizScene(Engine& e) {
         HeartData set;
         for (int h = 0; h < kHeartsPerSet; ++h) {
             auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui,
-                                {-580.0f + 45.0f * static_cast<float>(h), 320}, {36, 36}, Color::white());
+                                portrait ? Vec2{-340.0f + 40.0f * static_cast<float>(h), 600}
+                                         : Vec2{-580.0f + 45.0f * static_cast<float>(h), 320},
+                                {36, 36}, Color::white());
             heart->sprite = heartPicture;
             heart->raycastTarget = false;
             set.hearts.push_back(heart);
@@ -70,20 +77,23 @@ void buildWordQuizScene(Engine& e) {
         quiz->heartByStep.push_back(set);
     }
 
-    quiz->goWordListButton = &button(e, "WordListButton", ui, {560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
+    quiz->goWordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
                                      [quiz] { quiz->BTNFUNC_WordListShow(); })->gameObject();
-    quiz->goWordListFrame = &image(e, "WordListFrame", ui, {0, 0}, {1100, 620}, {0.1f, 0.1f, 0.2f, 0.9f})->gameObject();
-    quiz->goWordListPrev = &button(e, "WordListPrev", quiz->goWordListFrame, {-500, 0}, {80, 80}, "<",
+    quiz->goWordListFrame = &image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620},
+                                   {0.1f, 0.1f, 0.2f, 0.9f})->gameObject();
+    const Vec2 listPrev = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, listNext = {-listPrev.x, listPrev.y};
+    quiz->goWordListPrev = &button(e, "WordListPrev", quiz->goWordListFrame, listPrev, {80, 80}, "<",
                                    {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListPrev(); })->gameObject();
-    quiz->goWordListNext = &button(e, "WordListNext", quiz->goWordListFrame, {500, 0}, {80, 80}, ">",
+    quiz->goWordListNext = &button(e, "WordListNext", quiz->goWordListFrame, listNext, {80, 80}, ">",
                                    {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListNext(); })->gameObject();
-    button(e, "WordListBack", quiz->goWordListFrame, {0, -270}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
+    button(e, "WordListBack", quiz->goWordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->BTNFUNC_WordListBack(); })
         ->gameObject()
         .add<BackKey>()
         ->priority = BackKey::kDialog;
     for (int s = 0; s < 8; ++s) {
-        const float x = -330.0f + 220.0f * static_cast<float>(s % 4), y = s < 4 ? 120.0f : -120.0f;
+        const float x = portrait ? -110.0f + 220.0f * static_cast<float>(s % 2) : -330.0f + 220.0f * static_cast<float>(s % 4);
+        const float y = portrait ? 330.0f - 220.0f * static_cast<float>(s / 2) : (s < 4 ? 120.0f : -120.0f);
         auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->goWordListFrame, {x, y}, {200, 200});
         auto* picture = image(e, "Picture", slot, {0, 0}, {200, 200}, Color::white());
         auto* item = slot->add<WordQuizListImage>();

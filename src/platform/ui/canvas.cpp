@@ -17,4 +17,10 @@ Rect Canvas::rect(int screenWidth, int screenHeight) const {
     return {-w * 0.5f, -h * 0.5f, w, h};
 }
 
+void Canvas::followOrientation(int screenWidth, int screenHeight) {
+    if (!portrait(screenWidth, screenHeight)) return;
+    referenceResolution = {720, 1280};
+    matchWidthOrHeight = 0;
+}
+
 }  // namespace pl

@@ -17,6 +17,11 @@ public:
     // Higher orders draw later (on top).
     int sortingOrder = 0;
 
+    // A portrait screen gets a portrait reference (the landscape one turned), matched by width,
+    // so that portrait layouts are authored in units of the same size as landscape ones.
+    void followOrientation(int screenWidth, int screenHeight);
+    static bool portrait(int screenWidth, int screenHeight) { return screenHeight > screenWidth; }
+
     float scaleFactor(int screenWidth, int screenHeight) const;
     // The canvas rectangle in canvas units, centred on the origin.
     Rect rect(int screenWidth, int screenHeight) const;

@@ -1,0 +1,219 @@
+// Every screen of the course as a family meets it, in landscape and in both portrait sizes: the
+// buttons and texts are on the screen, reachable and legible, and Esc goes back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "activities/challenge_camera_manager.h"
+#include "activities/reading_manager.h"
+#include "app/course_app.h"
+#include "app/scenes/examples_scenes.h"
+#include "app/scenes/shell_scenes.h"
+#include "platform/core/log.h"
+#include "platform/devices/headless_devices.h"
+#include "shell/data_control_manager.h"
+#include "support/layout_check.h"
+#include "support/paths.h"
+
+namespace {
+
+using namespace pl;
+
+struct Size {
+    int w, h;
+};
+
+std::string sizeName(const Size& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+
+// The whole app on the headless host at one screen size, drawing nothing (the check reads the
+// layout, not the pixels).
+struct Course {
+    Engine engine;
+    std::unique_ptr<pagelens::CourseApp> app;
+    std::unique_ptr<HeadlessDevices> devices;
+    std::vector<std::string> problems;
+
+    explicit Course(const Size& size, const std::string& name) {
+        engine.screen.resize(size.w, size.h);
+        const std::string dir = pltest::tempDir(name);
+        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data"});
+        devices = std::make_unique<HeadlessDevices>(engine, dir + "/photos");
+        engine.setRenderer({});
+    }
+    ~Course() {
+        app.reset();
+        devices.reset();
+    }
+    EventSystem& events() { return app->events(); }
+    bool reach(const std::string& scene, double seconds) {
+        return engine.runUntil([&] { return engine.sceneName() == scene; }, static_cast<int>(seconds * 60) + 1);
+    }
+    void wait(double seconds) { engine.runFrames(static_cast<int>(seconds * 60)); }
+    bool shown(const char* name) const {
+        auto* o = engine.find(name);
+        return o && o->activeInHierarchy();
+    }
+    void check(const std::string& what, const std::set<std::string>& skip = {}) {
+        for (const std::string& p : pltest::layoutProblems(engine, events(), skip)) problems.push_back(what + ": " + p);
+    }
+    std::string report() const {
+        std::ostringstream out;
+        for (const auto& p : problems) out << "\n  " << p;
+        return out.str();
+    }
+};
+
+class ScreenLayout : public ::testing::TestWithParam<Size> {};
+
+TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
+    const Size size = GetParam();
+    Course c(size, "screen_layout_" + sizeName(size));
+    LogCapture log;
+    c.app->start();
+    ASSERT_TRUE(c.reach(kStartupScene, 1));
+    c.engine.frame();
+    c.check("Startup");
+    ASSERT_TRUE(c.reach("Intro", 20));
+    c.engine.frame();
+    c.check("Intro");
+
+    // Esc skips the film as Skip does.
+    c.events().pressBack();
+    ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1));
+    c.engine.frame();
+    c.check("Loader");
+    ASSERT_TRUE(c.reach("Mainmenu", 10));
+    c.wait(0.5);
+    c.check("Main menu");
+
+    // Esc on the units asks before closing; Esc again stays.
+    c.events().pressBack();
+    c.engine.frame();
+    ASSERT_TRUE(c.shown("QuitDialog"));
+    c.check("Main menu, closing asked", {"UnitSelectView"});  // under the dialog
+    c.events().pressBack();
+    c.engine.frame();
+    EXPECT_FALSE(c.shown("QuitDialog"));
+    EXPECT_FALSE(c.engine.quitRequested());
+
+    ASSERT_TRUE(c.events().tap("StepImage"));
+    c.engine.frame();
+    ASSERT_TRUE(c.shown("StepChooser"));
+    c.check("Main menu, step chooser");
+    c.events().pressBack();
+    c.engine.frame();
+    EXPECT_FALSE(c.shown("StepChooser"));
+
+    // A locked unit: the scan prompt, then the camera view looking for its card.
+    ASSERT_TRUE(c.events().tap("Unit01"));
+    ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("Popup"); }, 120));
+    c.wait(0.5);
+    c.check("Main menu, scan prompt", {"UnitUnlockView"});
+    ASSERT_TRUE(c.events().tap("PopupOK"));
+    c.wait(1);
+    ASSERT_TRUE(c.shown("UnitUnlockView"));
+    c.check("Main menu, card scan");
+    c.events().pressBack();
+    ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1)) << "Esc is the scan's Back";
+    ASSERT_TRUE(c.reach("Mainmenu", 10));
+    c.wait(0.5);
+
+    DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0] = true;
+    ASSERT_TRUE(c.events().tap("Unit01"));
+    ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("PlayMenuView"); }, 120));
+    c.wait(0.5);
+    c.check("Play menu");
+
+    // Each activity is opened from the play menu and left with Esc, its Home.
+    struct Activity {
+        const char* button;
+        const char* scene;
+        std::function<void()> states;
+    };
+    const Activity activities[] = {
+        {"ReadingButton", "Reading",
+         [&] {
+             ASSERT_TRUE(ReadingManager::instance);
+             ReadingManager::instance->FindPattern(0);
+             ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("WordButton"); }, 600));
+             c.check("Reading, sentence read");
+             ASSERT_TRUE(c.events().tap("WordButton"));
+             c.engine.frame();
+             ASSERT_TRUE(c.shown("CardFrame"));
+             c.check("Reading, word card");
+             c.events().pressBack();
+             c.engine.frame();
+             EXPECT_FALSE(c.shown("CardFrame")) << "Esc closes the card";
+             EXPECT_TRUE(c.shown("WordButton"));
+         }},
+        {"SpeakingButton", "Speaking", [&] { c.check("Speaking"); }},
+        {"WordQuizButton", "WordQuiz",
+         [&] {
+             c.check("Word quiz", {"Bubbles"});
+             if (c.events().tap("WordListButton")) {
+                 c.engine.frame();
+                 c.check("Word quiz, word list", {"Bubbles"});
+                 c.events().pressBack();
+                 c.engine.frame();
+                 EXPECT_FALSE(c.shown("WordListFrame")) << "Esc closes the word list";
+             }
+         }},
+        {"ColoringButton", "Coloring", [&] { c.check("Colouring"); }},
+        {"ChallengeCameraButton", "ChallengeCamera",
+         [&] {
+             auto* cm = ChallengeCameraManager::Instance;
+             ASSERT_TRUE(cm);
+             c.check("Camera", {"ItemSlot0", "ItemSlot1", "ItemSlot2", "ItemSlot3", "ItemPrev", "ItemNext"});
+             ASSERT_TRUE(c.events().tap("ItemToggle"));
+             c.wait(1.5);
+             c.check("Camera, items shown");
+             c.events().pressBack();
+             EXPECT_FALSE(cm->bShowItems) << "Esc closes the item panel";
+             c.wait(1.5);
+             ASSERT_TRUE(c.events().tap("ItemToggle"));
+             c.wait(1.5);
+             ASSERT_TRUE(c.events().tap("ItemSlot1"));
+             c.engine.frame();
+             ASSERT_TRUE(cm->popup.shown());
+             c.check("Camera, scan prompt");
+             c.events().pressBack();
+             c.engine.frame();
+             EXPECT_FALSE(cm->popup.shown()) << "Esc gives up the unlock";
+             EXPECT_TRUE(c.shown("Controls"));
+             c.events().pressBack();  // the panel the locked item was chosen in
+             EXPECT_FALSE(cm->bShowItems);
+         }},
+    };
+    for (const Activity& a : activities) {
+        ASSERT_TRUE(c.shown("PlayMenuView")) << a.scene;
+        ASSERT_TRUE(c.events().tap(a.button)) << a.scene;
+        ASSERT_TRUE(c.reach(a.scene, 10)) << a.scene;
+        c.wait(1.5);
+        a.states();
+        c.events().pressBack();
+        ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1)) << a.scene << ": Esc is Home";
+        ASSERT_TRUE(c.reach("Mainmenu", 10)) << a.scene;
+        c.wait(0.3);
+        if (!c.shown("PlayMenuView")) ASSERT_TRUE(c.events().tap("Unit01")) << a.scene;
+        ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("PlayMenuView"); }, 120)) << a.scene;
+    }
+
+    // The scenes outside the course flow: the warning, pattern capture and the examples (the
+    // pattern tracking one opens pattern capture while nothing was captured).
+    for (const char* scene : {kWarningScene, "CapturePattern", kExampleMenuScene, kStillImageTrackingScene,
+                              kColoringTestScene, kReadingTestScene}) {
+        c.engine.loadScene(scene);
+        c.wait(2);
+        ASSERT_EQ(c.engine.sceneName(), scene);
+        c.check(scene);
+    }
+    EXPECT_TRUE(c.problems.empty()) << sizeName(size) << ":" << c.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{1080, 1920}),
+                         [](const auto& info) { return sizeName(info.param); });
+
+}  // namespace
