@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <opencv2/imgcodecs.hpp>
 #include <string>
 
 #include "app/command_list.h"
@@ -97,17 +96,6 @@ std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader) {
     return items;
 }
 
-bool saveWindow(SDL_Window* window, const std::string& path) {
-    SDL_Surface* s = SDL_GetWindowSurface(window);
-    if (!s) return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGR24, 0);
-    if (!rgb) return false;
-    cv::Mat m(rgb->h, rgb->w, CV_8UC3, rgb->pixels, static_cast<size_t>(rgb->pitch));
-    const bool ok = cv::imwrite(path, m);
-    SDL_FreeSurface(rgb);
-    return ok;
-}
-
 int runPlay(const PlayOptions& o) {
     if (!o.pack.empty() && !std::filesystem::is_directory(o.pack)) {
         std::fprintf(stderr, "pagelens play: no content pack folder at %s\n", o.pack.c_str());
@@ -144,7 +132,7 @@ int runPlay(const PlayOptions& o) {
                   std::to_string(tray.items().size()) + " cards and pages in the tray");
     app.start();
     window.run(o.frames);
-    if (!o.screenshot.empty() && !saveWindow(window.window(), o.screenshot)) {
+    if (!o.screenshot.empty() && !window.saveScreenshot(o.screenshot)) {
         std::fprintf(stderr, "pagelens play: screenshot not written to %s\n", o.screenshot.c_str());
         return 1;
     }

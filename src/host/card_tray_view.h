@@ -2,8 +2,6 @@
 // The card tray on the desktop window: turns the window's mouse, wheel and key events into tray
 // input and draws the strip next to the app's frame. Thumbnails are made the first time they
 // scroll into view, so a large pack costs nothing up front.
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -11,6 +9,8 @@
 #include "host/desktop_window.h"
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
+
+struct SDL_Rect;
 
 namespace pl {
 
@@ -24,10 +24,7 @@ public:
 
     bool handle(const SDL_Event& e) override;
     void draw(SDL_Surface* target) override;
-    SDL_Point windowSize() const override {
-        const cv::Size s = tray_.windowSize();
-        return {s.width, s.height};
-    }
+    cv::Size windowSize() const override { return tray_.windowSize(); }
 
     // The line above the thumbnails: what is under the mouse, or what is held, and the keys.
     std::string captionText() const;

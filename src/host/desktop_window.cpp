@@ -1,5 +1,10 @@
 #include "host/desktop_window.h"
 
+#include <SDL.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include "platform/core/log.h"
 
 namespace pl {
@@ -39,10 +44,10 @@ void DesktopWindow::setOverlay(WindowOverlay* overlay) {
 
 void DesktopWindow::fitWindow() {
     if (!window_) return;
-    const SDL_Point want = overlay_ ? overlay_->windowSize() : SDL_Point{engine_.screen.width, engine_.screen.height};
+    const cv::Size want = overlay_ ? overlay_->windowSize() : cv::Size{engine_.screen.width, engine_.screen.height};
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w != want.x || h != want.y) SDL_SetWindowSize(window_, want.x, want.y);
+    if (w != want.width || h != want.height) SDL_SetWindowSize(window_, want.width, want.height);
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {
@@ -122,6 +127,17 @@ std::int64_t DesktopWindow::run(std::int64_t maxFrames) {
             next = now;  // late: do not try to catch up
     }
     return frames;
+}
+
+bool DesktopWindow::saveScreenshot(const std::string& path) const {
+    SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s) return false;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGR24, 0);
+    if (!rgb) return false;
+    cv::Mat m(rgb->h, rgb->w, CV_8UC3, rgb->pixels, static_cast<size_t>(rgb->pitch));
+    const bool ok = cv::imwrite(path, m);
+    SDL_FreeSurface(rgb);
+    return ok;
 }
 
 }  // namespace pl

@@ -1,14 +1,18 @@
 #pragma once
 // The desktop window: shows the frame renderer's screen each engine frame, turns mouse and
 // touch presses into UI presses, typing into the focused text input and Esc into back.
-#include <SDL.h>
-
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/event_system.h"
+
+// SDL's types by name only: what builds on the host sees no SDL header.
+struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
 
 namespace pl {
 
@@ -21,7 +25,7 @@ public:
     virtual bool handle(const SDL_Event& e) = 0;
     virtual void draw(SDL_Surface* target) = 0;
     // The window that holds the app's screen at its top left and the overlay.
-    virtual SDL_Point windowSize() const = 0;
+    virtual cv::Size windowSize() const = 0;
 };
 
 class DesktopWindow {
@@ -41,6 +45,8 @@ public:
     // the app asks to quit or maxFrames (when positive) have run.
     std::int64_t run(std::int64_t maxFrames = 0);
     SDL_Window* window() const { return window_; }
+    // The window's content as a picture file; false when it could not be read or written.
+    bool saveScreenshot(const std::string& path) const;
     // Not owned; none by default.
     void setOverlay(WindowOverlay* overlay);
 

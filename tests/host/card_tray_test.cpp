@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
 
 #include <opencv2/imgcodecs.hpp>
@@ -249,15 +251,15 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     EXPECT_NE(view.captionText().find("Holding Step 1 Unit 1 card"), std::string::npos);
 
     // Drawn: the strip below the frame shows the thumbnails and leaves the frame alone.
-    const SDL_Point size = view.windowSize();
-    ASSERT_EQ(size.y, 360 + CardTray::kStripHeight);
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+    const cv::Size size = view.windowSize();
+    ASSERT_EQ(size.height, 360 + CardTray::kStripHeight);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(target);
     const Uint32 white = SDL_MapRGB(target->format, 255, 255, 255);
     SDL_FillRect(target, nullptr, white);
     view.draw(target);
     Uint8 r, g, b;
-    SDL_GetRGB(pixelAt(target, 2, size.y - 1), target->format, &r, &g, &b);
+    SDL_GetRGB(pixelAt(target, 2, size.height - 1), target->format, &r, &g, &b);
     EXPECT_LT(r, 100);
     EXPECT_EQ(pixelAt(target, 2, 359), white);
     SDL_GetRGB(pixelAt(target, slot0.x, slot0.y), target->format, &r, &g, &b);
@@ -275,10 +277,10 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     EXPECT_FALSE(view.handle(typed));
 
     EXPECT_TRUE(view.handle(keyDown(SDLK_TAB)));
-    EXPECT_EQ(view.windowSize().y, 360);
+    EXPECT_EQ(view.windowSize().height, 360);
     SDL_FillRect(target, nullptr, white);
     view.draw(target);
-    EXPECT_EQ(pixelAt(target, 2, size.y - 1), white);
+    EXPECT_EQ(pixelAt(target, 2, size.height - 1), white);
     EXPECT_TRUE(view.handle(keyDown(SDLK_SPACE)));
     EXPECT_EQ(tray.held(), -1);
     EXPECT_FALSE(view.handle(keyDown(SDLK_SPACE)));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -88,7 +90,7 @@ struct Band : WindowOverlay {
         return true;
     }
     void draw(SDL_Surface*) override {}
-    SDL_Point windowSize() const override { return {320, 200 + height}; }
+    cv::Size windowSize() const override { return {320, 200 + height}; }
 };
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <limits>
 
+#include <SDL.h>
+
 #include "platform/core/log.h"
 #include "platform/render/text_layout.h"
+#include "platform/render/texture_cache.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
 
@@ -83,6 +86,10 @@ FrameRenderer::FrameRenderer(Engine& engine) : engine_(engine) {
     engine_.setRenderer([this] { render(); });
     ensureScreen();
 }
+
+int FrameRenderer::width() const { return screen_ ? screen_->surface->w : 0; }
+int FrameRenderer::height() const { return screen_ ? screen_->surface->h : 0; }
+SDL_Surface* FrameRenderer::surface() const { return screen_ ? screen_->surface : nullptr; }
 
 FrameRenderer::~FrameRenderer() {
     if (engine_.service<FrameRenderer>() == this) {

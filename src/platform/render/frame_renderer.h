@@ -2,8 +2,6 @@
 // Draws each engine frame (frame step 6) with the SDL2 software renderer into an off-screen
 // RGBA surface: cameras by depth (render-target cameras first), each drawing its renderers far
 // to near, then the UI canvases. Tests read this surface; the desktop window shows it.
-#include <SDL.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,12 +12,16 @@
 #include "platform/render/camera.h"
 #include "platform/render/rasterizer.h"
 #include "platform/render/renderers.h"
-#include "platform/render/texture_cache.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_layout.h"
 
+// Only the library that draws sees SDL's headers; the host names the surface it shows.
+struct SDL_Surface;
+struct SDL_Renderer;
+
 namespace pl {
 
+class TextureCache;
 class UIText;
 
 class FrameRenderer {
@@ -32,10 +34,10 @@ public:
 
     void render();
 
-    int width() const { return screen_ ? screen_->surface->w : 0; }
-    int height() const { return screen_ ? screen_->surface->h : 0; }
+    int width() const;
+    int height() const;
     // The rendered screen (RGBA bytes, top row first).
-    SDL_Surface* surface() const { return screen_ ? screen_->surface : nullptr; }
+    SDL_Surface* surface() const;
     // A screen pixel, y counted down from the top.
     Color pixel(int x, int y) const;
     // The whole screen into a picture (bottom row first, as pictures are).
