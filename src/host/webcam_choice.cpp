@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <opencv2/videoio.hpp>
+
 #include "host/webcam_device.h"
 #include "platform/core/log.h"
 #include "platform/devices/file_frame_device.h"
@@ -23,7 +25,14 @@ void addVirtual(CameraDevices& devices, std::shared_ptr<VirtualCamera>& out, con
 }
 }  // namespace
 
-bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut) {
+bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut,
+                         std::string* problem) {
+    auto fallBack = [&](const std::string& line) {
+        Log::error(line);
+        if (problem) *problem = line;
+        addVirtual(devices, virtualOut);
+        return false;
+    };
     if (choice.empty()) {
         if (addWebcams(devices) == 0) addVirtual(devices, virtualOut);
         return true;
@@ -38,12 +47,20 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
     }
     if (isIndex(choice)) {
         const int index = std::stoi(choice);
+        // Asked now, so a number the machine does not have is said at once, not as a black screen.
+        cv::VideoCapture probe(index, cv::CAP_V4L2);
+        if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
+        probe.release();
         devices.add({"Webcam (" + choice + ")", false}, [index] { return std::make_unique<WebcamDevice>(index); });
         return true;
     }
     if (choice.rfind("/dev/video", 0) == 0) {
-        // A webcam by its device node, as a machine with several lists them.
-        devices.add({"Webcam (" + choice + ")", false}, [choice] { return std::make_unique<WebcamDevice>(choice, cv::CAP_V4L2); });
+        // A webcam by its device node, as a machine with several lists them; asked now as a number is.
+        cv::VideoCapture probe(choice, cv::CAP_V4L2);
+        if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
+        probe.release();
+        devices.add({"Webcam (" + choice + ")", false},
+                    [choice] { return std::make_unique<WebcamDevice>(choice, cv::CAP_V4L2); });
         return true;
     }
     std::error_code ec;
@@ -51,9 +68,7 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
         addFileCamera(devices, std::filesystem::path(choice).filename().string(), choice, true);
         return true;
     }
-    Log::error("camera not found: " + choice + " (using the virtual camera)");
-    addVirtual(devices, virtualOut);
-    return false;
+    return fallBack("camera not found: " + choice + " (using the virtual camera)");
 }
 
 }  // namespace pl
