@@ -140,13 +140,7 @@ int main(int argc, char** argv) {
     auto* fill = e.createObject("Fill", &barBack->gameObject());
     fill->add<RectTransform>()->stretch();
     auto* fillImage = fill->add<UIImage>();
-    look::ShapeStyle pill;
-    pill.fill = look::kLeaf.fill;
-    pill.rimWidth = 2;
-    pill.radius = 14;
-    pill.lip = 0;
-    fillImage->sprite = look::roundedPicture({500, 28}, pill);
-    fillImage->type = ImageType::Filled;
+    look::dressBar(barBack, fillImage);
     fillImage->fillAmount = 0.6f;
 
     // Pressed: the same button shrunk and darker.

@@ -159,6 +159,21 @@ void dressButtons(GameObject* root) {
     }
 }
 
+void dressBar(UIImage* back, UIImage* fill) {
+    if (!back || !fill) return;
+    const Vec2 size = sizeOf(back->gameObject());
+    dress(back, Dress{kDusk, false, Icon::Star, size.y * 0.5f, false});
+    ShapeStyle pill;
+    pill.fill = kLeaf.fill;
+    pill.rimWidth = 2;
+    pill.radius = size.y * 0.5f;
+    pill.lip = 0;
+    fill->sprite = roundedPicture(size, pill);
+    fill->color = Color::white();
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+}
+
 UIImage* panel(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Tone tone,
                float radius) {
     GameObject* o = engine.createObject(name, parent);

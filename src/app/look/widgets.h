@@ -40,6 +40,10 @@ Tone nearestTone(Color c);
 // The icon a label stands for; false for none. `iconOnly`: the icon says it all.
 bool iconForLabel(const std::string& label, Icon& icon, bool& iconOnly);
 
+// A progress bar: the back a dark pill of its object's size, the fill (stretched over it) a
+// green pill filled from the left.
+void dressBar(UIImage* back, UIImage* fill);
+
 // A rounded panel (no lip, no pressed state).
 UIImage* panel(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Tone tone,
                float radius = 28);

@@ -1,6 +1,5 @@
 #include "arscenes/delayable_set_active.h"
 #include "arscenes/webcam_ar.h"
-#include "app/look/shapes.h"
 #include "app/look/widgets.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "content/database_step_level.h"
@@ -81,17 +80,11 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     barRect->anchorMin = barRect->anchorMax = {0.5f, 0};
     barRect->sizeDelta = {600, 40};
     rig.progressRoot->transform.localPosition = {0, 80, 0};
-    look::dress(rig.progressRoot->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 20, false});
+    auto* barBack = rig.progressRoot->add<UIImage>();
     auto* fill = e.createObject("Fill", rig.progressRoot);
     fill->add<RectTransform>()->stretch();
     auto* fillImage = fill->add<UIImage>();
-    look::ShapeStyle pill;
-    pill.fill = look::kLeaf.fill;
-    pill.rimWidth = 3;
-    pill.radius = 20;
-    pill.lip = 0;
-    fillImage->sprite = look::roundedPicture({600, 40}, pill);
-    fillImage->type = ImageType::Filled;
+    look::dressBar(barBack, fillImage);
     fillImage->fillAmount = 0;
     fillImage->raycastTarget = false;
     rig.viewer->goProgress = rig.progressRoot;

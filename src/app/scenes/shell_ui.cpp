@@ -1,7 +1,6 @@
 #include "app/scenes/shell_ui.h"
 
 #include "app/look/palette.h"
-#include "app/look/shapes.h"
 #include "app/look/widgets.h"
 
 #include "platform/ui/back_key.h"
@@ -85,16 +84,9 @@ SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
 
 UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size) {
     UIImage* back = image(engine, name, parent, pos, size, Color::white());
-    look::dress(back, look::Dress{look::kDusk, false, look::Icon::Star, size.y * 0.5f, false});
     back->raycastTarget = false;
     UIImage* fill = fullImage(engine, "Fill", &back->gameObject(), Color::white());
-    look::ShapeStyle pill;
-    pill.fill = look::kLeaf.fill;
-    pill.rim = look::kPaper;
-    pill.rimWidth = 2;
-    pill.radius = size.y * 0.5f;
-    pill.lip = 0;
-    fill->sprite = look::roundedPicture(size, pill);
+    look::dressBar(back, fill);
     fill->type = ImageType::Filled;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
