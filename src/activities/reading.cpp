@@ -1,10 +1,10 @@
 #include "activities/reading.h"
 
 #include "activities/reading_manager.h"
+#include "content/course_selection.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
 
 namespace pl {
 
@@ -22,7 +22,7 @@ Reading::Reading() : CameraScene(readingVariation()) {}
 
 bool Reading::prepareScene() {
     auto* unit = DatabaseUnitLevel::Instance;
-    if (!unit || !DataControlManager::Instance) {
+    if (!unit || !hasCourseSelection()) {
         engine().loadScene("Intro");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "activities/reading_menu_word_manager.h"
 #include "activities/text_chars.h"
+#include "content/course_selection.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
-#include "shell/data_control_manager.h"
 
 namespace pl {
 
@@ -29,7 +29,7 @@ const std::vector<std::string> kNoWords;
 }  // namespace
 
 void ReadingManager::onCreated() {
-    if (!DataControlManager::Instance || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
+    if (!hasCourseSelection() || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
         engine().loadScene("Intro");
         return;
     }

@@ -10,7 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
 #include "platform/media/sound_clip.h"
-#include "shell/heart_data.h"
+#include "activities/heart_data.h"
 
 namespace pl {
 

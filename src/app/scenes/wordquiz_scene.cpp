@@ -9,7 +9,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/image_swing_position.h"
+#include "activities/image_swing_position.h"
 #include "shell/step_character.h"
 
 namespace pl {
