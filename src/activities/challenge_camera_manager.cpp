@@ -22,8 +22,6 @@
 
 namespace pl {
 
-ChallengeCameraManager* ChallengeCameraManager::Instance = nullptr;
-
 namespace {
 
 void click() { playInterfaceSound(SoundData::BUTTON_CLICK); }
@@ -52,7 +50,7 @@ std::tm ChallengeCameraManager::currentLocalTime() {
 }
 
 void ChallengeCameraManager::onCreated() {
-    Instance = this;
+    claimInstance(this);
     engine().provide<CameraItemSelection>(this);
 }
 
@@ -64,7 +62,7 @@ void ChallengeCameraManager::onFrame() {
 
 void ChallengeCameraManager::onDestroyed() {
     releaseCamera();
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
     if (engine().service<CameraItemSelection>() == this) engine().provide<CameraItemSelection>(nullptr);
 }
 

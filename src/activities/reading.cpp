@@ -88,8 +88,8 @@ Task Reading::ITimerFindOut() {
     }
     if (best != -1 && best != iLastFindIndex) {
         iLastFindIndex = best;
-        if (ReadingManager::instance)
-            ReadingManager::instance->FindPattern(best);
+        if (ReadingManager::Instance)
+            ReadingManager::Instance->FindPattern(best);
         else
             Log::error("Reading: no reading presenter for page " + std::to_string(best));
     }

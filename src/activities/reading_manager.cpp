@@ -14,8 +14,6 @@
 
 namespace pl {
 
-ReadingManager* ReadingManager::instance = nullptr;
-
 namespace {
 
 
@@ -33,14 +31,14 @@ void ReadingManager::onCreated() {
         engine().loadScene("Intro");
         return;
     }
-    instance = this;
+    claimInstance(this);
     if (textReading) textReading->text.clear();
     setShown(imageReadingFrame, false);
     talk(false);
 }
 
 void ReadingManager::onDestroyed() {
-    if (instance == this) instance = nullptr;
+    releaseInstance(this);
 }
 
 void ReadingManager::talk(bool on) {
@@ -49,7 +47,7 @@ void ReadingManager::talk(bool on) {
 }
 
 void ReadingManager::onFrame() {
-    if (instance != this) return;
+    if (Instance != this) return;
     // Only on the change: a frame-loop idle animation restarted every frame would never move.
     if (bTalking && audioSourceReading && audioSourceReading->clip && !audioSourceReading->isPlaying()) talk(false);
 }

@@ -23,7 +23,7 @@ const std::string& WordQuizBubble::word() const { return textWord ? textWord->te
 
 void WordQuizBubble::Set(const std::string& word) {
     if (textWord) textWord->text = word;
-    auto* quiz = WordQuizManager::instance;
+    auto* quiz = WordQuizManager::Instance;
     if (!quiz || quiz->stepSelected() == 1) {
         if (textWord) textWord->gameObject().setActive(false);
         if (imageWord) {
@@ -48,7 +48,7 @@ void WordQuizBubble::onFrame() {
 void WordQuizBubble::OnPointerClick(const PressEvent&) {
     sound(SoundData::BUTTON_CLICK);
     if (auto* effects = engine().service<InterfaceEffects>()) effects->playEffect(transform().localPosition);
-    auto* quiz = WordQuizManager::instance;
+    auto* quiz = WordQuizManager::Instance;
     const bool right = quiz && !word().empty() && word() == quiz->quizWord();
     // Cleared before the next question so the spawner can hand this word out again.
     if (textWord) textWord->text.clear();

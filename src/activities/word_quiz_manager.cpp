@@ -18,8 +18,6 @@
 
 namespace pl {
 
-WordQuizManager* WordQuizManager::instance = nullptr;
-
 namespace {
 void sound(SoundData s) { playInterfaceSound(s); }
 }  // namespace
@@ -53,7 +51,7 @@ float WordQuizManager::randomRange(float a, float b) {
 int WordQuizManager::randomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
 
 void WordQuizManager::onCreated() {
-    instance = this;
+    claimInstance(this);
     webCam = std::make_unique<LiveCamera>("");
     if (camRawImage) camRawImage->texture = webCam->picture();
     webCam->play();
@@ -66,7 +64,7 @@ void WordQuizManager::onFrame() {
 }
 
 void WordQuizManager::onDestroyed() {
-    if (instance == this) instance = nullptr;
+    releaseInstance(this);
     if (webCam) {
         webCam->stop();
         webCam.reset();
