@@ -24,6 +24,7 @@ struct PlayOptions {
     std::string pack;
     std::string camera;  // empty: a webcam when there is one, else the virtual camera
     std::string dataDir;
+    std::string picturesDir;
     bool portrait = false;
     long frames = 0;
     std::string screenshot;
@@ -103,12 +104,13 @@ int runPlay(const PlayOptions& o) {
     }
     const pl::AppPaths paths = pl::AppPaths::fromEnvironment();
     const std::string dataDir = o.dataDir.empty() ? paths.dataDir : o.dataDir;
+    const std::string picturesDir = o.picturesDir.empty() ? paths.picturesDir : o.picturesDir;
 
     pl::Engine engine(std::make_unique<pl::RealClock>());
     engine.screen.resize(o.portrait ? 720 : 1280, o.portrait ? 1280 : 720);
     engine.screen.sleepTimeout = pl::Screen::kNeverSleep;
     // The devices outlive the course: its scene objects close cameras and recordings as they go.
-    pl::DesktopDevices devices(engine, o.camera, paths.picturesDir);
+    pl::DesktopDevices devices(engine, o.camera, picturesDir);
     CourseApp app(engine, {o.pack, dataDir});
     if (!app.valid()) {
         std::fprintf(stderr, "pagelens play: no content pack found (build the demo pack or give --pack DIR)\n");
@@ -125,10 +127,11 @@ int runPlay(const PlayOptions& o) {
                       devices.virtualIsDefault() ? trayItems(app.loader()) : std::vector<pl::TrayItem>{});
     pl::CardTrayView trayView(engine, tray, &app.events());
     if (devices.virtualIsDefault()) window.setOverlay(&trayView);
+    trayView.setNotice(devices.cameraProblem);
     MenuWatch menuWatch(engine);
 
     pl::Log::info("play: camera " + app.engine().service<pl::CameraDevices>()->find("")->name + ", pack " +
-                  app.packDir() + ", data " + dataDir + ", photos " + paths.picturesDir + ", " +
+                  app.packDir() + ", data " + dataDir + ", photos " + picturesDir + ", " +
                   std::to_string(tray.items().size()) + " cards and pages in the tray");
     app.start();
     window.run(o.frames);
@@ -150,6 +153,8 @@ void addPlayCommand(CLI::App& app) {
                     "virtual (looks like a cheap webcam), virtual-clean, a webcam number, or a picture, "
                     "folder of pictures or video file (default: the first webcam, else the virtual camera)");
     cmd->add_option("--data", opts->dataDir, "folder for the progress record (default: $XDG_DATA_HOME/pagelens)");
+    cmd->add_option("--pictures", opts->picturesDir,
+                    "folder whose album the photos go to (default: $XDG_PICTURES_DIR, else ~/Pictures)");
     cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");

@@ -43,8 +43,12 @@ public:
             // imread's blue, green, red order is the order of a prepared reference picture.
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) return fail("recognise: no such pattern picture: " + path);
-            cv::Mat picture = pl::readImageFile(path, cv::IMREAD_COLOR);
-            if (picture.empty()) return fail("recognise: cannot read pattern picture: " + path);
+            std::string tooLarge;
+            cv::Mat picture = pl::readImageFile(path, cv::IMREAD_COLOR, pl::kMaxPictureSide, &tooLarge);
+            if (picture.empty())
+                return fail(tooLarge.empty() ? "recognise: cannot read pattern picture: " + path
+                                             : "recognise: pattern picture too large " + tooLarge + ", at most " +
+                                                   std::to_string(pl::kMaxPictureSide) + " a side: " + path);
             pl::Pattern pattern;
             detector_.buildPatternFromImage(picture, pattern);
             pattern.index = int(patterns_.size());
@@ -91,8 +95,12 @@ private:
     }
 
     bool runImage(const std::string& path) {
-        cv::Mat frame = pl::readImageFile(path, cv::IMREAD_COLOR);
-        if (frame.empty()) return fail("recognise: cannot read image: " + path);
+        std::string tooLarge;
+        cv::Mat frame = pl::readImageFile(path, cv::IMREAD_COLOR, pl::kMaxPictureSide, &tooLarge);
+        if (frame.empty())
+            return fail(tooLarge.empty() ? "recognise: cannot read image: " + path
+                                         : "recognise: image too large " + tooLarge + ", at most " +
+                                               std::to_string(pl::kMaxPictureSide) + " a side: " + path);
         search(frame);
         return true;
     }
@@ -161,11 +169,11 @@ void addRecogniseCommand(CLI::App& app) {
     cmd->add_flag("--refine", options->refine, "Run the refining pass on the frame warped into the pattern");
     cmd->add_flag("--no-ratio", options->noRatio, "Best match only, without the two-neighbour ratio test");
     cmd->add_option("--min-matches", options->minMatches, "Matches the first pass must exceed (default 10)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 100000));
     cmd->add_option("inputs", options->inputs, "Image files, folders of images or video files")->required();
     cmd->callback([options] {
         // Our own one-line messages say what went wrong; OpenCV's warnings would only repeat it.
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
         Recogniser recogniser(*options);
         if (!recogniser.loadPatterns()) return setCommandResult(2);
         for (const std::string& input : options->inputs)

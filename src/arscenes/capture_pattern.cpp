@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
+#include "platform/devices/asset_loader.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/media/matrix_bridge.h"
 
@@ -38,7 +39,7 @@ std::string CapturePattern::savePath() {
 }
 
 bool CapturePattern::prepareScene() {
-    cv::Mat stored = cv::imread(savePath());
+    cv::Mat stored = readImageFile(savePath(), cv::IMREAD_COLOR);
     if (!stored.empty() && patternImageView) {
         cv::cvtColor(stored, stored, cv::COLOR_BGR2RGB);
         showPicture(stored, true);

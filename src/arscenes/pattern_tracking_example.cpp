@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
+#include "platform/devices/asset_loader.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace pl {
@@ -60,7 +61,7 @@ bool PatternTrackingExample::prepareScene() {
 
     const std::string path = patternPath();
     Log::info(path);
-    cv::Mat patternMat = cv::imread(path);
+    cv::Mat patternMat = readImageFile(path, cv::IMREAD_COLOR);
     if (patternMat.empty()) {
         engine().loadScene(kCaptureScene);
         return false;

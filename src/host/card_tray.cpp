@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
 
 namespace pl {
 
@@ -154,9 +155,11 @@ bool CardTray::key(Key k, double now) {
 
 bool CardTray::hold(int index, double now) {
     if (index < 0 || index >= static_cast<int>(items_.size())) return false;
-    const cv::Mat bgr = cv::imread(items_[index].file, cv::IMREAD_COLOR);
+    std::string tooLarge;
+    const cv::Mat bgr = readImageFile(items_[index].file, cv::IMREAD_COLOR, kMaxPictureSide, &tooLarge);
     if (bgr.empty()) {
-        Log::error("tray: picture not readable: " + items_[index].file);
+        Log::error((tooLarge.empty() ? "tray: picture not readable: " : "tray: picture too large " + tooLarge + ": ") +
+                   Log::quoted(items_[index].file));
         return false;
     }
     cv::cvtColor(bgr, heldPicture_, cv::COLOR_BGR2RGBA);

@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/devices/asset_loader.h"
 #include "platform/render/text_layout.h"
 
 namespace pl {
@@ -86,6 +87,7 @@ bool CardTrayView::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
             pressInTray_ = tray_.click(e.button.x, e.button.y, now);
+            if (tray_.held() >= 0) notice_.clear();
             return pressInTray_;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
@@ -148,6 +150,7 @@ bool CardTrayView::typeUnit(const char* text, double now) {
 std::string CardTrayView::captionText() const {
     const auto& items = tray_.items();
     if (items.empty()) return "The content pack has no cards or pages to show to the camera  \xC2\xB7  Tab hides the tray";
+    if (!notice_.empty() && tray_.held() < 0) return notice_ + "  \xC2\xB7  click a card or page below to hold it up";
     if (hovered_ >= 0 && hovered_ != tray_.held())
         return items[hovered_].caption + "  \xC2\xB7  click to hold it up to the camera";
     if (tray_.held() >= 0) {
@@ -163,7 +166,7 @@ std::string CardTrayView::captionText() const {
 
 SDL_Surface* CardTrayView::thumbnail(int item) {
     if (thumbs_[item] || unreadable_[item]) return thumbs_[item];
-    const cv::Mat bgr = cv::imread(tray_.items()[item].file, cv::IMREAD_COLOR);
+    const cv::Mat bgr = pl::readImageFile(tray_.items()[item].file, cv::IMREAD_COLOR);
     if (bgr.empty()) {
         unreadable_[item] = true;
         return nullptr;

@@ -28,6 +28,8 @@ public:
 
     // The line above the thumbnails: what is under the mouse, or what is held, and the keys.
     std::string captionText() const;
+    // A line said in the caption until a picture is first held (why the virtual camera films).
+    void setNotice(const std::string& line) { notice_ = line; }
 
 private:
     SDL_Surface* thumbnail(int item);
@@ -45,6 +47,7 @@ private:
     int hovered_ = -1;
     int mouseX_ = -1, mouseY_ = -1;
     bool pressInTray_ = false;
+    std::string notice_;
     std::string typed_;
     double typedAt_ = -10;
 };

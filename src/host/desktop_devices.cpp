@@ -23,7 +23,7 @@ bool captureDeviceAvailable() {
 
 DesktopDevices::DesktopDevices(Engine& e, const std::string& cameraChoice, const std::string& picturesDir)
     : engine(e), gallery(picturesDir) {
-    addCameraFromChoice(cameras, cameraChoice, virtualCamera);
+    addCameraFromChoice(cameras, cameraChoice, virtualCamera, &cameraProblem);
     if (!virtualCamera) {
         virtualCamera = std::make_shared<VirtualCamera>();
         addVirtualCamera(cameras, virtualCamera);

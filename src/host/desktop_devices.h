@@ -32,6 +32,8 @@ struct DesktopDevices {
     AudioOutput audio;
     std::unique_ptr<Microphone> microphone;
     bool systemMicrophone = false;
+    // Why the chosen camera is not used (the virtual camera is then), or empty.
+    std::string cameraProblem;
     GallerySaver gallery;
 };
 

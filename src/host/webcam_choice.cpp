@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <opencv2/videoio.hpp>
+
 #include "host/webcam_device.h"
 #include "platform/core/log.h"
 #include "platform/devices/file_frame_device.h"
@@ -23,7 +25,14 @@ void addVirtual(CameraDevices& devices, std::shared_ptr<VirtualCamera>& out, con
 }
 }  // namespace
 
-bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut) {
+bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut,
+                         std::string* problem) {
+    auto fallBack = [&](const std::string& line) {
+        Log::error(line);
+        if (problem) *problem = line;
+        addVirtual(devices, virtualOut);
+        return false;
+    };
     if (choice.empty()) {
         if (addWebcams(devices) == 0) addVirtual(devices, virtualOut);
         return true;
@@ -38,6 +47,10 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
     }
     if (isIndex(choice)) {
         const int index = std::stoi(choice);
+        // Asked now, so a number the machine does not have is said at once, not as a black screen.
+        cv::VideoCapture probe(index, cv::CAP_V4L2);
+        if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
+        probe.release();
         devices.add({"Webcam (" + choice + ")", false}, [index] { return std::make_unique<WebcamDevice>(index); });
         return true;
     }
@@ -46,9 +59,7 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
         addFileCamera(devices, std::filesystem::path(choice).filename().string(), choice, true);
         return true;
     }
-    Log::error("camera not found: " + choice + " (using the virtual camera)");
-    addVirtual(devices, virtualOut);
-    return false;
+    return fallBack("camera not found: " + choice + " (using the virtual camera)");
 }
 
 }  // namespace pl

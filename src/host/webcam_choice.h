@@ -11,7 +11,9 @@
 
 namespace pl {
 
-// False (one log line) when the value names nothing usable; the virtual camera is added then.
-bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut);
+// False (one log line, and the same line in `problem` when given) when the value names nothing
+// usable, a webcam number the machine does not have included; the virtual camera is added then.
+bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std::shared_ptr<VirtualCamera>& virtualOut,
+                         std::string* problem = nullptr);
 
 }  // namespace pl

@@ -257,28 +257,82 @@ float intensityAngle(const cv::Mat& img, int x, int y, const std::vector<int>& u
     return cv::fastAtan2(float(m01), float(m10));
 }
 
-void describe(const cv::Mat& blurred, const cv::KeyPoint& kp, float levelScale, uchar* desc) {
+// The pattern's points as floats, first and second point of each of the 256 pairs apart.
+struct PairPoints {
+    alignas(32) float x1[256], y1[256], x2[256], y2[256];
+    PairPoints() {
+        for (int i = 0; i < 256; ++i) {
+            x1[i] = float(orbdata::kBitPattern31[4 * i]);
+            y1[i] = float(orbdata::kBitPattern31[4 * i + 1]);
+            x2[i] = float(orbdata::kBitPattern31[4 * i + 2]);
+            y2[i] = float(orbdata::kBitPattern31[4 * i + 3]);
+        }
+    }
+};
+
+const PairPoints& pairPoints() {
+    static const PairPoints p;
+    return p;
+}
+
+struct Rotation {
+    const uchar* centre;
+    int step;
+    float a, b;
+};
+
+Rotation rotationOf(const cv::Mat& blurred, const cv::KeyPoint& kp, float levelScale) {
     const float inverse = 1.f / levelScale;
     const float angle = kp.angle * float(CV_PI / 180.f);
-    const float a = std::cos(angle), b = std::sin(angle);
-    const int step = int(blurred.step);
-    const uchar* centre = blurred.ptr<uchar>(cvRound(kp.pt.y * inverse)) + cvRound(kp.pt.x * inverse);
-    const int* pattern = orbdata::kBitPattern31;
-    auto sample = [&](int i) {
-        const float px = float(pattern[2 * i]), py = float(pattern[2 * i + 1]);
-        const float x = px * a - py * b;
-        const float y = px * b + py * a;
-        return centre[cvRound(y) * step + cvRound(x)];
+    return {blurred.ptr<uchar>(cvRound(kp.pt.y * inverse)) + cvRound(kp.pt.x * inverse), int(blurred.step),
+            std::cos(angle), std::sin(angle)};
+}
+
+// Bit i of the descriptor: the first point of pair i darker than the second, both turned by the
+// keypoint's angle and rounded to the nearest pixel.
+void describeScalar(const Rotation& r, uchar* desc) {
+    const PairPoints& p = pairPoints();
+    auto sample = [&](float px, float py) {
+        const float x = px * r.a - py * r.b;
+        const float y = px * r.b + py * r.a;
+        return r.centre[cvRound(y) * r.step + cvRound(x)];
     };
     for (int byte = 0; byte < kDescriptorBytes; ++byte) {
         int val = 0;
         for (int bit = 0; bit < 8; ++bit) {
-            const int i = byte * 16 + bit * 2;
-            val |= (sample(i) < sample(i + 1)) << bit;
+            const int i = byte * 8 + bit;
+            val |= (sample(p.x1[i], p.y1[i]) < sample(p.x2[i], p.y2[i])) << bit;
         }
         desc[byte] = uchar(val);
     }
 }
+
+#ifdef PL_ORB_X86
+__attribute__((target("avx2"), always_inline)) inline __m256i sampleOffsets(const float* xs, const float* ys, __m256 a,
+                                                                               __m256 b, __m256i step) {
+    const __m256 px = _mm256_load_ps(xs), py = _mm256_load_ps(ys);
+    const __m256 x = _mm256_sub_ps(_mm256_mul_ps(px, a), _mm256_mul_ps(py, b));
+    const __m256 y = _mm256_add_ps(_mm256_mul_ps(px, b), _mm256_mul_ps(py, a));
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtps_epi32(y), step), _mm256_cvtps_epi32(x));
+}
+
+// Eight pairs at once; the same single-precision products and differences, rounded to nearest
+// even as cvRound does (no fused multiply-add: the target has none).
+__attribute__((target("avx2"))) void describeAvx2(const Rotation& r, uchar* desc) {
+    const PairPoints& p = pairPoints();
+    const __m256 a = _mm256_set1_ps(r.a), b = _mm256_set1_ps(r.b);
+    const __m256i step = _mm256_set1_epi32(r.step);
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const int* base = reinterpret_cast<const int*>(r.centre);
+    for (int byte = 0; byte < kDescriptorBytes; ++byte) {
+        const int i = byte * 8;
+        // Four bytes read at each sample; the patch lies well inside the level, so all are in it.
+        const __m256i first = _mm256_and_si256(_mm256_i32gather_epi32(base, sampleOffsets(p.x1 + i, p.y1 + i, a, b, step), 1), low);
+        const __m256i second = _mm256_and_si256(_mm256_i32gather_epi32(base, sampleOffsets(p.x2 + i, p.y2 + i, a, b, step), 1), low);
+        desc[byte] = uchar(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(second, first))));
+    }
+}
+#endif
 
 const std::vector<int>& rowEnds() {
     static const std::vector<int> umax = patchRowEnds();
@@ -365,8 +419,18 @@ void ExactOrb::processLevel(Level& level, int index, bool describeThem) const {
     cv::Mat picture = level.picture;
     cv::GaussianBlur(picture, picture, cv::Size(7, 7), 2, 2, cv::BORDER_REFLECT_101);
     level.descriptors.create(int(kps.size()), kDescriptorBytes, CV_8U);
-    for (size_t i = 0; i < kps.size(); ++i)
-        describe(level.picture, kps[i], level.scale, level.descriptors.ptr<uchar>(int(i)));
+    const bool vector = hasAvx2();
+    for (size_t i = 0; i < kps.size(); ++i) {
+        const Rotation r = rotationOf(level.picture, kps[i], level.scale);
+        uchar* desc = level.descriptors.ptr<uchar>(int(i));
+#ifdef PL_ORB_X86
+        if (vector) {
+            describeAvx2(r, desc);
+            continue;
+        }
+#endif
+        describeScalar(r, desc);
+    }
 }
 
 void ExactOrb::detectAndCompute(cv::InputArray image, cv::InputArray mask, std::vector<cv::KeyPoint>& keypoints,

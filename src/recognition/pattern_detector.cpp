@@ -43,8 +43,10 @@ void PatternDetector::getGray(const cv::Mat& image, cv::Mat& gray) {
     }
 }
 
+// A picture too small for ORB's pyramid (a side of one pixel) makes OpenCV throw: it is a
+// featureless picture.
 bool PatternDetector::extractFeatures(const cv::Mat& image, std::vector<cv::KeyPoint>& keypoints,
-                                      cv::Mat& descriptors) const {
+                                      cv::Mat& descriptors) const try {
     if (image.empty() || image.channels() != 1) return false;
     if (m_detector != m_extractor) {
         m_detector->detect(image, keypoints);
@@ -58,9 +60,13 @@ bool PatternDetector::extractFeatures(const cv::Mat& image, std::vector<cv::KeyP
     if (keypoints.empty()) return false;
     m_oneCallDescriptors.copyTo(descriptors);
     return true;
+} catch (const cv::Exception&) {
+    keypoints.clear();
+    return false;
 }
 
-void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& pattern) const {
+// No OpenCV exception leaves the recognition core: a picture it cannot use trains as featureless.
+void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& pattern) const try {
     const float w = float(image.cols);
     const float h = float(image.rows);
     pattern.size = cv::Size2d(image.cols, image.rows);
@@ -75,6 +81,9 @@ void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& patte
     pattern.points2d = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     pattern.points3d = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     extractFeatures(pattern.grayImg, pattern.keypoints, pattern.descriptors);
+} catch (const cv::Exception&) {
+    pattern.keypoints.clear();
+    pattern.descriptors.release();
 }
 
 void PatternDetector::train(const Pattern& pattern) {
@@ -168,7 +177,7 @@ void PatternDetector::noteRefinement(int matchesIn, const std::vector<cv::DMatch
     m_lastInliers = estimated ? int(kept.size()) : 0;
 }
 
-bool PatternDetector::findPattern(const cv::Mat& image, PatternTrackingInfo& info, int minMatchCount) {
+bool PatternDetector::findPattern(const cv::Mat& image, PatternTrackingInfo& info, int minMatchCount) try {
     m_lastMatches = m_lastInliers = 0;
     getGray(image, m_grayImg);
     // No keypoint in the frame: the descriptors left from the last frame must not be matched.
@@ -203,6 +212,8 @@ bool PatternDetector::findPattern(const cv::Mat& image, PatternTrackingInfo& inf
     cv::gemm(m_roughHomography, m_refinedHomography, 1.0, cv::noArray(), 0.0, info.homography);
     cv::perspectiveTransform(m_pattern.points2d, info.points2d, info.homography);
     return refined == Refinement::Accepted;
+} catch (const cv::Exception&) {
+    return false;
 }
 
 void PatternDetector::MultiPatternTrain(const std::vector<Pattern>& patterns) {
@@ -222,7 +233,7 @@ void PatternDetector::MultiPatternTrain(const std::vector<Pattern>& patterns) {
 }
 
 bool PatternDetector::findMultiPattern(const cv::Mat& image, PatternTrackingInfo& info, int& index,
-                                       int minMatchCount) {
+                                       int minMatchCount) try {
     index = -1;
     m_patternsTried = 0;
     m_lastMatches = m_lastInliers = 0;
@@ -246,6 +257,9 @@ bool PatternDetector::findMultiPattern(const cv::Mat& image, PatternTrackingInfo
         if (logSink) logSink("found pattern " + std::to_string(i));
         return true;
     }
+    return false;
+} catch (const cv::Exception&) {
+    index = -1;
     return false;
 }
 

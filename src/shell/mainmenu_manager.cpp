@@ -44,8 +44,20 @@ Task MainmenuManager::IStart() {
     if (!SoundManager::Instance) co_await wait::frame();
 
     if (store->iUnit_Selected > 0) {
-        setActive(goUnitSelectView, false);
-        setActive(goPlayMenuView, true);
+        // Back from an activity of that unit; a unit that is still locked has no play menu.
+        const int step = store->iStep_Selected, unit = store->iUnit_Selected;
+        const auto& steps = store->GetClientData().stepDatas;
+        const bool unlocked = step >= 1 && step <= static_cast<int>(steps.size()) &&
+                              unit <= static_cast<int>(steps[step - 1].unitsUnlock.size()) &&
+                              steps[step - 1].unitsUnlock[unit - 1];
+        if (unlocked) {
+            setActive(goUnitSelectView, false);
+            setActive(goPlayMenuView, true);
+        } else {
+            Log::error("MainmenuManager: unit " + std::to_string(unit) + " of step " + std::to_string(step) +
+                       " is selected but locked; showing the unit selection");
+            store->iUnit_Selected = -1;
+        }
     }
     const int step = store->iStep_Selected;
     if (imageStepChangeButton && step >= 1 && step <= static_cast<int>(spriteSteps.size()))

@@ -40,6 +40,10 @@ void Unit::OnPointerClick(const PressEvent&) {
         engine().loadScene("Intro");
         return;
     }
+    // Under the loading view the menu is not set up yet: a press now would open the unlock
+    // view without its step record, and the menu's start would then show this unit's play
+    // menu, locked or not.
+    if (!menu->ready()) return;
     store->iUnit_Selected = iUnit;
     sound->SoundPlay(SoundData::BUTTON_CLICK);
     if (unitUnlocked(iUnit)) {

@@ -2,6 +2,7 @@
 // buttons and texts are on the screen, reachable and legible, and Esc goes back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,6 +15,8 @@
 #include "app/scenes/shell_scenes.h"
 #include "platform/core/log.h"
 #include "platform/devices/headless_devices.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_layout.h"
 #include "shell/data_control_manager.h"
 #include "support/layout_check.h"
 #include "support/paths.h"
@@ -77,8 +80,24 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     c.engine.frame();
     c.check("Startup");
     ASSERT_TRUE(c.reach("Intro", 20));
-    c.engine.frame();
+    c.wait(0.3);
     c.check("Intro");
+    {
+        // The film keeps its shape and fills the screen's width or height.
+        GameObject* film = c.engine.find("VideoPlayerIntro");
+        ASSERT_TRUE(film);
+        auto* view = film->get<UIRawImage>();
+        ASSERT_TRUE(view->texture && view->texture->width() > 0);
+        UIPlacement p;
+        ASSERT_TRUE(placeUIObject(*film, size.w, size.h, p));
+        const float shown = p.rect.width / p.rect.height;
+        const float made = float(view->texture->width()) / float(view->texture->height());
+        EXPECT_NEAR(shown, made, 0.01f * made);
+        const float w = p.rect.width * p.scale, h = p.rect.height * p.scale;
+        EXPECT_TRUE((std::abs(w - float(size.w)) < 1 && h <= float(size.h) + 1) ||
+                    (std::abs(h - float(size.h)) < 1 && w <= float(size.w) + 1))
+            << w << " x " << h;
+    }
 
     // Esc skips the film as Skip does.
     c.events().pressBack();

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,59 +19,20 @@
 #include "platform/devices/virtual_camera.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/media/sound_clip.h"
+#include "support/hostile_files.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+
+using pltest::jpegClaiming;
+using pltest::pngClaiming;
 
 namespace {
 
 void write(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-void be32(std::string& s, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-std::uint32_t crc32(const std::string& bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// A PNG whose header claims the size, with a token of data after it.
-std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string ihdr = "IHDR";
-    be32(ihdr, w);
-    be32(ihdr, h);
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-    be32(png, 13);
-    png += ihdr;
-    be32(png, crc32(ihdr));
-    std::string idat = std::string("IDAT\x78\x9c\x00\x00", 8);
-    be32(png, 4);
-    png += idat;
-    be32(png, crc32(idat));
-    return png;
-}
-
-// A JPEG start whose frame header claims the size.
-std::string jpegClaiming(std::uint16_t w, std::uint16_t h) {
-    std::string j = "\xFF\xD8";
-    j += std::string("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
-    j += std::string("\xFF\xC0\x00\x11\x08", 5);
-    j.push_back(static_cast<char>(h >> 8));
-    j.push_back(static_cast<char>(h & 0xFF));
-    j.push_back(static_cast<char>(w >> 8));
-    j.push_back(static_cast<char>(w & 0xFF));
-    j += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
-    return j;
 }
 
 std::string goodPng() {
@@ -281,5 +243,89 @@ TEST(HostilePack, PictureFilesOutsideThePackRefuseAHugeHeaderToo) {
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "recognise died: " << args;
         EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
+}
+
+// The size check reads the header as the codecs do: fill bytes and stray bytes between JPEG
+// segments no longer hide a frame header; a kind we do not read is not decoded at all.
+TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {
+    const fs::path dir = pltest::tempDir("hostile-headers");
+    const std::string jpeg = jpegClaiming(30000, 30000);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* tooLarge;  // empty: unreadable
+    };
+    const Case cases[] = {
+        {"JPEG with a fill byte after its start", jpeg.substr(0, 2) + "\xFF" + jpeg.substr(2), "(30000 x 30000)"},
+        {"JPEG with fill bytes before its frame header", jpeg.substr(0, 20) + "\xFF\xFF\xFF" + jpeg.substr(20), "(30000 x 30000)"},
+        {"JPEG with stray bytes between segments", jpeg.substr(0, 20) + "\x00\x01" + jpeg.substr(20), "(30000 x 30000)"},
+        {"JPEG wider than the limit", jpegClaiming(9000, 10), "(9000 x 10)"},
+        {"PNG claiming 100000 x 100000", pngClaiming(100000, 100000), "(100000 x 100000)"},
+        {"PNG with no frame at all", "\x89PNG\r\n\x1a\n"s, ""},
+        {"not a picture", "hello", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (std::to_string(&c - cases) + ".jpg");
+        write(file, c.bytes);
+        std::string tooLarge;
+        EXPECT_TRUE(pl::readImageFile(file.string(), cv::IMREAD_COLOR, 8192, &tooLarge).empty());
+        EXPECT_EQ(tooLarge, c.tooLarge);
+    }
+    // A TIFF named as a PNG: the decoder would read it, our header reader does not know it.
+    std::vector<unsigned char> tiff;
+    cv::imencode(".tiff", cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3)), tiff);
+    write(dir / "tiff.png", std::string(tiff.begin(), tiff.end()));
+    EXPECT_TRUE(pl::readImageFile((dir / "tiff.png").string(), cv::IMREAD_COLOR).empty());
+    // Pictures of every kind we read still read.
+    for (const char* ending : {".png", ".jpg", ".bmp", ".ppm", ".pgm"}) {
+        std::vector<unsigned char> bytes;
+        cv::Mat picture(31, 45, std::string(ending) == ".pgm" ? CV_8UC1 : CV_8UC3, cv::Scalar::all(90));
+        ASSERT_TRUE(cv::imencode(ending, picture, bytes)) << ending;
+        write(dir / (std::string("good") + ending), std::string(bytes.begin(), bytes.end()));
+        cv::Mat read = pl::readImageFile((dir / (std::string("good") + ending)).string(), cv::IMREAD_COLOR);
+        EXPECT_EQ(read.size(), cv::Size(45, 31)) << ending;
+    }
+}
+
+// `recognise` says what is wrong in one line of its own, before any of OpenCV's, and a picture
+// of one pixel a side is a featureless picture, not an abort.
+TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
+    const fs::path dir = pltest::tempDir("hostile-recognise");
+    write(dir / "good.png", goodPng());
+    write(dir / "huge.jpg", jpegClaiming(30000, 30000));
+    cv::imwrite((dir / "thin.png").string(), cv::Mat(1, 300, CV_8UC3, cv::Scalar(20, 200, 40)));
+    cv::imwrite((dir / "dot.png").string(), cv::Mat(1, 1, CV_8UC3, cv::Scalar(20, 200, 40)));
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* says;  // the whole of stderr holds this, on one line
+    };
+    const std::string d = dir.string();
+    const Case cases[] = {
+        {"--pattern '" + d + "/good.png' '" + d + "/huge.jpg'", 2, "image too large (30000 x 30000), at most 8192 a side"},
+        {"--pattern '" + d + "/huge.jpg' '" + d + "/good.png'", 2, "pattern picture too large (30000 x 30000)"},
+        {"--min-matches -1 --pattern '" + d + "/good.png' '" + d + "/good.png'", 105, "--min-matches: Value -1 not in range 0 to 100000"},
+        {"--pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/dot.png'", 0, ""},
+        {"--pattern '" + d + "/dot.png' --pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/thin.png'", 0, ""},
+        {"--pattern '" + d + "/good.png' '" + d + "/nothing.mp4'", 2, "no such input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string err = d + "/stderr.txt";
+        std::string cmd = "'";
+        cmd += pltest::binaryDir() + "/pagelens' recognise " + c.args + " > /dev/null 2> '" + err + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        std::string text;
+        pl::readFile(err, text);
+        if (*c.says == 0) {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
 }

@@ -148,7 +148,8 @@ TEST(PackCheck, BadModelsAreFoundAndNamesCannotForgeLines) {
     for (auto& l : report.problems) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
 
     const std::string out = (fs::path(pltest::tempDir("hostile-names-out")) / "out.txt").string();
-    const std::string cmd = "'" + pltest::binaryDir() + "/pagelens' pack check '" + pack.string() + "' > '" + out + "'";
+    std::string cmd = "'";
+    cmd += pltest::binaryDir() + "/pagelens' pack check '" + pack.string() + "' > '" + out + "'";
     EXPECT_NE(std::system(cmd.c_str()), 0);
     std::ifstream in(out);
     int summaries = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -11,6 +12,7 @@
 #include "host/card_tray_view.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/hostile_files.h"
 #include "support/paths.h"
 
 namespace {
@@ -237,6 +239,9 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     CardTray tray(camera, items);
     CardTrayView view(engine, tray);
     const cv::Point slot0 = centre(tray.slotRect(0));
+    // Why the virtual camera films is said until a picture is held.
+    view.setNotice("no webcam 3 on this machine: using the virtual camera");
+    EXPECT_EQ(view.captionText().rfind("no webcam 3 on this machine", 0), 0u);
 
     // A press on a thumbnail holds it, and its release is the tray's too; presses above are the app's.
     EXPECT_TRUE(view.handle(mouse(SDL_MOUSEBUTTONDOWN, slot0.x, slot0.y)));
@@ -285,6 +290,23 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     EXPECT_EQ(tray.held(), -1);
     EXPECT_FALSE(view.handle(keyDown(SDLK_SPACE)));
     SDL_FreeSurface(target);
+}
+
+}  // namespace
+
+namespace {
+
+// The tray reads its pictures as every picture is read: a header claiming 100000 x 100000 is a
+// line, not an abort at start.
+TEST(CardTray, APictureClaimingAHugeSizeIsALineAndNothingIsHeld) {
+    const std::string dir = pltest::tempDir("card_tray_huge");
+    std::ofstream(dir + "/huge.png", std::ios::binary) << pltest::pngClaiming(100000, 100000);
+    auto camera = std::make_shared<VirtualCamera>();
+    CardTray tray(camera, {{"huge", dir + "/huge.png"}});
+    LogCapture log;
+    EXPECT_FALSE(tray.hold(0, 1.0));
+    EXPECT_EQ(log.errorCount(), 1);
+    EXPECT_TRUE(log.contains("too large"));
 }
 
 }  // namespace

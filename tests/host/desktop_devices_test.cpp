@@ -36,9 +36,13 @@ TEST(DesktopDevices, TheChosenCameraComesFirstAndTheVirtualCameraIsAlwaysThere) 
         std::string choice;
         size_t cameras;
         bool virtualFirst;
+        bool problem = false;
     };
-    const Case cases[] = {{"virtual", 1, true}, {"3", 2, false}, {pltest::tempDir("desktop_camera_folder"), 2, false},
-                          {"nowhere.avi", 1, true}};
+    // A webcam number the machine lacks is the virtual camera, with the reason to show.
+    const Case cases[] = {{"virtual", 1, true},
+                          {"93", 1, true, true},
+                          {pltest::tempDir("desktop_camera_folder"), 2, false},
+                          {"nowhere.avi", 1, true, true}};
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     for (const Case& c : cases) {
         Engine engine;
@@ -46,6 +50,7 @@ TEST(DesktopDevices, TheChosenCameraComesFirstAndTheVirtualCameraIsAlwaysThere) 
         EXPECT_EQ(engine.service<CameraDevices>(), &dev.cameras);
         EXPECT_EQ(dev.cameras.devices().size(), c.cameras) << c.choice;
         EXPECT_EQ(dev.virtualIsDefault(), c.virtualFirst) << c.choice;
+        EXPECT_EQ(!dev.cameraProblem.empty(), c.problem) << c.choice;
         ASSERT_TRUE(dev.virtualCamera);
         EXPECT_TRUE(dev.cameras.find(dev.virtualCamera->name)) << c.choice;
         EXPECT_EQ(engine.service<GallerySaver>(), &dev.gallery);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/videoio.hpp>
+
 #include <filesystem>
 
 #include "host/webcam_device.h"
@@ -53,13 +55,18 @@ TEST(WebcamChoice, VirtualFilesAndUnknownValues) {
     };
     const std::string folder = pltest::tempDir("camera_choice");
     // The virtual camera looks like a cheap webcam unless asked to be clean.
-    const Case cases[] = {{"virtual", true, true, true},  {"virtual-clean", true, true, false}, {"2", true, false},
-                          {folder, true, false},          {"nowhere.avi", false, true, true}};
+    // A webcam number is taken only when the machine has that webcam.
+    const bool has2 = cv::VideoCapture(2, cv::CAP_V4L2).isOpened();
+    const Case cases[] = {{"virtual", true, true, true},  {"virtual-clean", true, true, false}, {"2", has2, !has2, !has2},
+                          {"97", false, true, true},     {folder, true, false},             {"nowhere.avi", false, true, true}};
     for (const Case& c : cases) {
         CameraDevices devices;
         std::shared_ptr<VirtualCamera> cam;
         LogCapture log;
-        EXPECT_EQ(addCameraFromChoice(devices, c.choice, cam), c.ok) << c.choice;
+        std::string problem;
+        EXPECT_EQ(addCameraFromChoice(devices, c.choice, cam, &problem), c.ok) << c.choice;
+        EXPECT_EQ(problem.empty(), c.ok) << c.choice;
+        if (c.choice == "97") EXPECT_EQ(problem, "no webcam 97 on this machine: using the virtual camera");
         EXPECT_EQ(cam != nullptr, c.virtualMade) << c.choice;
         if (cam) {
             EXPECT_EQ(!cam->look.clean(), c.realistic) << c.choice;

@@ -170,3 +170,33 @@ TEST(PatternTraining, BlankPictureIsNeverFound) {
 }
 
 }  // namespace
+
+// ORB's pyramid throws on a side of one pixel; such a picture, as a card or as a frame, is a
+// featureless picture and nothing leaves the recognition core.
+TEST(PatternTraining, APictureTooSmallForThePyramidIsFeatureless) {
+    const cv::Mat good = [] {
+        cv::Mat m(240, 320, CV_8UC3);
+        cv::randu(m, 0, 256);
+        return m;
+    }();
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(1, 300), cv::Size(300, 1), cv::Size(2, 2)}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const cv::Mat tiny(size, CV_8UC3, cv::Scalar(20, 200, 40));
+        pl::PatternDetector detector;
+        pl::Pattern pattern;
+        EXPECT_NO_THROW(detector.buildPatternFromImage(tiny, pattern));
+        EXPECT_TRUE(pattern.keypoints.empty());
+        EXPECT_NO_THROW(detector.train(pattern));
+        pl::PatternTrackingInfo info;
+        cv::Mat rgba;
+        cv::cvtColor(tiny, rgba, cv::COLOR_BGR2RGBA);
+        EXPECT_FALSE(detector.findPattern(rgba, info, 10));
+
+        pl::Pattern card;
+        detector.buildPatternFromImage(good, card);
+        detector.MultiPatternTrain({card, pattern});
+        int index = 0;
+        EXPECT_FALSE(detector.findMultiPattern(rgba, info, index, 10));
+        EXPECT_EQ(index, -1);
+    }
+}

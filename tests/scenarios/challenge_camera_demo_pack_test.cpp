@@ -14,6 +14,7 @@
 #include "content/database_ar_camera.h"
 #include "content/database_step_level.h"
 #include "platform/core/log.h"
+#include "platform/ui/ui_text.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/headless_devices.h"
 #include "platform/devices/live_camera.h"
@@ -288,6 +289,15 @@ TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItO
     EXPECT_FALSE(app.shown("Controls")) << "the controls come back a frame later";
     app.engine.frame();
     EXPECT_TRUE(app.shown("Controls"));
+    // The child sees it was taken: a flash, then the file name for three seconds.
+    EXPECT_TRUE(app.shown("PhotoFlash"));
+    ASSERT_TRUE(app.shown("PhotoSaved"));
+    EXPECT_EQ(app.engine.find("PhotoSaved")->get<pl::UIText>()->text, "Photo saved: 2024-03-05_9:07:05.png");
+    app.engine.runFrames(30);
+    EXPECT_FALSE(app.shown("PhotoFlash"));
+    EXPECT_TRUE(app.shown("PhotoSaved"));
+    app.engine.runFrames(180);
+    EXPECT_FALSE(app.shown("PhotoSaved"));
 
     const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
     ASSERT_FALSE(photo.empty());

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 
 #include "app/demo/demo_run.h"
 #include "content/asset_paths.h"
+#include "content/pack_check.h"
 #include "shell/client_data.h"
 #include "platform/devices/atomic_file.h"
 #include "support/paths.h"
@@ -40,4 +42,27 @@ TEST(GuidedDemo, ReachesEveryMilestoneAndLeavesScreensRecordAndLog) {
     auto parsed = pl::parseClientData(record);
     ASSERT_TRUE(parsed);
     EXPECT_TRUE(parsed->data.stepDatas[0].unitsUnlock[0]);
+}
+
+// A colouring model that cannot be read: the milestone that claims a coloured model fails and
+// says why, and pack check finds the same model.
+TEST(GuidedDemo, AnUnreadableColouringModelIsAFailedMilestone) {
+    const fs::path pack = pltest::tempDir("demo-bad-model-pack");
+    fs::copy(pl::demoPackDir(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(pack / "Model/S1U01/coloring.obj", std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n";
+    const std::string out = pltest::tempDir("demo-bad-model");
+    int code = -1;
+    testing::internal::CaptureStdout();
+    {
+        pagelens::DemoRun demo({pack.string(), out});
+        code = demo.run();
+    }
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(code, 0) << console;
+    EXPECT_NE(console.find("no colouring model was loaded"), std::string::npos) << console;
+
+    const auto report = pl::checkPack(pack.string());
+    bool named = false;
+    for (const auto& line : report.problems) named = named || line.find("coloring.obj") != std::string::npos;
+    EXPECT_TRUE(named);
 }

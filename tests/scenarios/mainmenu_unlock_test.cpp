@@ -241,6 +241,7 @@ TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     // Back from an activity of unit 6: its play menu, its record still live.
     app.store->iStep_Selected = 1;
     app.store->iUnit_Selected = 6;
+    app.store->GetClientData().stepDatas[0].unitsUnlock[5] = true;
     createUnitLevel(app.engine, app.loader, 1, 6);
     app.engine.loadScene("Mainmenu");
     ASSERT_TRUE(app.open());
@@ -256,4 +257,29 @@ TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     EXPECT_EQ(app.store->iUnit_Selected, -1);
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
+}
+
+// Found by a random run: a press on a locked unit while the menu was still loading opened its
+// unlock view before the step record was there, and the menu's start then showed that locked
+// unit's play menu. Presses wait for the menu; a locked unit never gets a play menu.
+TEST(MainmenuScenario, ALockedUnitNeverGetsItsPlayMenu) {
+    MenuApp app(pltest::tempDir("menu-locked") + "/prefs.json");
+    app.engine.frame();  // the menu scene is in, still loading
+    ASSERT_TRUE(menu());
+    ASSERT_FALSE(menu()->ready());
+    LogCapture logs;
+    menu()->listUnitData[5]->OnPointerClick({});
+    EXPECT_EQ(app.store->iUnit_Selected, -1);
+    ASSERT_TRUE(app.engine.runUntil([&] { return menu()->ready(); }, 30));
+    EXPECT_FALSE(menu()->goPlayMenuView->activeSelf());
+    EXPECT_FALSE(logs.contains("no step record"));
+
+    // Selected and locked when the menu starts: the unit selection, and one line.
+    app.store->iUnit_Selected = 6;
+    app.engine.loadScene("Mainmenu");
+    ASSERT_TRUE(app.open());
+    EXPECT_FALSE(menu()->goPlayMenuView->activeSelf());
+    EXPECT_TRUE(menu()->goUnitSelectView->activeSelf());
+    EXPECT_EQ(app.store->iUnit_Selected, -1);
+    EXPECT_TRUE(logs.contains("is selected but locked"));
 }

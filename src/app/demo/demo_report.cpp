@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace pagelens {
@@ -64,7 +65,7 @@ bool DemoReport::contactSheet() const {
     std::vector<cv::Mat> thumbs;
     int cellHeight = 0;
     for (const Shot& s : shots_) {
-        cv::Mat img = cv::imread(s.file);
+        cv::Mat img = pl::readImageFile(s.file, cv::IMREAD_COLOR);
         if (img.empty()) continue;
         cv::Mat thumb;
         const double k = static_cast<double>(kThumbWidth) / img.cols;

@@ -1,6 +1,8 @@
 #include "app/demo/demo_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "platform/media/audio_player.h"
 #include "arscenes/webcam_ar.h"
 #include "platform/core/log.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/devices/atomic_file.h"
 #include "shell/client_data.h"
@@ -228,7 +231,48 @@ bool DemoRun::colourPage(std::string& detail) {
         return false;
     }
     wait(1.0);
+    if (!modelShowsThePage(*coloring, detail)) return false;
     return screen("coloured_model");
+}
+
+// The milestone is what the child sees: the unit's model on screen, painted with the page
+// just captured. The model's own pixels are those that change when it alone is hidden.
+bool DemoRun::modelShowsThePage(pl::Coloring& coloring, std::string& detail) {
+    pl::GameObject* model = coloring.InstaiatedARObject;
+    auto* renderer = model ? model->get<pl::MeshRenderer>() : nullptr;
+    if (!renderer || !renderer->mesh || renderer->mesh->triangleCount() == 0) {
+        detail = "no colouring model was loaded";
+        return false;
+    }
+    if (!model->activeInHierarchy() || !renderer->material.mainTexture || renderer->material.mainTexture != coloring.finalTexture) {
+        detail = "the model does not carry the captured page";
+        return false;
+    }
+    const int w = engine_->screen.width, h = engine_->screen.height;
+    pl::Picture shown(w, h, pl::PictureFormat::RGB24), hidden(w, h, pl::PictureFormat::RGB24);
+    engine_->frame();
+    pl::ScreenCapture::readPixels(*engine_, 0, 0, w, h, shown, 0, 0);
+    renderer->setEnabled(false);
+    engine_->frame();
+    pl::ScreenCapture::readPixels(*engine_, 0, 0, w, h, hidden, 0, 0);
+    renderer->setEnabled(true);
+    engine_->frame();
+    // Drawn model pixels take their colour from the page: many of them, and not all one grey.
+    int drawn = 0, coloured = 0;
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2) {
+            const pl::Color a = shown.getPixel(x, y), b = hidden.getPixel(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.25f) continue;
+            ++drawn;
+            if (std::max({a.r, a.g, a.b}) - std::min({a.r, a.g, a.b}) > 0.2f) ++coloured;
+        }
+    const int sampled = (w / 2) * (h / 2);
+    if (drawn < sampled / 200 || coloured < drawn / 10) {
+        detail = "the model is not on screen in the page's colours (" + std::to_string(drawn) + " model pixels of " +
+                 std::to_string(sampled) + ", " + std::to_string(coloured) + " coloured)";
+        return false;
+    }
+    return true;
 }
 
 bool DemoRun::backToPlayMenu(std::string& detail) {

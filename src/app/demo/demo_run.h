@@ -11,6 +11,10 @@
 #include "platform/core/engine.h"
 #include "platform/devices/headless_devices.h"
 
+namespace pl {
+class Coloring;
+}
+
 namespace pagelens {
 
 struct DemoOptions {
@@ -51,6 +55,7 @@ private:
     bool mainMenu(std::string& detail);
     bool unlockUnit(std::string& detail);
     bool colourPage(std::string& detail);
+    bool modelShowsThePage(pl::Coloring& coloring, std::string& detail);
     bool backToPlayMenu(std::string& detail);
     bool openActivity(const std::string& button, const std::string& scene, std::string& detail);
     bool readPages(std::string& detail);

@@ -45,6 +45,38 @@ UIPictureRef messagePicture(const std::string& name, const std::string& words, C
     return std::make_shared<UIPicture>(UIPicture{name, p});
 }
 
+// The sign that a photo was taken: a short white flash, then the photo's file name for a while.
+// It comes after the screen was read, so it is never in the photo.
+class PhotoConfirmation : public Behaviour {
+public:
+    static constexpr float kFlashSeconds = 0.3f;
+    static constexpr float kNameSeconds = 3;
+    ChallengeCameraManager* camera = nullptr;
+    UIImage* flash = nullptr;
+    UIText* saved = nullptr;
+
+    void onFrame() override {
+        if (!camera || !flash || !saved) return;
+        if (camera->lastPhotoFile() != shownFile_) {
+            shownFile_ = camera->lastPhotoFile();
+            since_ = 0;
+            const size_t slash = shownFile_.find_last_of('/');
+            saved->text = "Photo saved: " + (slash == std::string::npos ? shownFile_ : shownFile_.substr(slash + 1));
+        } else if (since_ >= 0) {
+            since_ += engine().deltaTime();
+        }
+        const bool showing = !shownFile_.empty() && since_ >= 0 && since_ < kNameSeconds;
+        flash->color.a = showing && since_ < kFlashSeconds ? 0.8f * (1 - since_ / kFlashSeconds) : 0;
+        flash->gameObject().setActive(flash->color.a > 0);
+        saved->gameObject().setActive(showing);
+        if (!showing) since_ = -1;
+    }
+
+private:
+    std::string shownFile_;
+    float since_ = -1;
+};
+
 GameObject* fullObject(Engine& e, const std::string& name, GameObject* parent) {
     auto* o = e.createObject(name, parent);
     o->add<RectTransform>()->stretch();
@@ -162,6 +194,15 @@ void buildChallengeCameraScene(Engine& e) {
         cm->BTNFUNC_UnlockCancel();
     });
     cm->popup.goMain->setActive(false);
+
+    auto* confirm = root->add<PhotoConfirmation>();
+    confirm->camera = cm;
+    confirm->flash = fullObject(e, "PhotoFlash", ui)->add<UIImage>();
+    confirm->flash->raycastTarget = false;
+    confirm->flash->gameObject().setActive(false);
+    confirm->saved = text(e, "PhotoSaved", ui, {0, portrait ? 380.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60}, "", 30);
+    confirm->saved->gameObject().add<UIOutline>()->effectDistance = {2, -2};
+    confirm->saved->gameObject().setActive(false);
 
     cm->goLoading = fullObject(e, "Loading", ui);
     cm->goLoading->add<UIImage>()->color = Color::black();

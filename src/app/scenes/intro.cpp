@@ -1,4 +1,6 @@
 // "Intro": the intro film with its sound and a skip control; it holds the progress store.
+#include <algorithm>
+
 #include "app/scenes/shell_scenes.h"
 #include "app/scenes/shell_ui.h"
 #include "content/asset_paths.h"
@@ -7,11 +9,33 @@
 #include "platform/media/audio_player.h"
 #include "platform/media/video_player.h"
 #include "platform/ui/back_key.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/data_control_manager.h"
 #include "shell/intro_manager.h"
 
 namespace pl {
+
+namespace {
+
+// The film as large as the screen allows at its own shape, the rest black: never stretched.
+class LetterboxFilm : public Behaviour {
+public:
+    UIRawImage* view = nullptr;
+    Canvas* canvas = nullptr;
+
+    void onFrame() override {
+        if (!view || !canvas || !view->texture || view->texture->width() <= 0 || view->texture->height() <= 0) return;
+        const Rect area = canvas->rect(engine().screen.width, engine().screen.height);
+        const float w = static_cast<float>(view->texture->width()), h = static_cast<float>(view->texture->height());
+        const float k = std::min(area.width / w, area.height / h);
+        auto* rt = view->gameObject().get<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+        rt->sizeDelta = {w * k, h * k};
+    }
+};
+
+}  // namespace
 
 void buildIntroScene(Engine& engine) {
     engine.createObject("DataControlManager")->add<DataControlManager>();
@@ -25,6 +49,9 @@ void buildIntroScene(Engine& engine) {
     screen->add<RectTransform>()->stretch();
     auto* view = screen->add<UIRawImage>();
     view->raycastTarget = false;
+    auto* letterbox = screen->add<LetterboxFilm>();
+    letterbox->view = view;
+    letterbox->canvas = canvas->get<Canvas>();
     auto* video = screen->add<VideoPlayer>();
     video->targetPicture = std::make_shared<Picture>();
     view->texture = video->targetPicture;

@@ -1,6 +1,8 @@
 #include "platform/devices/asset_loader.h"
 
 #include <algorithm>
+#include <climits>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,9 @@
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <png.h>
+#include <stb_image.h>
 
 #include "platform/core/log.h"
 #include "platform/devices/atomic_file.h"
@@ -18,45 +23,58 @@ namespace fs = std::filesystem;
 namespace pl {
 
 namespace {
-// Larger pictures are refused: no card or page needs them, and a hostile file must not
-// exhaust memory.
-constexpr int kMaxPictureSide = 8192;
 
 std::string shownPath(const std::string& path) { return Log::quoted(path); }
 
-std::uint32_t bigEndian(const unsigned char* p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
+// Larger files are refused unread: a card or page is a few megabytes at most.
+constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
+
+bool isPng(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-// The size a PNG or JPEG file claims in its header, read before anything is decoded: the
-// decoder allocates what the header says (or throws past its own limit).
-std::optional<std::pair<std::uint32_t, std::uint32_t>> claimedPictureSize(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), 2)) return std::nullopt;
-    if (head[0] == 0x89 && head[1] == 'P') {
-        if (!in.read(reinterpret_cast<char*>(head + 2), 22) || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
-        return std::make_pair(bigEndian(head + 16, 4), bigEndian(head + 20, 4));
+struct PngBytes {
+    const std::vector<unsigned char>* bytes;
+    size_t at;
+};
+
+void readPngBytes(png_structp png, png_bytep out, size_t length) {
+    auto* in = static_cast<PngBytes*>(png_get_io_ptr(png));
+    if (in->bytes->size() - in->at < length) png_error(png, "short");
+    std::memcpy(out, in->bytes->data() + in->at, length);
+    in->at += length;
+}
+
+void quietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietPngWarning(png_structp, png_const_charp) {}
+
+// libpng's own header read (stb_image refuses a PNG over a gigabyte outright, so it could not
+// say how large one is).
+bool pngSize(const std::vector<unsigned char>& bytes, int& w, int& h) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    PngBytes in{&bytes, 0};
+    bool ok = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &in, readPngBytes);
+        png_read_info(png, info);
+        w = static_cast<int>(std::min<png_uint_32>(png_get_image_width(png, info), INT32_MAX));
+        h = static_cast<int>(std::min<png_uint_32>(png_get_image_height(png, info), INT32_MAX));
+        ok = true;
     }
-    if (head[0] != 0xFF || head[1] != 0xD8) return std::nullopt;
-    // JPEG: walk the segments to the first start-of-frame marker.
-    unsigned char seg[4];
-    while (in.read(reinterpret_cast<char*>(seg), 4)) {
-        if (seg[0] != 0xFF || seg[1] == 0xFF) return std::nullopt;  // fill bytes: leave it to the decoder
-        const int marker = seg[1];
-        const std::uint32_t length = bigEndian(seg + 2, 2);
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (startOfFrame) {
-            unsigned char sof[5];
-            if (!in.read(reinterpret_cast<char*>(sof), 5)) return std::nullopt;
-            return std::make_pair(bigEndian(sof + 3, 2), bigEndian(sof + 1, 2));
-        }
-        if (length < 2) return std::nullopt;
-        in.seekg(length - 2, std::ios::cur);
-    }
-    return std::nullopt;
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return ok;
+}
+
+// The kinds whose size stb_image's header reader gives and OpenCV decodes: PNG and JPEG (the
+// pack's pictures), BMP and binary PNM (pictures handed to the command line).
+bool isAcceptedKind(const std::vector<unsigned char>& bytes) {
+    if (isPng(bytes)) return true;
+    if (bytes.size() < 3) return false;
+    if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return true;
+    if (bytes[0] == 'B' && bytes[1] == 'M') return true;
+    return bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
 }
 }  // namespace
 
@@ -169,12 +187,27 @@ cv::Mat readImageFile(const std::string& file, int flags, int maxSide, std::stri
         if (tooLarge) *tooLarge = sizeText(w, h);
         return cv::Mat();
     };
-    const auto side = static_cast<std::uint32_t>(maxSide);
-    if (auto claimed = claimedPictureSize(file); claimed && (claimed->first > side || claimed->second > side))
-        return refuse(claimed->first, claimed->second);
+    // The file is read once: the header that is checked is the one that is decoded.
+    std::error_code ec;
+    const std::uintmax_t fileBytes = fs::file_size(file, ec);
+    if (ec || fileBytes > kMaxPictureFileBytes) return {};
+    std::vector<unsigned char> bytes(static_cast<size_t>(fileBytes));
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+    }
+    // Only kinds whose header is read here are decoded, whatever else the decoder could read;
+    // the size comes from the codec's header as libpng or stb_image reads it (fill bytes, any
+    // segment order), before the decoder allocates what the header says.
+    if (!isAcceptedKind(bytes)) return {};
+    int w = 0, h = 0, comp = 0;
+    const bool sized = isPng(bytes) ? pngSize(bytes, w, h)
+                                    : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) != 0;
+    if (!sized || w <= 0 || h <= 0) return {};
+    if (w > maxSide || h > maxSide) return refuse(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
     cv::Mat m;
     try {
-        m = cv::imread(file, flags);
+        m = cv::imdecode(bytes, flags);
     } catch (const cv::Exception&) {
         return {};  // a header the decoder refuses
     }

@@ -54,9 +54,15 @@ private:
     std::map<std::string, SoundClipRef> clips_;
 };
 
-// cv::imread that never throws and decodes nothing larger than maxSide pixels a side, judged by
-// the file's header before decoding: empty then, with the size in *tooLarge when asked.
-cv::Mat readImageFile(const std::string& file, int flags, int maxSide = 8192, std::string* tooLarge = nullptr);
+// Larger pictures are refused: no card or page needs them, and a hostile file must not
+// exhaust memory.
+inline constexpr int kMaxPictureSide = 8192;
+
+// The one way a picture file is read (the pack's pictures, camera files, the card tray, the
+// captured pattern): cv::imread that never throws and decodes nothing larger than maxSide pixels a side, judged by
+// the file's header before decoding: empty then, with the size in *tooLarge when asked. Read are
+// PNG, JPEG, BMP and binary PNM files, judged by their contents.
+cv::Mat readImageFile(const std::string& file, int flags, int maxSide = kMaxPictureSide, std::string* tooLarge = nullptr);
 
 // Reads a picture file (PNG, JPEG) into a picture, bottom row first, RGBA.
 PictureRef readPictureFile(const std::string& file, const std::string& name);

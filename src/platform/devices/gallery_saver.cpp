@@ -1,5 +1,6 @@
 #include "platform/devices/gallery_saver.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include <opencv2/imgcodecs.hpp>
@@ -57,11 +58,29 @@ GalleryPermission GallerySaver::saveImageToGallery(const Picture& picture, const
         Log::error("gallery: picture could not be encoded: " + fileName);
         return finish(false, "");
     }
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(dir_) / album;
-    std::filesystem::create_directories(folder, ec);
-    const std::string file = (folder / fileName).string();
-    if (!writeFileAtomically(file, std::string(png.begin(), png.end()))) {
+    const fs::path folder = fs::path(dir_) / album;
+    fs::create_directories(folder, ec);
+    // An album that is a link (or leads) out of the pictures folder is not the album.
+    const fs::path realDir = fs::canonical(dir_, ec);
+    const fs::path realFolder = ec ? fs::path() : fs::canonical(folder, ec);
+    const auto rel = realFolder.lexically_relative(realDir);
+    if (ec || fs::is_symlink(fs::symlink_status(folder, ec)) || rel.empty() || *rel.begin() == "..") {
+        Log::error("gallery: album " + Log::quoted(album) + " is not a folder inside the pictures folder; not saved");
+        return finish(false, "");
+    }
+    // The last step never replaces a file: a name taken meanwhile (two photos in one second)
+    // moves this one to the next free name.
+    const std::string bytes(png.begin(), png.end());
+    const fs::path stem = fs::path(fileName).stem(), ending = fs::path(fileName).extension();
+    std::string file = (folder / fileName).string();
+    bool written = writeFileAtomically(file, bytes, Replace::No);
+    for (int n = 2; !written && errno == EEXIST && n < 10000; ++n) {
+        file = (folder / (stem.string() + "_" + std::to_string(n) + ending.string())).string();
+        written = writeFileAtomically(file, bytes, Replace::No);
+    }
+    if (!written) {
         Log::error("gallery: could not write " + file);
         return finish(false, "");
     }

@@ -18,7 +18,9 @@ public:
 
     explicit GallerySaver(std::string picturesDir);
 
-    // ".png" is added to a name without an ending. Returns the permission result (the
+    // ".png" is added to a name without an ending. An existing file is never replaced: a name
+    // already taken saves as "<name>_2", "_3", ... (`done` hears the file). An album that is a
+    // link out of the pictures folder is refused. Returns the permission result (the
     // desktop always grants); `done` hears whether the file was written.
     GalleryPermission saveImageToGallery(const Picture& picture, const std::string& album, const std::string& name,
                                          const Done& done = {});

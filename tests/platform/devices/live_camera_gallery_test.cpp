@@ -113,4 +113,35 @@ TEST(GallerySaver, SavesPngsIntoTheAlbumAndRefusesNamesThatLeaveIt) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/../outside"));
 }
 
+// Two photos under one name (two saves in the same second) are two files; an album that links
+// out of the pictures folder is refused.
+TEST(GallerySaver, NeverReplacesAPhotoAndRefusesAnAlbumThatLinksOut) {
+    const std::string dir = pltest::tempDir("gallery_noreplace");
+    GallerySaver saver(dir);
+    std::vector<std::string> files;
+    for (float red : {1.0f, 0.5f, 0.0f}) {
+        Picture pic(4, 2);
+        pic.fill(Color{red, 0, 0, 1});
+        saver.saveImageToGallery(pic, "Album", "2024-03-05_9:07:05", [&](bool ok, const std::string& f) {
+            EXPECT_TRUE(ok);
+            files.push_back(f);
+        });
+    }
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0], dir + "/Album/2024-03-05_9:07:05.png");
+    EXPECT_EQ(files[1], dir + "/Album/2024-03-05_9:07:05_2.png");
+    EXPECT_EQ(files[2], dir + "/Album/2024-03-05_9:07:05_3.png");
+    EXPECT_EQ(cv::imread(files[0]).at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 255)) << "the first photo is as it was saved";
+
+    const std::string outside = pltest::tempDir("gallery_outside");
+    std::filesystem::create_directory_symlink(outside, dir + "/Linked");
+    LogCapture log;
+    bool refused = false;
+    Picture pic(4, 2);
+    saver.saveImageToGallery(pic, "Linked", "photo", [&](bool ok, const std::string&) { refused = !ok; });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(log.errorCount(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+}
+
 }  // namespace
