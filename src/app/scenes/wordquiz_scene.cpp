@@ -86,7 +86,7 @@ void buildWordQuizScene(Engine& e) {
         auto* wrong = b->gameObject().add<look::WrongShake>();
         wrong->shake = shake;
         wrong->isRight = [bubble](GameObject&) {
-            return WordQuizManager::instance && !bubble->word().empty() && bubble->word() == WordQuizManager::instance->quizWord();
+            return WordQuizManager::Instance && !bubble->word().empty() && bubble->word() == WordQuizManager::Instance->quizWord();
         };
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);
