@@ -329,3 +329,16 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
 }
+
+// A record nested far deeper than any record is refused at parse time with one line.
+TEST(HostilePack, ARecordNestedTooDeepIsRefusedWithOneLine) {
+    const fs::path pack = pltest::tempDir("hostile-deep-pack");
+    write(pack / "Prefab/Deep.json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    write(pack / "Prefab/Limit.json", "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}");
+    pl::AssetLoader loader(pack.string());
+    pl::LogCapture log;
+    EXPECT_FALSE(loader.loadJson("Prefab/Deep"));
+    EXPECT_TRUE(log.contains("asset is nested deeper than 64 levels: \"Prefab/Deep\""));
+    EXPECT_TRUE(loader.loadJson("Prefab/Limit"));
+    EXPECT_EQ(log.errorCount(), 1);
+}
