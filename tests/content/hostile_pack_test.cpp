@@ -134,7 +134,7 @@ const std::vector<std::string> kExpectedLines = {
     "asset is not valid JSON: \"Prefab/UnitDB/UnitDBS1U04\"",
     "asset is not valid JSON: \"Prefab/UnitDB/UnitDBS1U06\"",
     "record \"Prefab/UnitDB/UnitDBS1U02\" is not a JSON object",
-    "record \"Prefab/UnitDB/UnitDBS1U05\" is not a JSON object",
+    "asset is nested deeper than 64 levels: \"Prefab/UnitDB/UnitDBS1U05\"",
     "asset not found: \"Prefab/UnitDB/UnitDBS1U08\"",
     "record \"Prefab/ImageDatabase\": challengeCardList.step is not a list",
     "record \"Prefab/ImageDatabase\": coloringPatternList is not an object",
