@@ -1,13 +1,84 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/command_list.h"
 #include "app/commands.h"
+#include "content/course_table.h"
 #include "content/pack_check.h"
+#include "content/pack_maker.h"
+#include "content/speech.h"
 #include "platform/core/log.h"
 
 namespace pagelens {
+
+namespace {
+
+// Prints the check's lines; the exit code: 0 clean, 1 problems, 2 no pack at all.
+int printCheck(const std::string& dir) {
+    pl::Log::setStderr(false);
+    auto report = pl::checkPack(dir);
+    pl::Log::setStderr(true);
+    if (!report.readable) {
+        std::printf("pack check: %s cannot be read as a content pack\n", pl::Log::quoted(dir).c_str());
+        return 2;
+    }
+    for (auto& line : report.problems) std::printf("%s\n", line.c_str());
+    std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size());
+    return report.problems.empty() ? 0 : 1;
+}
+
+int runNew(const std::string& dir, const std::string& table) {
+    const std::string folder = std::filesystem::path(table).parent_path().string();
+    if (std::filesystem::path(table).filename() != pl::kCourseTable) {
+        std::printf("pack new: --from names the table \"%s\" (with \"%s\" and \"%s\" beside it)\n", pl::kCourseTable,
+                    pl::kStepsTable, pl::kShellTable);
+        return 2;
+    }
+    pl::CourseSource course;
+    std::vector<std::string> problems;
+    if (!pl::readCourse(folder.empty() ? "." : folder, course, problems)) {
+        for (auto& p : problems) std::printf("pack new: %s\n", p.c_str());
+        return 1;
+    }
+    const pl::MakeReport made = pl::makePack(course, dir);
+    for (auto& p : made.problems) std::printf("pack new: %s\n", p.c_str());
+    if (!made.problems.empty()) {
+        std::printf("pack new: %zu problems, no pack made\n", made.problems.size());
+        return 1;
+    }
+    std::printf("pack new: %d records and %d files in %s", made.records, made.files, pl::Log::quoted(dir).c_str());
+    if (!made.generated.empty())
+        std::printf("; %zu clips %s (listed in %s)", made.generated.size(),
+                    pl::speechAvailable() ? "spoken by espeak-ng" : "made as tones, espeak-ng is not installed",
+                    pl::kGeneratedSpeechList);
+    std::printf("\n");
+    return printCheck(dir);
+}
+
+int runTable(const std::string& pack, const std::string& dir) {
+    pl::CourseSource course;
+    std::vector<std::string> problems;
+    pl::Log::setStderr(false);
+    const bool read = std::filesystem::is_directory(pack) && pl::courseFromPack(pack, course, problems);
+    pl::Log::setStderr(true);
+    for (auto& p : problems) std::printf("pack table: %s\n", p.c_str());
+    if (!read) {
+        std::printf("pack table: %s cannot be read as a content pack\n", pl::Log::quoted(pack).c_str());
+        return 1;
+    }
+    std::string error;
+    if (!pl::writeCourse(course, dir, error)) {
+        std::printf("pack table: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("pack table: %zu units, %zu steps in %s (%s, %s and %s)\n", course.units.size(), course.steps.size(),
+                pl::Log::quoted(dir).c_str(), pl::kCourseTable, pl::kStepsTable, pl::kShellTable);
+    return 0;
+}
+
+}  // namespace
 
 void addPackCommand(CLI::App& app) {
     auto* pack = app.add_subcommand("pack", "Content pack tools");
@@ -15,19 +86,21 @@ void addPackCommand(CLI::App& app) {
     auto* check = pack->add_subcommand("check", "Content problems, one line each");
     auto dir = std::make_shared<std::string>();
     check->add_option("DIR", *dir, "The content pack folder")->required();
-    check->callback([dir] {
-        pl::Log::setStderr(false);
-        auto report = pl::checkPack(*dir);
-        pl::Log::setStderr(true);
-        if (!report.readable) {
-            std::printf("pack check: %s cannot be read as a content pack\n", pl::Log::quoted(*dir).c_str());
-            setCommandResult(2);
-            return;
-        }
-        for (auto& line : report.problems) std::printf("%s\n", line.c_str());
-        std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size());
-        setCommandResult(report.problems.empty() ? 0 : 1);
-    });
+    check->callback([dir] { setCommandResult(printCheck(*dir)); });
+
+    auto* make = pack->add_subcommand("new", "Make a content pack from a course table, then check it");
+    auto out = std::make_shared<std::string>();
+    auto from = std::make_shared<std::string>();
+    make->add_option("DIR", *out, "The new pack's folder (new or empty)")->required();
+    make->add_option("--from", *from, "The course table (course.csv, with steps.csv and shell.csv beside it)")->required();
+    make->callback([out, from] { setCommandResult(runNew(*out, *from)); });
+
+    auto* table = pack->add_subcommand("table", "Write a pack's course tables, to start a course from");
+    auto source = std::make_shared<std::string>();
+    auto tableDir = std::make_shared<std::string>();
+    table->add_option("PACK", *source, "The content pack folder")->required();
+    table->add_option("DIR", *tableDir, "Folder for course.csv, steps.csv and shell.csv")->required();
+    table->callback([source, tableDir] { setCommandResult(runTable(*source, *tableDir)); });
 }
 
 }  // namespace pagelens

@@ -90,12 +90,4 @@ std::vector<SpeakingItem> speakingItems(int step, int unit) {
     return items;
 }
 
-std::string spokenText(const std::string& assetName) {
-    std::string t = pl::nameText(assetName);
-    for (const char* m : {"[[", "]]", "[cs]", "[ce]", "[']"}) t = pl::replaceAll(t, m, "");
-    t = pl::replaceAll(t, "[n]", " ");
-    t = pl::replaceAll(t, "[;]", "?");
-    return pl::replaceAll(t, "_", " ");
-}
-
 }  // namespace demo

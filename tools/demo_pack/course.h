@@ -34,7 +34,4 @@ struct SpeakingItem {
 };
 std::vector<SpeakingItem> speakingItems(int step, int unit);
 
-// The spoken form of an asset name: its text with the markers taken out.
-std::string spokenText(const std::string& assetName);
-
 }  // namespace demo

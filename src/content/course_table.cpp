@@ -1,0 +1,538 @@
+#include "content/course_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "content/asset_paths.h"
+#include "content/asset_text.h"
+#include "platform/core/log.h"
+#include "content/pack_layout.h"
+
+namespace pl {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// ---- CSV ----
+
+bool parseCsv(const std::string& text, CsvTable& table, std::string& error) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string cell;
+    bool quoted = false, cellStarted = false;
+    size_t line = 1;
+    auto endCell = [&] {
+        rows.back().push_back(cell);
+        cell.clear();
+        cellStarted = false;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (quoted) {
+            if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = false;
+            } else {
+                if (ch == '\n') ++line;
+                cell += ch;
+            }
+            continue;
+        }
+        if (ch == '"' && !cellStarted && cell.empty()) {
+            quoted = cellStarted = true;
+        } else if (ch == ',') {
+            endCell();
+        } else if (ch == '\n' || ch == '\r') {
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            endCell();
+            rows.emplace_back();
+            ++line;
+        } else {
+            cell += ch;
+            cellStarted = true;
+        }
+    }
+    if (quoted) {
+        error = "a quoted cell is never closed (from line " + std::to_string(line) + ")";
+        return false;
+    }
+    if (cellStarted || !cell.empty() || !rows.back().empty()) endCell();
+    // Blank lines (a spreadsheet's trailing ones) are no rows.
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const auto& r) { return r.empty() || (r.size() == 1 && r[0].empty()); }),
+               rows.end());
+    if (rows.empty()) {
+        error = "no header row";
+        return false;
+    }
+    table.header = rows.front();
+    if (!table.header.empty() && table.header[0].starts_with("\xEF\xBB\xBF")) table.header[0].erase(0, 3);  // a BOM
+    table.rows.assign(rows.begin() + 1, rows.end());
+    return true;
+}
+
+std::string formatCsv(const CsvTable& table) {
+    std::string out;
+    auto row = [&](const std::vector<std::string>& cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i) out += ',';
+            const std::string& c = cells[i];
+            if (c.find_first_of(",\"\n\r") == std::string::npos) {
+                out += c;
+                continue;
+            }
+            out += '"';
+            out += replaceAll(c, "\"", "\"\"");
+            out += '"';
+        }
+        out += '\n';
+    };
+    row(table.header);
+    for (auto& r : table.rows) row(r);
+    return out;
+}
+
+// ---- Sentences ----
+
+std::string markedText(const std::string& sentence) {
+    std::string s = sentence;
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();  // the course adds the full stop
+    std::string out;
+    bool inWord = false, inColour = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch == '"') {
+            out += inWord ? "]]" : "[[";
+            inWord = !inWord;
+        } else if (ch == '*') {
+            out += inColour ? "[ce]" : "[cs]";
+            inColour = !inColour;
+        } else if (ch == '?') {
+            out += "[;]";
+        } else if (ch == '\r') {
+        } else if (ch == '\n') {
+            out += "[n]";
+        } else if (s.compare(i, 3, "\xE2\x80\x9C") == 0 || s.compare(i, 3, "\xE2\x80\x9D") == 0) {  // curly quotes
+            out += "[']";
+            i += 2;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string sentenceOf(const std::string& marked) {
+    std::string out;
+    bool openQuote = true;
+    for (size_t i = 0; i < marked.size();) {
+        auto at = [&](const char* m) { return marked.compare(i, std::char_traits<char>::length(m), m) == 0; };
+        if (at("[[") || at("]]")) {
+            out += '"';
+            i += 2;
+        } else if (at("[cs]") || at("[ce]")) {
+            out += '*';
+            i += 4;
+        } else if (at("[;]")) {
+            out += '?';
+            i += 3;
+        } else if (at("[n]")) {
+            out += '\n';
+            i += 3;
+        } else if (at("[']")) {
+            out += openQuote ? "\xE2\x80\x9C" : "\xE2\x80\x9D";
+            openQuote = !openQuote;
+            i += 3;
+        } else {
+            out += marked[i++];
+        }
+    }
+    const bool closed = out.ends_with("!") || out.ends_with("?") || out.ends_with("\xE2\x80\x9D");
+    if (!out.empty() && !closed) out += '.';
+    return out;
+}
+
+std::string catalogueText(const std::string& sentence) {
+    std::string s = sentence;
+    s.erase(std::remove(s.begin(), s.end(), '*'), s.end());
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+// ---- Tables ----
+
+namespace {
+
+struct Row {
+    const CsvTable& table;
+    const std::vector<std::string>& cells;
+    std::string cell(const std::string& column) const {
+        for (size_t i = 0; i < table.header.size() && i < cells.size(); ++i)
+            if (table.header[i] == column) return cells[i];
+        return {};
+    }
+};
+
+bool wholeNumber(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 6 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    out = std::stoi(s);
+    return true;
+}
+
+bool readTable(const fs::path& file, CsvTable& table, std::vector<std::string>& problems) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problems.push_back(file.filename().string() + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parseCsv(text.str(), table, error)) {
+        problems.push_back(file.filename().string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+// Numbered columns ("page3_text"): the largest number used in the header.
+int largestNumber(const CsvTable& t, const std::string& prefix) {
+    int most = 0;
+    const std::regex numbered(prefix + "([0-9]+)(_.*)?");
+    std::smatch m;
+    for (auto& h : t.header)
+        if (std::regex_match(h, m, numbered)) most = std::max(most, std::stoi(m[1].str()));
+    return most;
+}
+
+const std::vector<std::string> kUnitColumns{"step",           "unit",          "card",        "camera_card",
+                                            "camera_picture", "camera_thumb",  "camera_character",
+                                            "camera_flip",    "colouring",     "colouring_coloured",
+                                            "model",          "chant"};
+const std::vector<std::string> kStepColumns{"step", "colour", "character", "character_type", "camera_music", "button"};
+const std::vector<std::string> kShellColumns{"asset", "file", "text"};
+
+bool knownColumn(const std::string& h, const std::vector<std::string>& fixed) {
+    static const std::regex numbered("(page[0-9]+(_text|_clip)?|speak[0-9]+(_word|_colour|_picture|_clip)?|"
+                                     "word[0-9]+(_picture|_written|_clip)?)");
+    return std::find(fixed.begin(), fixed.end(), h) != fixed.end() || std::regex_match(h, numbered);
+}
+
+void unknownColumns(const std::string& file, const CsvTable& t, const std::vector<std::string>& fixed, bool numbered,
+                    std::vector<std::string>& problems) {
+    for (auto& h : t.header)
+        if (numbered ? !knownColumn(h, fixed) : std::find(fixed.begin(), fixed.end(), h) == fixed.end())
+            problems.push_back(file + ": unknown column " + Log::quoted(h) + "");
+}
+
+UnitSource unitFrom(const Row& r, int pages, int speaks, int words) {
+    UnitSource u;
+    u.card = r.cell("card");
+    u.cameraCard = r.cell("camera_card");
+    u.cameraPicture = r.cell("camera_picture");
+    u.cameraThumb = r.cell("camera_thumb");
+    u.cameraCharacter = r.cell("camera_character");
+    const std::string flip = toLower(r.cell("camera_flip"));
+    u.cameraFlip = flip == "yes" || flip == "true" || flip == "1";
+    u.colouring = r.cell("colouring");
+    u.colouringColoured = r.cell("colouring_coloured");
+    u.model = r.cell("model");
+    u.chant = r.cell("chant");
+    for (int i = 1; i <= pages; ++i) {
+        const std::string p = "page" + std::to_string(i);
+        ReadingPageSource page{r.cell(p), r.cell(p + "_text"), r.cell(p + "_clip")};
+        if (!page.picture.empty() || !page.text.empty()) u.pages.push_back(page);
+    }
+    for (int i = 1; i <= speaks; ++i) {
+        const std::string p = "speak" + std::to_string(i);
+        SpeakingSource s{r.cell(p), r.cell(p + "_word"), r.cell(p + "_colour"), r.cell(p + "_picture"), r.cell(p + "_clip")};
+        if (!s.text.empty()) u.speaking.push_back(s);
+    }
+    for (int i = 1; i <= words; ++i) {
+        const std::string p = "word" + std::to_string(i);
+        WordSource w{r.cell(p), r.cell(p + "_picture"), r.cell(p + "_written"), r.cell(p + "_clip")};
+        if (!w.word.empty()) u.words.push_back(w);
+    }
+    return u;
+}
+
+bool parseColour(const std::string& s, int rgb[3]) {
+    unsigned r, g, b;
+    char end;
+    if (s.size() != 7 || std::sscanf(s.c_str(), "#%2x%2x%2x%c", &r, &g, &b, &end) != 3) return false;
+    rgb[0] = static_cast<int>(r), rgb[1] = static_cast<int>(g), rgb[2] = static_cast<int>(b);
+    return true;
+}
+
+std::string colourText(const int rgb[3]) {
+    char b[8];
+    std::snprintf(b, sizeof b, "#%02X%02X%02X", rgb[0] & 255, rgb[1] & 255, rgb[2] & 255);
+    return b;
+}
+
+}  // namespace
+
+bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::string>& problems) {
+    const size_t before = problems.size();
+    course = CourseSource{};
+    course.baseDir = dir;
+    CsvTable units, steps, shell;
+    if (!readTable(fs::path(dir) / kCourseTable, units, problems) || !readTable(fs::path(dir) / kStepsTable, steps, problems) ||
+        !readTable(fs::path(dir) / kShellTable, shell, problems))
+        return false;
+    unknownColumns(kCourseTable, units, kUnitColumns, true, problems);
+    unknownColumns(kStepsTable, steps, kStepColumns, false, problems);
+    unknownColumns(kShellTable, shell, kShellColumns, false, problems);
+
+    const int pages = largestNumber(units, "page"), speaks = largestNumber(units, "speak"),
+              words = largestNumber(units, "word");
+    for (size_t i = 0; i < units.rows.size(); ++i) {
+        Row r{units, units.rows[i]};
+        const std::string where = std::string(kCourseTable) + " row " + std::to_string(i + 2);
+        UnitSource u = unitFrom(r, pages, speaks, words);
+        if (!wholeNumber(r.cell("step"), u.step) || u.step < 1 || u.step > kSteps || !wholeNumber(r.cell("unit"), u.unit) ||
+            u.unit < 1 || u.unit > kUnitsPerStep) {
+            problems.push_back(where + ": step must be 1 to " + std::to_string(kSteps) + " and unit 1 to " +
+                               std::to_string(kUnitsPerStep));
+            continue;
+        }
+        course.units.push_back(std::move(u));
+    }
+    for (size_t i = 0; i < steps.rows.size(); ++i) {
+        Row r{steps, steps.rows[i]};
+        const std::string where = std::string(kStepsTable) + " row " + std::to_string(i + 2);
+        StepSource s;
+        if (!wholeNumber(r.cell("step"), s.step) || s.step < 1 || s.step > kSteps) {
+            problems.push_back(where + ": step must be 1 to " + std::to_string(kSteps));
+            continue;
+        }
+        if (!parseColour(r.cell("colour"), s.rgb)) problems.push_back(where + ": colour must be written #RRGGBB");
+        if (!r.cell("character_type").empty() && !wholeNumber(r.cell("character_type"), s.characterType))
+            problems.push_back(where + ": character_type must be a whole number");
+        s.character = r.cell("character");
+        s.music = r.cell("camera_music");
+        s.button = r.cell("button");
+        course.steps.push_back(std::move(s));
+    }
+    for (auto& row : shell.rows) {
+        Row r{shell, row};
+        course.shell.push_back({r.cell("asset"), r.cell("file"), r.cell("text")});
+    }
+    return problems.size() == before;
+}
+
+bool writeCourse(const CourseSource& course, const std::string& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    auto rel = [&](const std::string& file) {
+        if (file.empty()) return file;
+        fs::path p = fs::path(file).is_absolute() ? fs::path(file) : fs::path(course.baseDir) / file;
+        fs::path r = fs::weakly_canonical(p, ec).lexically_relative(fs::weakly_canonical(dir, ec));
+        return r.empty() ? p.string() : r.string();
+    };
+    size_t pages = 0, speaks = 0, words = 0;
+    for (auto& u : course.units) {
+        pages = std::max(pages, u.pages.size());
+        speaks = std::max(speaks, u.speaking.size());
+        words = std::max(words, u.words.size());
+    }
+    CsvTable units{kUnitColumns, {}};
+    for (size_t i = 1; i <= pages; ++i)
+        for (const char* s : {"", "_text", "_clip"}) units.header.push_back("page" + std::to_string(i) + s);
+    for (size_t i = 1; i <= speaks; ++i)
+        for (const char* s : {"", "_word", "_colour", "_picture", "_clip"})
+            units.header.push_back("speak" + std::to_string(i) + s);
+    for (size_t i = 1; i <= words; ++i)
+        for (const char* s : {"", "_picture", "_written", "_clip"}) units.header.push_back("word" + std::to_string(i) + s);
+    for (auto& u : course.units) {
+        std::vector<std::string> r{std::to_string(u.step),     std::to_string(u.unit),      rel(u.card),
+                                   rel(u.cameraCard),          rel(u.cameraPicture),        rel(u.cameraThumb),
+                                   rel(u.cameraCharacter),     u.cameraFlip ? "yes" : "no", rel(u.colouring),
+                                   rel(u.colouringColoured),   rel(u.model),                rel(u.chant)};
+        for (size_t i = 0; i < pages; ++i) {
+            ReadingPageSource p = i < u.pages.size() ? u.pages[i] : ReadingPageSource{};
+            r.insert(r.end(), {rel(p.picture), p.text, rel(p.clip)});
+        }
+        for (size_t i = 0; i < speaks; ++i) {
+            SpeakingSource s = i < u.speaking.size() ? u.speaking[i] : SpeakingSource{};
+            r.insert(r.end(), {s.text, s.word, s.colour, rel(s.picture), rel(s.clip)});
+        }
+        for (size_t i = 0; i < words; ++i) {
+            WordSource w = i < u.words.size() ? u.words[i] : WordSource{};
+            r.insert(r.end(), {w.word, rel(w.picture), rel(w.written), rel(w.clip)});
+        }
+        units.rows.push_back(std::move(r));
+    }
+    CsvTable steps{kStepColumns, {}};
+    for (auto& s : course.steps)
+        steps.rows.push_back({std::to_string(s.step), colourText(s.rgb), rel(s.character), std::to_string(s.characterType),
+                              rel(s.music), rel(s.button)});
+    CsvTable shell{kShellColumns, {}};
+    for (auto& s : course.shell) shell.rows.push_back({s.asset, rel(s.file), s.text});
+
+    for (auto [name, table] : {std::pair{kCourseTable, &units}, {kStepsTable, &steps}, {kShellTable, &shell}}) {
+        std::ofstream out(fs::path(dir) / name, std::ios::binary | std::ios::trunc);
+        out << formatCsv(*table);
+        if (!out) {
+            error = std::string("cannot write ") + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- A pack read back as a course ----
+
+namespace {
+
+class PackReader {
+public:
+    PackReader(const std::string& dir, std::vector<std::string>& problems) : dir_(dir), problems_(problems) {}
+
+    json record(const std::string& asset) {
+        std::ifstream in(fs::path(dir_) / (asset + ".json"));
+        json j = json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            problems_.push_back("record " + Log::quoted(asset) + " cannot be read");
+            return json::object();
+        }
+        return j;
+    }
+    // The file of an asset named at `at`, or empty.
+    std::string file(const json& at, const std::vector<std::string>& endings) const {
+        return at.is_string() ? file(at.get<std::string>(), endings) : std::string();
+    }
+    std::string file(const std::string& asset, const std::vector<std::string>& endings) const {
+        for (auto& e : endings) {
+            fs::path p = fs::path(dir_) / (asset + e);
+            std::error_code ec;
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+        return {};
+    }
+    std::string picture(const json& at) const { return file(at, kPictureFiles); }
+    std::string clip(const json& at) const { return file(at, kClipFiles); }
+
+    static std::string name(const json& at) { return at.is_string() ? fs::path(at.get<std::string>()).filename().string() : ""; }
+    static const json& item(const json& j, const char* field, size_t i) {
+        static const json none;
+        return j.contains(field) && j[field].is_array() && i < j[field].size() ? j[field][i] : none;
+    }
+    static const json& path(const json& j, const std::string& pointer) {
+        static const json none;
+        const json::json_pointer p(pointer);
+        return j.contains(p) ? j[p] : none;
+    }
+
+    inline static const std::vector<std::string> kPictureFiles{".png", ".jpg", ".jpeg"};
+    inline static const std::vector<std::string> kClipFiles{".wav", ".ogg", ".flac"};
+
+private:
+    std::string dir_;
+    std::vector<std::string>& problems_;
+};
+
+}  // namespace
+
+bool courseFromPack(const std::string& packFolder, CourseSource& course, std::vector<std::string>& problems) {
+    const size_t before = problems.size();
+    std::error_code ec;
+    const std::string packDir = fs::absolute(packFolder, ec).lexically_normal().string();  // file cells absolute
+    course = CourseSource{};
+    course.baseDir = packDir;
+    PackReader pack(packDir, problems);
+    const json catalogue = pack.record(kImageDatabaseAsset);
+    for (int step = 1; step <= kSteps; ++step) {
+        const json rec = pack.record(stepLevelAsset(step));
+        const json cam = pack.record(arCameraAsset(step));
+        StepSource s;
+        s.step = step;
+        const json& colour = rec.contains("colorStep") ? rec["colorStep"] : json();
+        for (int c = 0; c < 3; ++c)
+            s.rgb[c] = colour.is_array() && colour.size() > static_cast<size_t>(c) && colour[c].is_number()
+                           ? static_cast<int>(std::lround(colour[c].get<double>() * 255))
+                           : 255;
+        if (rec.contains("stepCharacter") && rec["stepCharacter"].is_string()) {
+            const std::string character = rec["stepCharacter"].get<std::string>();
+            s.character = (fs::path(packDir) / character).parent_path().string();
+            s.characterType = pack.record(character).value("type", 0);
+        }
+        s.music = pack.file(cameraMusicAsset(step), PackReader::kClipFiles);
+        const json ui = pack.record(kStepUIAsset);
+        s.button = pack.picture(PackReader::item(ui, "listSpriteStep", static_cast<size_t>(step - 1)));
+        course.steps.push_back(s);
+
+        for (int unit = 1; unit <= kUnitsPerStep; ++unit) {
+            const json u = pack.record(unitLevelAsset(step, unit));
+            UnitSource src;
+            src.step = step;
+            src.unit = unit;
+            const size_t i = static_cast<size_t>(unit - 1);
+            src.card = pack.picture(PackReader::item(rec, "cardImages", i));
+            src.cameraCard = pack.picture(PackReader::item(rec, "cameraUnlockImages", i));
+            src.cameraPicture = pack.picture(PackReader::item(cam, "spritesPicture", i));
+            src.cameraThumb = pack.picture(PackReader::item(cam, "spritesSelectRealImage", i));
+            src.cameraCharacter = pack.picture(PackReader::item(cam, "spriteSelectCharacterImage", i));
+            const json& flip = PackReader::item(cam, "bFlipX", i);
+            src.cameraFlip = flip.is_boolean() && flip.get<bool>();
+            src.colouring = pack.picture(u.value("tex2DColoringPattern", json()));
+            if (u.contains("tex2DColoringPattern") && u["tex2DColoringPattern"].is_string())
+                src.colouringColoured = pack.file(u["tex2DColoringPattern"].get<std::string>() + "_coloured",
+                                                  PackReader::kPictureFiles);
+            src.model = pack.file(u.value("goColoringModel", json()), {".obj"});
+            src.chant = pack.file(chantAsset(step, unit), PackReader::kClipFiles);
+            for (size_t d = 0; const auto& page : u.value("tex2DReadingPatterns", json::array())) {
+                const json& clip = PackReader::item(u, "audioClipsReadingSentence", d++);
+                src.pages.push_back({pack.picture(page), sentenceOf(nameText(PackReader::name(clip))), pack.clip(clip)});
+            }
+            const std::string speaking =
+                "/speakingList/step/" + std::to_string(step - 1) + "/unit/" + std::to_string(unit - 1);
+            const json& spoken = PackReader::path(catalogue, speaking);
+            for (size_t k = 0; const auto& clip : u.value("audioClipsSpeakingSentence", json::array())) {
+                SpeakingSource sp;
+                sp.text = sentenceOf(nameText(PackReader::name(clip)));
+                const json& word = PackReader::item(u, "listStrWord", k);
+                sp.word = word.is_string() ? word.get<std::string>() : "";
+                const json& colourWord = PackReader::item(spoken, "strsColorWord", k);
+                sp.colour = colourWord.is_string() ? colourWord.get<std::string>() : "";
+                sp.picture = pack.picture(PackReader::item(spoken, "spritesImage", k));
+                sp.clip = pack.clip(clip);
+                src.speaking.push_back(sp);
+                ++k;
+            }
+            for (size_t k = 0; const auto& pic : u.value("spritesWord", json::array())) {
+                const json& clip = PackReader::item(u, "audioClipsWord", k);
+                WordSource w{PackReader::name(pic), pack.picture(pic),
+                             pack.picture(PackReader::item(u, "spritesWordWithString", k)), pack.clip(clip)};
+                src.words.push_back(w);
+                ++k;
+            }
+            course.units.push_back(std::move(src));
+        }
+    }
+    const json sounds = pack.record(kSoundManagerAsset);
+    for (size_t i = 0; const char* asset : kInterfaceSoundAssets)
+        course.shell.push_back({asset, pack.clip(PackReader::path(sounds, "/audioSources/" + std::to_string(i++) + "/clip")), ""});
+    const json ui = pack.record(kStepUIAsset);
+    for (int unit = 1; unit <= kUnitsPerStep; ++unit)
+        course.shell.push_back({unitButtonAsset(unit),
+                                pack.picture(PackReader::item(ui, "listSpriteUnit", static_cast<size_t>(unit - 1))), ""});
+    for (const FixedAsset& a : fixedAssets()) {
+        if (a.kind == AssetKind::Record || a.path.starts_with("Chant/") || a.path.starts_with("CameraShooting/") ||
+            a.path == kExamplePageAsset)
+            continue;  // the records, and what the unit and step rows hold
+        course.shell.push_back({a.path, pack.file(a.path, a.kind == AssetKind::Film ? filmEndings() : PackReader::kClipFiles), ""});
+    }
+    return problems.size() == before;
+}
+
+}  // namespace pl
