@@ -14,6 +14,7 @@ void addDemoCommand(CLI::App& app) {
                     "Content pack folder (default: $XDG_DATA_HOME/pagelens/pack, else the demo pack)");
     cmd->add_option("--out", options->outDir, "Folder for the screens, contact sheet, log, progress record and photo")
         ->capture_default_str();
+    cmd->add_flag("--portrait", options->portrait, "a 720 x 1280 screen instead of 1280 x 720");
     cmd->callback([options] {
         DemoRun demo(*options);
         setCommandResult(demo.run());

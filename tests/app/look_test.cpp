@@ -9,6 +9,7 @@
 #include "app/look/palette.h"
 #include "app/look/press_feedback.h"
 #include "app/look/shapes.h"
+#include "app/look/text_contrast.h"
 #include "app/look/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/render/frame_renderer.h"
@@ -105,6 +106,15 @@ TEST(PressedState, AQuickTapShowsForATenthOfASecondAndAHiddenControlComesBackAtR
     EXPECT_EQ(darkFrames, 5) << "dark until the 6th frame (0.1 s) after the press";
     EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
 
+    // The control's own behaviour flips it while pressed (the item drawer's arrow): kept.
+    s.events->press(kCentre);
+    s.engine.runFrames(2);
+    t.localScale = {1, -1, 1};
+    s.engine.runFrames(30);
+    EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(t.localScale.y, -1.0f);
+    t.localScale = {1, 1, 1};
+
     // Hidden while held, twice: no shrink is kept and none adds up.
     for (int round = 0; round < 2; ++round) {
         s.events->pressDown(kCentre);
@@ -168,4 +178,45 @@ TEST(Icons, EveryIconIsDrawnAndNoTwoAreAlike) {
         EXPECT_LT(inked, 64 * 64 * 3 / 4) << look::iconName(icon) << " is a shape, not a block";
         EXPECT_TRUE(seen.insert(shape).second) << look::iconName(icon) << " looks like another icon";
     }
+}
+
+TEST(LabelContrastMeasure, FaintTextIsFoundClearTextPassesAndTextUnderAVeilIsLeftOut) {
+    LookScreen s;
+    auto label = [&](const char* name, Vec2 pos, Color back, Color ink) {
+        auto* o = s.engine.createObject(name, s.canvas);
+        o->add<RectTransform>()->sizeDelta = {400, 80};
+        o->transform.localPosition = {pos.x, pos.y, 0};
+        o->add<UIImage>()->color = back;
+        auto* t = s.engine.createObject(std::string(name) + "Text", o);
+        t->add<RectTransform>()->sizeDelta = {400, 80};
+        auto* text = t->add<UIText>();
+        text->text = "Well done";
+        text->fontSize = 40;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = ink;
+        text->raycastTarget = false;
+        return o;
+    };
+    label("Clear", {0, 200}, look::kCream, look::kInk);
+    label("Faint", {0, 0}, look::rgb(150, 150, 150), look::rgb(190, 190, 190));
+    GameObject* under = label("Under", {0, -200}, look::kCream, look::kInk);
+    s.engine.frame();
+    auto find = [](const std::vector<look::TextContrast>& all, const std::string& name) {
+        for (const auto& t : all)
+            if (t.object == name) return t.ratio;
+        return -1.0f;
+    };
+    auto all = look::measureTextContrast(s.engine);
+    EXPECT_GT(find(all, "ClearText"), 10.0f);
+    EXPECT_GT(find(all, "FaintText"), 1.0f);
+    EXPECT_LT(find(all, "FaintText"), 1.8f);
+    EXPECT_GT(find(all, "UnderText"), 10.0f);
+
+    auto* veil = s.engine.createObject("Veil", s.canvas);
+    veil->add<RectTransform>()->stretch();
+    veil->add<UIImage>()->color = look::rgb(43, 33, 64, 0.5f);
+    s.engine.frame();
+    all = look::measureTextContrast(s.engine);
+    EXPECT_EQ(find(all, "UnderText"), -1.0f) << "under the popup's veil";
+    (void)under;
 }

@@ -53,7 +53,7 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     pl::Log::setFile(log.string());
 
     engine_ = std::make_unique<pl::Engine>(std::make_unique<pl::VirtualClock>());
-    engine_->screen.resize(1280, 720);
+    engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
     app_ = std::make_unique<CourseApp>(*engine_, CourseOptions{options_.pack, data.string()});
     devices_ = std::make_unique<pl::HeadlessDevices>(*engine_, (fs::path(options_.outDir) / "photos").string());
 }
@@ -141,7 +141,9 @@ void DemoRun::hold(const std::string& pictureAsset, double seconds, const pl::Ca
 
 bool DemoRun::screen(const std::string& name) {
     auto shot = pl::ScreenCapture::captureScreenshotAsPicture(*engine_);
-    return shot && report_->screen(name, *shot);
+    const bool written = shot && report_->screen(name, *shot);
+    if (options_.onScreen) options_.onScreen(name, *engine_);
+    return written;
 }
 
 // The milestones.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/course_app.h"
@@ -18,8 +19,14 @@ class Coloring;
 namespace pagelens {
 
 struct DemoOptions {
+    DemoOptions() = default;
+    DemoOptions(std::string packDir, std::string out) : pack(std::move(packDir)), outDir(std::move(out)) {}
+
     std::string pack;  // empty: the built-in demo pack
     std::string outDir = "out/demo";
+    bool portrait = false;  // 720 x 1280 instead of 1280 x 720
+    // Called at every screen the run takes, after it is written (checks over the rendered screens).
+    std::function<void(const std::string& name, pl::Engine& engine)> onScreen;
 };
 
 class DemoRun {

@@ -137,6 +137,14 @@ void draw(Icon icon, const Pen& g) {
         case Icon::Star:
             star(g, 50, 53, 46);
             break;
+        case Icon::Up:
+            g.poly({{50, 18}, {88, 74}, {12, 74}});
+            break;
+        case Icon::Heart:
+            g.disc(31, 38, 22);
+            g.disc(69, 38, 22);
+            g.poly({{10, 44}, {90, 44}, {50, 90}});
+            break;
         case Icon::Check:
             g.line(16, 52, 40, 76, 14);
             g.line(40, 76, 84, 24, 14);
@@ -149,7 +157,7 @@ void draw(Icon icon, const Pen& g) {
 const char* iconName(Icon icon) {
     static const char* const names[] = {"Home", "Back", "Next", "Again", "Say",  "Rec",  "Play",  "Photo",
                                         "Flip", "Music", "Words", "Lock", "Star", "Check", "Camera",
-                                        "Book", "Paint", "Bubbles"};
+                                        "Book", "Paint", "Bubbles", "Up", "Heart"};
     return names[static_cast<int>(icon)];
 }
 
@@ -169,6 +177,29 @@ UIPictureRef iconPicture(Icon icon, int pixels) {
     auto ui = std::make_shared<UIPicture>(UIPicture{pic->name, pic});
     made.emplace(k, ui);
     return ui;
+}
+
+UIPictureRef withIcon(const UIPictureRef& base, Icon icon, float size, Color colour, Vec2 offset) {
+    if (!base || !base->picture) return base;
+    const Picture& under = *base->picture;
+    auto pic = std::make_shared<Picture>(under);
+    const int side = static_cast<int>(size + 0.5f);
+    const Picture& mark = *iconPicture(icon, side)->picture;
+    const int x0 = (under.width() - side) / 2 + static_cast<int>(offset.x);
+    const int y0 = (under.height() - side) / 2 + static_cast<int>(offset.y);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int px = x0 + x, py = y0 + y;
+            if (px < 0 || py < 0 || px >= pic->width() || py >= pic->height()) continue;
+            const float a = mark.getPixel(x, y).a * colour.a;
+            if (a <= 0) continue;
+            const Color u = pic->getPixel(px, py);
+            pic->setPixel(px, py, {u.r + (colour.r - u.r) * a, u.g + (colour.g - u.g) * a, u.b + (colour.b - u.b) * a,
+                                   std::max(u.a, a)});
+        }
+    pic->name = under.name + "+" + iconName(icon);
+    pic->apply();
+    return std::make_shared<UIPicture>(UIPicture{base->name, pic});
 }
 
 }  // namespace pl::look

@@ -7,21 +7,24 @@
 
 namespace pl::look {
 
-namespace {
-
-Vec3 scaled(Vec3 v, float f) { return {v.x * f, v.y * f, v.z}; }
-
-}  // namespace
-
 void PressFeedback::onCreated() {
     if (!image) image = gameObject().get<UIImage>();
 }
 
+void PressFeedback::setFactor(float f) {
+    Vec3& s = transform().localScale;
+    // A scale set from outside is the new rest scale.
+    if (s.x != base_.x * factor_ || s.y != base_.y * factor_) base_ = s;
+    s.x = base_.x * f;
+    s.y = base_.y * f;
+    factor_ = f;
+}
+
 void PressFeedback::rest() {
-    if (!shown_) return;
-    transform().localScale = restScale_;
-    if (image) image->color = restColor_;
-    shown_ = false;
+    setFactor(1);
+    // A colour set by someone else meanwhile stays.
+    if (shaded_ && image && image->color == shadeColor_) image->color = restColor_;
+    shaded_ = false;
 }
 
 void PressFeedback::onDisabled() {
@@ -33,14 +36,14 @@ void PressFeedback::onDisabled() {
 
 void PressFeedback::OnPressStarted() {
     stopTask(coroutineFeedback);
-    if (!shown_) {
-        restScale_ = transform().localScale;
-        if (image) restColor_ = image->color;
-        shown_ = true;
+    if (image && !shaded_) {
+        restColor_ = image->color;
+        shadeColor_ = pressedShade(restColor_);
+        image->color = shadeColor_;
+        shaded_ = true;
     }
     pressed_ = true;
     pressStart_ = engine().time();
-    if (image) image->color = pressedShade(restColor_);
     coroutineFeedback = startTask(IPress());
 }
 
@@ -53,17 +56,19 @@ void PressFeedback::OnPressEnded() {
 
 Task PressFeedback::IPress() {
     const int frames = std::max(1, static_cast<int>(downSeconds * 60 + 0.5f));
+    const float from = factor_;
     for (int i = 1; i <= frames; ++i) {
         co_await wait::frame();
-        transform().localScale = scaled(restScale_, 1 + (pressedScale - 1) * static_cast<float>(i) / frames);
+        setFactor(from + (pressedScale - from) * static_cast<float>(i) / frames);
     }
 }
 
 Task PressFeedback::IRelease() {
     const float held = engine().time() - pressStart_;
     if (held < shortestPress) co_await wait::seconds(shortestPress - held);
-    transform().localScale = scaled(restScale_, pressedScale);
-    if (image) image->color = restColor_;
+    setFactor(pressedScale);
+    if (shaded_ && image && image->color == shadeColor_) image->color = restColor_;
+    shaded_ = false;
     // Past the rest size and back: a spring, not a slide.
     const int frames = std::max(2, static_cast<int>(springSeconds * 60 + 0.5f));
     const float overshoot = 1 + (1 - pressedScale) * 0.5f;
@@ -72,7 +77,7 @@ Task PressFeedback::IRelease() {
         const float t = static_cast<float>(i) / frames;
         const float f = t < 0.6f ? pressedScale + (overshoot - pressedScale) * (t / 0.6f)
                                  : overshoot + (1 - overshoot) * ((t - 0.6f) / 0.4f);
-        transform().localScale = scaled(restScale_, f);
+        setFactor(f);
     }
     rest();
 }

@@ -29,13 +29,18 @@ public:
 private:
     Task IPress();
     Task IRelease();
+    // The look's factor on the scale: relative, so a scale set by the control's own behaviour
+    // while pressed (a flip) is kept.
+    void setFactor(float f);
     void rest();
 
     TaskHandle coroutineFeedback;
-    Vec3 restScale_{1, 1, 1};
+    float factor_ = 1;
+    Vec3 base_{1, 1, 1};  // the scale at rest
     Color restColor_ = Color::white();
+    Color shadeColor_ = Color::white();
     bool pressed_ = false;   // the finger is down
-    bool shown_ = false;     // the pressed look is on (the rest values are kept)
+    bool shaded_ = false;
     float pressStart_ = 0;
 };
 

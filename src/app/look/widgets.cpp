@@ -5,6 +5,7 @@
 
 #include "app/look/press_feedback.h"
 #include "app/look/shapes.h"
+#include "platform/render/text_layout.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/button_audio.h"
 
@@ -26,6 +27,15 @@ UIText* labelOf(GameObject& o) {
             if (auto* t = c->get<UIText>()) return t;
     }
     return nullptr;
+}
+
+// Below this a label beside an icon is too small for a beginning reader.
+constexpr int kSmallestLabel = 20;
+
+bool fits(const UIText& text, Vec2 box) {
+    TextImage image;
+    if (!layoutText(text, nullptr, 1, box.x, box.y, image)) return true;
+    return image.width <= box.x + 0.5f && image.height <= box.y + 0.5f;
 }
 
 Vec2 sizeOf(GameObject& o) {
@@ -62,19 +72,29 @@ void dress(UIImage* image, const Dress& d) {
     UIText* label = labelOf(o);
     if (label) label->color = d.tone.ink;
     if (d.hasIcon) {
-        // The icon on the left of a label, alone in the middle without one.
-        const bool withLabel = label && !label->text.empty();
-        const float side = std::min(size.y - lip, withLabel ? size.y * 0.6f : std::min(size.x, size.y) * 0.62f);
-        const float x = withLabel ? -size.x * 0.5f + side * 0.5f + std::min(18.0f, size.x * 0.08f) : 0;
-        UIImage* ic = icon(o.engine(), "Icon", &o, {x, lip * 0.5f}, side, d.icon, d.tone.ink);
-        (void)ic;
+        // The icon on the left of a label; alone in the middle when there is no label or no
+        // room for it beside the icon (the label stays, hidden, for whoever reads it).
+        bool withLabel = label && !label->text.empty();
+        const float side = std::min(size.y - lip, size.y * 0.6f);
+        const float x = -size.x * 0.5f + side * 0.5f + std::min(18.0f, size.x * 0.08f);
+        const float left = x + side * 0.5f + 6, right = size.x * 0.5f - 10;
         if (withLabel) {
+            const int size0 = label->fontSize;
+            while (label->fontSize >= kSmallestLabel && !fits(*label, {right - left, size.y - lip})) --label->fontSize;
+            if (label->fontSize < kSmallestLabel) {
+                label->fontSize = size0;
+                withLabel = false;
+                label->gameObject().setActive(false);
+            }
+        }
+        if (withLabel) {
+            icon(o.engine(), "Icon", &o, {x, lip * 0.5f}, side, d.icon, d.tone.ink);
             auto* rt = label->gameObject().get<RectTransform>();
-            const float left = x + side * 0.5f + 6;
-            const float right = size.x * 0.5f - 10;
             rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
             rt->sizeDelta = {std::max(10.0f, right - left), size.y - lip};
             label->gameObject().transform.localPosition = {(left + right) * 0.5f, lip * 0.5f, 0};
+        } else {
+            icon(o.engine(), "Icon", &o, {0, lip * 0.5f}, std::min(size.x, size.y - lip) * 0.62f, d.icon, d.tone.ink);
         }
     } else if (label) {
         label->gameObject().transform.localPosition.y += lip * 0.5f;
@@ -106,7 +126,8 @@ bool iconForLabel(const std::string& label, Icon& icon, bool& iconOnly) {
                                       {"REC", Icon::Rec, false},     {"Photo", Icon::Photo, true},
                                       {"Flip", Icon::Flip, true},    {"Music", Icon::Music, true},
                                       {"Words", Icon::Words, false}, {"Skip", Icon::Next, false},
-                                      {"OK", Icon::Check, false},    {"Play", Icon::Play, false}};
+                                      {"OK", Icon::Check, false},    {"Play", Icon::Play, false},
+                                      {"\u25B2", Icon::Up, true}};
     for (const Entry& e : table)
         if (label == e.label) {
             icon = e.icon;

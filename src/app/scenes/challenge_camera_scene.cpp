@@ -1,5 +1,9 @@
 #include "activities/activity_ui.h"
 #include "activities/challenge_camera_manager.h"
+#include "app/look/icons.h"
+#include "app/look/palette.h"
+#include "app/look/shapes.h"
+#include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "content/database_step_level.h"
@@ -20,13 +24,15 @@ const Color kBlue{0.2f, 0.5f, 0.9f, 1};
 // A popup message: the words drawn once into the picture the popup shows.
 UIPictureRef messagePicture(const std::string& name, const std::string& words, Color background) {
     constexpr int w = 540, h = 160;
-    auto p = std::make_shared<Picture>(w, h);
+    look::ShapeStyle style;
+    style.fill = background;
+    style.lip = 0;
+    auto p = std::make_shared<Picture>(*look::roundedPicture({w, h}, style)->picture);
     p->name = name;
-    p->fill(background);
     UIText t;
     t.text = words;
     t.fontSize = 40;
-    t.color = {0.1f, 0.1f, 0.2f, 1};
+    t.color = look::kInk;
     t.alignment = TextAnchor::MiddleCenter;
     TextImage glyphs;
     if (layoutText(t, nullptr, 1, w, h, glyphs)) {
@@ -39,7 +45,7 @@ UIPictureRef messagePicture(const std::string& name, const std::string& words, C
                 const float a = g[3] / 255.0f;
                 const Color under = p->getPixel(px, py);
                 p->setPixel(px, py, {under.r + (g[0] / 255.0f - under.r) * a, under.g + (g[1] / 255.0f - under.g) * a,
-                                     under.b + (g[2] / 255.0f - under.b) * a, 1});
+                                     under.b + (g[2] / 255.0f - under.b) * a, std::max(under.a, a)});
             }
     }
     return std::make_shared<UIPicture>(UIPicture{name, p});
@@ -111,12 +117,18 @@ void buildChallengeCameraScene(Engine& e) {
     const float columnY = portrait ? 420 : 250;
     auto* shutter = button(e, "ShutterButton", controls, {-80, 0}, {130, 130}, "Photo", Color::white(),
                            [cm] { cm->BTNFUNC_TakePhoto(); });
-    shutter->gameObject().get<UIImage>()->color = {0.95f, 0.3f, 0.3f, 1};
-    if (auto* label = shutter->gameObject().findChild("ShutterButtonLabel")) label->get<UIText>()->fontSize = 32;
+    look::dress(shutter->gameObject().get<UIImage>(), look::Dress{look::kBerry, true, look::Icon::Photo, 65, true});
+    if (GameObject* label = shutter->gameObject().findChild("ShutterButtonLabel")) label->get<UIText>()->text.clear();
     auto* flip = button(e, "SwitchButton", controls, {-80, columnY}, {130, 80}, "Flip", kBlue,
                         [cm] { cm->BTNFUNC_CamDeviceSwitch(); });
-    cm->spriteNormalBGM = flatPicture("bgm_normal", {0.3f, 0.75f, 0.35f, 1});
-    cm->spriteMuteBGM = flatPicture("bgm_mute", {0.45f, 0.45f, 0.45f, 1});
+    // Music on: a bright note; off: a grey key with a faded note.
+    look::ShapeStyle key;
+    key.fill = look::kLeaf.fill;
+    cm->spriteNormalBGM = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::kInk, {0, 3});
+    key.fill = look::rgb(190, 186, 200);
+    cm->spriteMuteBGM = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::rgb(110, 104, 120), {0, 3});
+    cm->spriteNormalBGM->name = "bgm_normal";
+    cm->spriteMuteBGM->name = "bgm_mute";
     auto* music = button(e, "MusicButton", controls, {-80, -columnY}, {130, 80}, "Music", Color::white(),
                          [cm] { cm->BTNFUNC_BGM(); });
     for (Button* b : {shutter, flip, music}) {
@@ -125,6 +137,8 @@ void buildChallengeCameraScene(Engine& e) {
     }
     cm->imageBGMButton = music->gameObject().get<UIImage>();
     cm->imageBGMButton->sprite = cm->spriteNormalBGM;
+    if (GameObject* label = music->gameObject().findChild("MusicButtonLabel")) label->get<UIText>()->text.clear();
+    look::addPressFeedback(&music->gameObject());
     activityHomeButton(e, controls, {0, 1});
 
     // The item panel slides up from the bottom edge.
@@ -132,14 +146,19 @@ void buildChallengeCameraScene(Engine& e) {
                          {portrait ? 700.0f : 980.0f, 150});
     cm->rectTransformSelectItemFrame = panel->get<RectTransform>();
     cm->rectTransformSelectItemFrame->anchorMin = cm->rectTransformSelectItemFrame->anchorMax = {0.5f, 0};
-    panel->add<UIImage>()->color = {0.1f, 0.1f, 0.2f, 0.75f};
+    look::dress(panel->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 28, false});
     cm->imageSelectItem = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
                                  [cm] { cm->BTNFUNC_ClickShowItem(); })->gameObject().get<UIImage>();
     auto* closePanel = cm->imageSelectItem->gameObject().add<BackKey>();
     closePanel->priority = BackKey::kDialog;
     closePanel->when = [cm] { return cm->bShowItems; };
-    cm->sprLockImg = flatPicture("item_locked", {0.4f, 0.4f, 0.45f, 1});
-    cm->sprUnlockImg = flatPicture("item_unlocked", {1, 0.9f, 0.55f, 1});
+    look::ShapeStyle slotStyle;
+    slotStyle.fill = look::rgb(150, 140, 175);
+    cm->sprLockImg = look::withIcon(look::roundedPicture({170, 130}, slotStyle), look::Icon::Lock, 44,
+                                    look::rgb(255, 255, 255, 0.9f), {52, 30});
+    cm->sprLockImg->name = "item_locked";
+    slotStyle.fill = look::rgb(255, 236, 180);
+    cm->sprUnlockImg = look::roundedPicture({170, 130}, slotStyle);
     for (int s = 0; s < 4; ++s) {
         const float x = portrait ? -225.0f + 150.0f * static_cast<float>(s) : -300.0f + 200.0f * static_cast<float>(s);
         auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, {x, 0}, {portrait ? 140.0f : 170.0f, 130}, "",
@@ -148,6 +167,7 @@ void buildChallengeCameraScene(Engine& e) {
         item.imageButton = slot->gameObject().get<UIImage>();
         item.imageItem = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
         item.imageItem->raycastTarget = false;
+        look::addPressFeedback(&slot->gameObject());
         cm->listImageItems.push_back(item);
     }
     const float pageX = portrait ? 320 : 445, pageW = portrait ? 50 : 70;
@@ -173,13 +193,13 @@ void buildChallengeCameraScene(Engine& e) {
     cm->goUnlock->setActive(false);
 
     cm->popup.goMain = fullObject(e, "Popup", ui);
-    cm->popup.goMain->add<UIImage>()->color = {0, 0, 0, 0.5f};
-    image(e, "PopupPanel", cm->popup.goMain, {0, 0}, {640, 360}, {1, 1, 1, 0.95f});
+    cm->popup.goMain->add<UIImage>()->color = look::rgb(43, 33, 64, 0.5f);
+    look::panel(e, "PopupPanel", cm->popup.goMain, {0, 0}, {640, 360}, look::kCloud);
     cm->popup.imageText = image(e, "PopupText", cm->popup.goMain, {0, 50}, {540, 160}, Color::white());
     cm->popup.imageText->raycastTarget = false;
-    cm->popup.spriteTextScan = messagePicture("ScanText", "Show the camera card\nto unlock this item", {0.95f, 0.75f, 0.2f, 1});
+    cm->popup.spriteTextScan = messagePicture("ScanText", "Show the camera card\nto unlock this item", look::kSun.fill);
     cm->popup.spriteTextScanComplete =
-        messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", {0.45f, 0.85f, 0.45f, 1});
+        messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", look::kLeaf.fill);
     button(e, "PopupOK", cm->popup.goMain, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
            [cm] { cm->BTNFUNC_PopupOK(); });
     // Esc on the scan prompt gives up the unlock; on the scan's success it is OK, which keeps it.
@@ -208,6 +228,7 @@ void buildChallengeCameraScene(Engine& e) {
     cm->goLoading->add<UIImage>()->color = Color::black();
     text(e, "LoadingText", cm->goLoading, {0, 0}, {600, 100}, "Loading", 48);
     cm->goLoading->setActive(false);
+    look::dressButtons(ui);
 }
 
 }  // namespace pl

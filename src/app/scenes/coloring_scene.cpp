@@ -1,4 +1,5 @@
 #include "app/scenes/coloring_scenes.h"
+#include "app/look/widgets.h"
 #include "app/scenes/shell_ui.h"
 
 #include "arscenes/delayable_set_active.h"
@@ -24,12 +25,18 @@ GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 ancho
 void buildReadouts(Engine& e, Coloring& c) {
     auto* canvas = e.createObject("Canvas");
     canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
+    // The readouts are for the grown-up tuning the camera: small, on a dark tab in the corner.
+    auto* tab = uiObject(e, "ReadoutTab", canvas, {0, 1}, {140, -50}, {250, 90});
+    look::dress(tab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
+    tab->get<UIImage>()->raycastTarget = false;
     auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
     c.txtColorDif = dif->add<UIText>();
-    c.txtColorDif->fontSize = 24;
-    auto* count = uiObject(e, "TextMatchCount", canvas, {0, 1}, {140, -70}, {240, 40});
+    c.txtColorDif->fontSize = 20;
+    c.txtColorDif->color = look::kPaper;
+    auto* count = uiObject(e, "TextMatchCount", canvas, {0, 1}, {75, -60}, {120, 30});
     c.txtMatchCount = count->add<UIText>();
-    c.txtMatchCount->fontSize = 24;
+    c.txtMatchCount->fontSize = 20;
+    c.txtMatchCount->color = look::kPaper;
     auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
     c.rawDebugFindPattern = raw->add<UIRawImage>();
     shellui::homeButton(e, canvas);
@@ -40,11 +47,14 @@ void buildReadouts(Engine& e, Coloring& c) {
     panelCanvas->followOrientation(e.screen.width, e.screen.height);
     // At the top in the middle, clear of the read-outs, the Home button and the example scenes'
     // controls and previews.
+    auto* panelTab = uiObject(e, "SettingTab", panel, {0.5f, 1}, {0, -40}, {460, 56});
+    look::dress(panelTab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
+    panelTab->get<UIImage>()->raycastTarget = false;
     auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0.5f, 1}, {110, -40}, {200, 40});
-    inputObj->add<UIImage>()->color = {1, 1, 1, 0.7f};
+    look::dress(inputObj->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 10, false});
     auto* inputText = inputObj->add<UIText>();
-    inputText->fontSize = 22;
-    inputText->color = Color::black();
+    inputText->fontSize = 20;
+    inputText->color = look::kInk;
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
     auto* size = uiObject(e, "TextCameraSize", panel, {0.5f, 1}, {-110, -40}, {200, 40});
@@ -52,6 +62,8 @@ void buildReadouts(Engine& e, Coloring& c) {
     setting->inputFieldFloatChange = input;
     setting->textCameraSize = size->add<UIText>();
     setting->textCameraSize->raycastTarget = false;
+    setting->textCameraSize->fontSize = 20;
+    setting->textCameraSize->color = look::kPaper;
     setting->shownInScenes = {"Coloring", "Coloring_test"};
 }
 

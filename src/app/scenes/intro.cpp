@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/scenes/shell_scenes.h"
+#include "app/look/palette.h"
 #include "app/scenes/shell_ui.h"
 #include "content/asset_paths.h"
 #include "platform/core/log.h"
@@ -72,7 +73,7 @@ void buildIntroScene(Engine& engine) {
     intro->videoPlayerIntro = video;
     intro->goLoading = &loading->gameObject();
     // In the top right corner whatever the orientation.
-    Button* skip = shellui::button(engine, "Skip", canvas, {-100, -60}, {160, 64}, "Skip", Color{0.2f, 0.2f, 0.2f, 0.7f});
+    Button* skip = shellui::button(engine, "Skip", canvas, {-100, -60}, {160, 64}, "Skip", look::kCloud.fill);
     skip->gameObject().get<RectTransform>()->anchorMin = skip->gameObject().get<RectTransform>()->anchorMax = {1, 1};
     skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
     skip->gameObject().add<BackKey>();

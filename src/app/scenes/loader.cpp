@@ -1,5 +1,7 @@
 // "LoadAndMemoryClear": frees memory, then opens the scene the progress store names.
 #include "app/scenes/shell_scenes.h"
+#include "app/look/backdrop.h"
+#include "app/look/palette.h"
 #include "app/scenes/shell_ui.h"
 #include "shell/scene_loading_manager.h"
 #include "shell/scene_names.h"
@@ -8,8 +10,8 @@ namespace pl {
 
 void buildLoaderScene(Engine& engine) {
     GameObject* canvas = shellui::canvas(engine);
-    shellui::fullImage(engine, "Background", canvas, Color{0.98f, 0.94f, 0.86f, 1});
-    shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, Color{0.2f, 0.2f, 0.2f, 1});
+    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
+    shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadBar", canvas, {0, -60}, {600, 24});
     auto* loading = engine.createObject("SceneLoadingManager")->add<SceneLoadingManager>();
     loading->imgLoadBarFill = fill;

@@ -1,5 +1,7 @@
 #include "arscenes/delayable_set_active.h"
 #include "arscenes/webcam_ar.h"
+#include "app/look/shapes.h"
+#include "app/look/widgets.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "content/database_step_level.h"
 #include "platform/devices/camera_frame_source.h"
@@ -79,11 +81,16 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     barRect->anchorMin = barRect->anchorMax = {0.5f, 0};
     barRect->sizeDelta = {600, 40};
     rig.progressRoot->transform.localPosition = {0, 80, 0};
-    rig.progressRoot->add<UIImage>()->color = {0.1f, 0.1f, 0.1f, 0.8f};
+    look::dress(rig.progressRoot->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 20, false});
     auto* fill = e.createObject("Fill", rig.progressRoot);
     fill->add<RectTransform>()->stretch();
     auto* fillImage = fill->add<UIImage>();
-    fillImage->color = {0.3f, 0.85f, 0.3f, 1};
+    look::ShapeStyle pill;
+    pill.fill = look::kLeaf.fill;
+    pill.rimWidth = 3;
+    pill.radius = 20;
+    pill.lip = 0;
+    fillImage->sprite = look::roundedPicture({600, 40}, pill);
     fillImage->type = ImageType::Filled;
     fillImage->fillAmount = 0;
     fillImage->raycastTarget = false;

@@ -2,6 +2,8 @@
 #include "activities/reading.h"
 #include "activities/reading_manager.h"
 #include "activities/reading_menu_word_manager.h"
+#include "app/look/fit_shape.h"
+#include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/media/audio_player.h"
@@ -52,19 +54,29 @@ void buildReadingScene(Engine& e) {
     // Portrait: the sentence higher up and narrower, the Again button under its right end.
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
     auto* frame = image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60},
-                        {1, 1, 1, 0.85f});
+                        Color::white());
+    look::dress(frame, look::Dress{look::kCloud, false, look::Icon::Star, 20, false});
     frame->raycastTarget = false;
     auto* textObj = e.createObject("TextReading", &frame->gameObject());
     textObj->add<RectTransform>()->stretch();
     rm->textReading = textObj->add<UIText>();
     rm->textReading->fontSize = 28;
     rm->textReading->alignment = TextAnchor::MiddleCenter;
-    rm->textReading->color = {0.1f, 0.1f, 0.2f, 1};
+    rm->textReading->color = look::kInk;
     rm->textReading->raycastTarget = false;
     rm->imageReadingFrame = frame;
     auto* wordButton = button(e, "WordButton", &frame->gameObject(), {0, 0}, {40, 30}, "", {1, 0.85f, 0.1f, 0.45f},
                               [card] { card->BTNFUNC_ShowWord(); });
     rm->imageWordButton = wordButton->gameObject().get<UIImage>();
+    // A pill under the word, with a lip like every button; the word stays readable through it.
+    rm->imageWordButton->color = Color::white();
+    auto* pill = wordButton->gameObject().add<look::FitShape>();
+    pill->style.fill = look::rgb(255, 201, 60, 0.6f);
+    pill->style.rim = look::rgb(230, 160, 20);
+    pill->style.rimWidth = 2;
+    pill->style.radius = 10;
+    pill->style.lip = 4;
+    look::addPressFeedback(&wordButton->gameObject());
     rm->imageWordButton->gameObject().setActive(false);
     button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 320} : Vec2{560, 250}, {portrait ? 140.0f : 100.0f, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [rm] { rm->RepeatSentence(); });
@@ -85,6 +97,7 @@ void buildReadingScene(Engine& e) {
         if (rm->imageWordButton) rm->imageWordButton->gameObject().setActive(true);
     });
     activityHomeButton(e, ui, {1, 0});
+    look::dressButtons(ui);
     card->audiosourceWordReading = player(e, "WordAudio", root);
     card->HideWord();
 

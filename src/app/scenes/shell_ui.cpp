@@ -1,6 +1,7 @@
 #include "app/scenes/shell_ui.h"
 
 #include "app/look/palette.h"
+#include "app/look/shapes.h"
 #include "app/look/widgets.h"
 
 #include "platform/ui/back_key.h"
@@ -63,7 +64,7 @@ Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, V
     UIImage* img = image(engine, name, parent, pos, size, c);
     text(engine, "Label", &img->gameObject(), {0, 0}, size, label, static_cast<int>(size.y * 0.45f));
     auto* b = img->gameObject().add<Button>();
-    look::dress(img, look::Tone{c, look::contrastRatio(c, look::kInk) >= 4.5f ? look::kInk : look::kPaper});
+    look::dressButtons(&img->gameObject());
     return b;
 }
 
@@ -83,9 +84,17 @@ SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
 }
 
 UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size) {
-    UIImage* back = image(engine, name, parent, pos, size, look::kNight);
+    UIImage* back = image(engine, name, parent, pos, size, Color::white());
+    look::dress(back, look::Dress{look::kDusk, false, look::Icon::Star, size.y * 0.5f, false});
     back->raycastTarget = false;
-    UIImage* fill = fullImage(engine, "Fill", &back->gameObject(), look::kLeaf.fill);
+    UIImage* fill = fullImage(engine, "Fill", &back->gameObject(), Color::white());
+    look::ShapeStyle pill;
+    pill.fill = look::kLeaf.fill;
+    pill.rim = look::kPaper;
+    pill.rimWidth = 2;
+    pill.radius = size.y * 0.5f;
+    pill.lip = 0;
+    fill->sprite = look::roundedPicture(size, pill);
     fill->type = ImageType::Filled;
     fill->fillAmount = 0;
     fill->raycastTarget = false;

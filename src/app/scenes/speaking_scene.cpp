@@ -1,5 +1,9 @@
 #include "activities/activity_ui.h"
 #include "activities/speaking_manager.h"
+#include "app/look/icons.h"
+#include "platform/ui/rect_transform.h"
+#include "app/look/shapes.h"
+#include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
@@ -32,16 +36,34 @@ void buildSpeakingScene(Engine& e) {
     sm->rawImageRenderTextureKivoCharacter->gameObject().setActive(false);
     sm->imageSentence = image(e, "SentencePicture", ui, {-420, 80}, {320, 320}, Color::white());
     sm->imageSentence->raycastTarget = false;
-    auto* frame = image(e, "SentenceFrame", ui, {0, -250}, {900, 110}, {0, 0, 0, 0.55f});
+    auto* frame = image(e, "SentenceFrame", ui, {0, -250}, {900, 110}, Color::white());
+    look::dress(frame, look::Dress{look::kDusk, false, look::Icon::Star, 26, false});
     frame->raycastTarget = false;
-    sm->textSentence = text(e, "SentenceText", &frame->gameObject(), {0, 0}, {880, 100}, "", 44);
+    sm->textSentence = text(e, "SentenceText", &frame->gameObject(), {0, 0}, {880, 100}, "", 44, look::kPaper);
     sm->textSentence->richText = true;
 
-    sm->spriteRecordNormal = flatPicture("record_normal", {0.85f, 0.15f, 0.15f, 1});
-    sm->spriteRecording = flatPicture("record_recording", {0.45f, 0.05f, 0.05f, 1});
+    // A round red button; while recording it turns dark with its dot lit.
+    look::ShapeStyle round;
+    round.radius = 60;
+    round.lip = 8;
+    round.fill = look::kBerry.fill;
+    sm->spriteRecordNormal = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::kPaper, {0, 20});
+    round.fill = look::rgb(110, 20, 30);
+    sm->spriteRecording = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
+    sm->spriteRecordNormal->name = "record_normal";
+    sm->spriteRecording->name = "record_recording";
     auto* record = button(e, "RecordButton", ui, {0, -140}, {120, 120}, "REC", Color::white(), [sm] { sm->BTNFUNC_Record(); });
     sm->buttonRecord = record->gameObject().get<UIImage>();
     sm->buttonRecord->sprite = sm->spriteRecordNormal;
+    if (GameObject* label = record->gameObject().findChild("RecordButtonLabel")) {
+        auto* t = label->get<UIText>();
+        t->color = look::kPaper;
+        t->fontSize = 28;
+        label->transform.localPosition = {0, -26, 0};
+        label->get<RectTransform>()->anchorMin = label->get<RectTransform>()->anchorMax = {0.5f, 0.5f};
+        label->get<RectTransform>()->sizeDelta = {110, 40};
+    }
+    look::addPressFeedback(&record->gameObject());
     sm->goRepeatButton = &button(e, "RepeatButton", ui, {160, -140}, {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
                                  [sm] { sm->BTNFUNC_Repeat(); })->gameObject();
     sm->goPrevButton = &button(e, "PrevButton", ui, {-560, -250}, {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},
@@ -52,6 +74,7 @@ void buildSpeakingScene(Engine& e) {
         o->setActive(false);
 
     activityHomeButton(e, ui, {1, 1});
+    look::dressButtons(ui);
 
     sm->audioSourceReading = player(e, "ReadingAudio", root);
     sm->audioSourceRecord = player(e, "RecordAudio", root);

@@ -1,6 +1,9 @@
 // The start-up scenes: the loading screen that opens "Intro", and the fade that ends in the
 // warning popup whose OK opens "Intro".
 #include "app/scenes/shell_scenes.h"
+#include "app/look/backdrop.h"
+#include "app/look/palette.h"
+#include "app/look/widgets.h"
 #include "app/scenes/shell_ui.h"
 #include "content/content_pack.h"
 #include "content/image_database.h"
@@ -26,8 +29,8 @@ void ensureCatalogue(Engine& engine) {
 void buildStartupScene(Engine& engine) {
     ensureCatalogue(engine);
     GameObject* canvas = shellui::canvas(engine);
-    shellui::fullImage(engine, "Background", canvas, Color{0.98f, 0.94f, 0.86f, 1});
-    shellui::text(engine, "Title", canvas, {0, 80}, {800, 120}, "pagelens", 72, Color{0.2f, 0.2f, 0.2f, 1});
+    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
+    shellui::text(engine, "Title", canvas, {0, 80}, {800, 120}, "pagelens", 72, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadingBar", canvas, {0, -160}, {600, 24});
     auto* loading = engine.createObject("LoadingSceneManager")->add<LoadingSceneManager>();
     loading->imageLoadingProgress = fill;
@@ -36,9 +39,9 @@ void buildStartupScene(Engine& engine) {
 void buildWarningScene(Engine& engine) {
     ensureCatalogue(engine);
     GameObject* canvas = shellui::canvas(engine);
-    shellui::fullImage(engine, "Background", canvas, Color{0.98f, 0.94f, 0.86f, 1});
+    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
     // The catalogue is normalised under a bar while the overlay fades in.
-    UIImage* barBack = shellui::image(engine, "CatalogueBar", canvas, {-400, -300}, {0, 16}, Color{0.35f, 0.75f, 0.35f, 1});
+    UIImage* barBack = shellui::image(engine, "CatalogueBar", canvas, {-400, -300}, {0, 16}, look::kLeaf.fill);
     barBack->gameObject().get<RectTransform>()->pivot = {0, 0.5f};
     auto* load = engine.createObject("LoadManager")->add<LoadManager>();
     load->imgLoadingbar = barBack;
@@ -46,11 +49,12 @@ void buildWarningScene(Engine& engine) {
     UIImage* overlay = shellui::fullImage(engine, "FadeOverlay", canvas, Color{1, 1, 1, 0});
     overlay->raycastTarget = false;
 
-    UIImage* popup = shellui::image(engine, "WarningPopup", canvas, {0, 0}, {760, 360}, Color{0.15f, 0.2f, 0.3f, 0.95f});
+    UIImage* popup = shellui::image(engine, "WarningPopup", canvas, {0, 0}, {760, 360}, Color::white());
+    look::dress(popup, look::Dress{{look::rgb(43, 33, 64, 0.95f), look::kPaper}, false, look::Icon::Star, 30, false});
     shellui::text(engine, "Message", &popup->gameObject(), {0, 50}, {700, 200},
                   "Look around you before you use the camera.\nStay where it is safe to play.", 30);
     auto* warning = popup->gameObject().add<WarningPopup>();
-    Button* ok = shellui::button(engine, "OK", &popup->gameObject(), {0, -120}, {200, 70}, "OK", Color{0.3f, 0.6f, 0.9f, 1});
+    Button* ok = shellui::button(engine, "OK", &popup->gameObject(), {0, -120}, {200, 70}, "OK", look::kSun.fill);
     ok->onClick.addListener([warning] { warning->OKButtonARWarning(); });
     ok->gameObject().add<BackKey>()->priority = BackKey::kDialog;
     popup->gameObject().setActive(false);

@@ -2,6 +2,9 @@
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_list_image.h"
 #include "activities/word_quiz_manager.h"
+#include "app/look/icons.h"
+#include "app/look/shapes.h"
+#include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
@@ -36,18 +39,29 @@ void buildWordQuizScene(Engine& e) {
 
     // Portrait: the word at the top, the bubbles rising below it, the word list two slots wide.
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    quiz->goFrameWordQuiz = &image(e, "QuizFrame", ui, portrait ? Vec2{0, 400} : Vec2{-470, 170}, {300, 300},
-                                   {1, 1, 1, 0.9f})->gameObject();
+    auto* quizFrame = image(e, "QuizFrame", ui, portrait ? Vec2{0, 400} : Vec2{-470, 170}, {300, 300}, Color::white());
+    look::dress(quizFrame, look::Dress{look::kCloud, false, look::Icon::Star, 30, false});
+    quiz->goFrameWordQuiz = &quizFrame->gameObject();
     quiz->imageWordQuiz = image(e, "QuizImage", quiz->goFrameWordQuiz, {0, 0}, {260, 260}, Color::white());
-    quiz->textWordQuiz = text(e, "QuizText", quiz->goFrameWordQuiz, {0, 0}, {280, 120}, "", 56, {0.1f, 0.1f, 0.2f, 1});
+    quiz->textWordQuiz = text(e, "QuizText", quiz->goFrameWordQuiz, {0, 0}, {280, 120}, "", 56, look::kInk);
     button(e, "RepeatWordButton", quiz->goFrameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->RepeatWordSound(); });
 
     auto* bubbles = object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
     quiz->goBubbleSpawn =
         object(e, "BubbleSpawn", bubbles, {0, -330}, {portrait ? 560.0f : 800.0f, 10})->get<RectTransform>();
+    // A soap bubble: clear blue with a white rim and a shine.
+    look::ShapeStyle soap;
+    soap.fill = look::rgb(200, 235, 255, 0.8f);
+    soap.rim = look::kPaper;
+    soap.rimWidth = 5;
+    soap.radius = 75;
+    soap.lip = 0;
+    const UIPictureRef bubblePicture =
+        look::withIcon(look::roundedPicture({150, 150}, soap), look::Icon::Star, 26, look::rgb(255, 255, 255, 0.9f), {-38, 38});
     for (int i = 0; i < kBubblePool; ++i) {
-        auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, {0.8f, 0.95f, 1, 0.85f});
+        auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, Color::white());
+        b->sprite = bubblePicture;
         auto* bubble = b->gameObject().add<WordQuizBubble>();
         bubble->fLimiteYPos = 360;
         bubble->swingAnim = b->gameObject().add<ImageSwingPosition>();
@@ -61,8 +75,12 @@ void buildWordQuizScene(Engine& e) {
         quiz->wordQuizBubbles.push_back(bubble);
     }
 
-    auto heartPicture = flatPicture("heart_empty", {1, 1, 1, 0.4f});
-    quiz->spriteFullHeart = flatPicture("heart_full", {0.95f, 0.2f, 0.3f, 1});
+    auto heartPicture = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
+                                       look::Icon::Heart, 34, look::rgb(255, 255, 255, 0.75f));
+    heartPicture->name = "heart_empty";
+    quiz->spriteFullHeart = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
+                                           look::Icon::Heart, 34, look::rgb(235, 50, 80));
+    quiz->spriteFullHeart->name = "heart_full";
     for (int s = 0; s < 4; ++s) {
         HeartData set;
         for (int h = 0; h < kHeartsPerSet; ++h) {
@@ -79,8 +97,9 @@ void buildWordQuizScene(Engine& e) {
 
     quiz->goWordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
                                      [quiz] { quiz->BTNFUNC_WordListShow(); })->gameObject();
-    quiz->goWordListFrame = &image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620},
-                                   {0.1f, 0.1f, 0.2f, 0.9f})->gameObject();
+    auto* listFrame = image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
+    look::dress(listFrame, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
+    quiz->goWordListFrame = &listFrame->gameObject();
     const Vec2 listPrev = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, listNext = {-listPrev.x, listPrev.y};
     quiz->goWordListPrev = &button(e, "WordListPrev", quiz->goWordListFrame, listPrev, {80, 80}, "<",
                                    {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListPrev(); })->gameObject();
@@ -103,6 +122,7 @@ void buildWordQuizScene(Engine& e) {
     quiz->goWordListFrame->setActive(false);
 
     activityHomeButton(e, ui, {0, 0});
+    look::dressButtons(ui);
 
     quiz->audioSourceWord = root->add<AudioPlayer>();
     quiz->audioSourceWord->playOnAwake = false;
