@@ -59,8 +59,14 @@ void buildReadingScene(Engine& e) {
     frame->raycastTarget = false;
     auto* textObj = e.createObject("TextReading", &frame->gameObject());
     textObj->add<RectTransform>()->stretch();
+    // The word button is placed from a fixed width table, 15 units left of the centred line: the
+    // text is authored to match it. At 22 units the font's widths follow the table; the box sits
+    // 17 units left (the table's 15 and the font's own side bearings).
+    constexpr int kReadingFontSize = 22;
+    textObj->transform.localPosition.x = -17;
     rm->textReading = textObj->add<UIText>();
-    rm->textReading->fontSize = 28;
+    rm->textReading->fontSize = kReadingFontSize;
+
     rm->textReading->alignment = TextAnchor::MiddleCenter;
     rm->textReading->color = look::kInk;
     rm->textReading->raycastTarget = false;
