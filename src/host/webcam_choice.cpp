@@ -54,6 +54,15 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
         devices.add({"Webcam (" + choice + ")", false}, [index] { return std::make_unique<WebcamDevice>(index); });
         return true;
     }
+    if (choice.rfind("/dev/video", 0) == 0) {
+        // A webcam by its device node, as a machine with several lists them; asked now as a number is.
+        cv::VideoCapture probe(choice, cv::CAP_V4L2);
+        if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
+        probe.release();
+        devices.add({"Webcam (" + choice + ")", false},
+                    [choice] { return std::make_unique<WebcamDevice>(choice, cv::CAP_V4L2); });
+        return true;
+    }
     std::error_code ec;
     if (std::filesystem::exists(choice, ec)) {
         addFileCamera(devices, std::filesystem::path(choice).filename().string(), choice, true);

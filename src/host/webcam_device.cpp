@@ -21,7 +21,8 @@ WebcamDevice::~WebcamDevice() { close(); }
 
 bool WebcamDevice::open(const FrameRequest& request) {
     close();
-    if (!capture_.open(index_, cv::CAP_V4L2) || !capture_.isOpened()) return false;
+    const bool opened = source_.empty() ? capture_.open(index_, cv::CAP_V4L2) : capture_.open(source_, api_);
+    if (!opened || !capture_.isOpened()) return false;
     capture_.set(cv::CAP_PROP_FRAME_WIDTH, request.width);
     capture_.set(cv::CAP_PROP_FRAME_HEIGHT, request.height);
     capture_.set(cv::CAP_PROP_FPS, request.fps);

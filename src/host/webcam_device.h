@@ -16,6 +16,9 @@ namespace pl {
 class WebcamDevice : public FrameDevice {
 public:
     explicit WebcamDevice(int index) : index_(index) {}
+    // A capture opened by name: a device path ("/dev/video2") with V4L2, or anything else the
+    // capture API opens (an image sequence "dir/view%03d.png" with cv::CAP_IMAGES).
+    WebcamDevice(std::string source, int api) : index_(-1), source_(std::move(source)), api_(api) {}
     ~WebcamDevice() override;
 
     bool open(const FrameRequest& request) override;
@@ -26,6 +29,8 @@ private:
     void grabLoop();
 
     int index_;
+    std::string source_;
+    int api_ = cv::CAP_V4L2;
     cv::VideoCapture capture_;
     std::thread grabber_;
     std::mutex mutex_;

@@ -1,0 +1,404 @@
+// Recognition the way a child uses it: every unit card, camera card and reading page of the demo
+// pack shown to the realistic camera ("webcam" look) in seeded views, searched with the card
+// viewer's rule and the reading finder's rule; then the time to unlock, through the real card
+// viewer on the engine clock (60 fps screen, 30 fps camera), for a card held still. Prints the
+// tables, then times one realistic frame.
+//
+//   bench_recognition_realism [--views=N] [--threads=N] [--unlock-cards=N] [--swapped-grey]
+//                             [--write-frames=DIR] [benchmark flags]
+//
+// --swapped-grey trains as the app did before the trained grey was fixed (the reference's blue
+// weighed as red), for the before-and-after table. --write-frames writes the frames of unit 1's
+// card in every view as PNG files, to film with `pagelens play --camera DIR`.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/scenes/mainmenu_scenes.h"
+#include "arscenes/camera_scene.h"
+#include "arscenes/webcam_ar.h"
+#include "content/asset_paths.h"
+#include "content/content_pack.h"
+#include "content/database_step_level.h"
+#include "content/database_unit_level.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/devices/camera_devices.h"
+#include "platform/devices/card_views.h"
+#include "platform/media/matrix_bridge.h"
+#include "platform/ui/canvas.h"
+#include "recognition/pattern_detector.h"
+#include "shell/data_control_manager.h"
+
+namespace {
+
+struct Options {
+    int views = 12;
+    int threads = 4;
+    int unlockCards = 30;
+    bool swappedGrey = false;
+    std::string writeFrames;
+} options;
+
+constexpr float kFalseFoundPixels = 10;
+
+enum Kind { UnitCard, CameraCard, ReadingPage, kKinds };
+const char* const kKindNames[] = {"unit cards", "camera cards", "reading pages"};
+
+struct Card {
+    Kind kind;
+    std::string name;
+    cv::Mat rgba;          // as the camera films it
+    cv::Mat prepared;      // the reference as the scenes train it
+    int unitGroup = -1;    // reading pages: index of their unit's six pages
+    int indexInUnit = -1;
+};
+
+struct Pack {
+    std::vector<Card> cards;
+    std::vector<std::vector<int>> unitPages;  // card indices of each unit's reading pages
+    std::vector<pl::PictureRef> stepCards[3];
+};
+
+void addCard(Pack& pack, Kind kind, const std::string& name, const pl::PictureRef& picture) {
+    if (!picture) return;
+    Card c{kind, name, {}, {}};
+    cv::Mat m;
+    pl::pictureToMat(*picture, m);
+    if (m.channels() == 3)
+        cv::cvtColor(m, c.rgba, cv::COLOR_RGB2RGBA);
+    else
+        c.rgba = m;
+    pl::prepareReferenceMat(*picture, c.prepared);
+    pack.cards.push_back(std::move(c));
+}
+
+bool loadPack(Pack& pack) {
+    const std::string dir = pl::demoPackDir();
+    if (dir.empty()) return false;
+    pl::Engine engine;
+    pl::AssetLoader loader(dir);
+    for (int step = 1; step <= 3; ++step) {
+        auto* rec = pl::createStepLevel(engine, loader, step);
+        if (!rec) return false;
+        pack.stepCards[step - 1] = rec->cardImages;
+        for (size_t u = 0; u < rec->cardImages.size(); ++u)
+            addCard(pack, UnitCard, "S" + std::to_string(step) + "U" + std::to_string(u + 1) + " card", rec->cardImages[u]);
+        for (size_t i = 0; i < rec->cameraUnlockImages.size(); ++i)
+            addCard(pack, CameraCard, "S" + std::to_string(step) + " camera " + std::to_string(i + 1),
+                    rec->cameraUnlockImages[i]);
+        for (int unit = 1; unit <= 10; ++unit) {
+            auto* u = pl::createUnitLevel(engine, loader, step, unit);
+            if (!u) continue;
+            std::vector<int> group;
+            for (size_t p = 0; p < u->tex2DReadingPatterns.size(); ++p) {
+                addCard(pack, ReadingPage, "S" + std::to_string(step) + "U" + std::to_string(unit) + " page " +
+                                               std::to_string(p + 1), u->tex2DReadingPatterns[p]);
+                pack.cards.back().unitGroup = int(pack.unitPages.size());
+                pack.cards.back().indexInUnit = int(p);
+                group.push_back(int(pack.cards.size()) - 1);
+            }
+            pack.unitPages.push_back(group);
+        }
+    }
+    return !pack.cards.empty();
+}
+
+// The grey the trainer made before it was fixed: blue weighed as red.
+void swapGrey(pl::PatternDetector& detector, const cv::Mat& prepared, pl::Pattern& p) {
+    cv::cvtColor(prepared, p.grayImg, cv::COLOR_RGB2GRAY);
+    detector.extractFeatures(p.grayImg, p.keypoints, p.descriptors);
+}
+
+void build(pl::PatternDetector& detector, const cv::Mat& prepared, pl::Pattern& p) {
+    detector.buildPatternFromImage(prepared, p);
+    if (options.swappedGrey) swapGrey(detector, prepared, p);
+}
+
+double cornerError(const std::vector<cv::Point2f>& found, const std::array<cv::Point2f, 4>& truth) {
+    double sum = 0;
+    for (size_t i = 0; i < 4; ++i) sum += cv::norm(found[i] - truth[i]);
+    return sum / 4;
+}
+
+struct Tally {
+    long frames = 0;
+    long found20 = 0, found8 = 0, false20 = 0, false8 = 0;
+    double error20 = 0;  // sum over the true hits with minimum 20
+    long readingFrames = 0, readingRight = 0, readingWrong = 0, readingFalse = 0;
+    void add(const Tally& o) {
+        frames += o.frames, found20 += o.found20, found8 += o.found8, false20 += o.false20, false8 += o.false8;
+        error20 += o.error20;
+        readingFrames += o.readingFrames, readingRight += o.readingRight, readingWrong += o.readingWrong;
+        readingFalse += o.readingFalse;
+    }
+};
+
+// One card in every view: the card viewer's rule at minimum 20 and 8 and, for a reading page,
+// the reading finder's rule over its unit's six pages.
+Tally measureCard(const Pack& pack, int index) {
+    const Card& card = pack.cards[size_t(index)];
+    pl::CardViews views({640, 480}, pl::mixSeed(2024, std::uint64_t(index)));
+    pl::PatternDetector viewer(nullptr, nullptr, nullptr, true, true);
+    pl::Pattern pattern;
+    build(viewer, card.prepared, pattern);
+    viewer.train(pattern);
+
+    pl::PatternDetector reading(nullptr, nullptr, nullptr, true, false);
+    std::vector<pl::Pattern> pages;
+    if (card.kind == ReadingPage) {
+        for (int i : pack.unitPages[size_t(card.unitGroup)]) {
+            pl::Pattern p;
+            build(reading, pack.cards[size_t(i)].prepared, p);
+            p.index = int(pages.size());
+            pages.push_back(p);
+        }
+        reading.MultiPatternTrain(pages);
+    }
+
+    Tally t;
+    cv::Mat frame, grey;
+    pl::PatternTrackingInfo info;
+    for (int k = 0; k < options.views; ++k) {
+        const pl::CardView view = views.film(card.rgba, k, frame);
+        cv::cvtColor(frame, grey, cv::COLOR_RGBA2GRAY);
+        ++t.frames;
+        for (int minimum : {20, 8}) {
+            if (!viewer.findPattern(grey, info, minimum)) continue;
+            const double e = cornerError(info.points2d, view.corners);
+            const bool off = e > kFalseFoundPixels;
+            if (minimum == 20) {
+                ++t.found20;
+                t.false20 += off;
+                if (!off) t.error20 += e;
+            } else {
+                ++t.found8;
+                t.false8 += off;
+            }
+        }
+        if (card.kind == ReadingPage) {
+            ++t.readingFrames;
+            int found = -1;
+            if (reading.findMultiPattern(frame, info, found, 14)) {
+                if (found == card.indexInUnit) {
+                    ++t.readingRight;
+                    t.readingFalse += cornerError(info.points2d, view.corners) > kFalseFoundPixels;
+                } else {
+                    ++t.readingWrong;
+                }
+            }
+        }
+    }
+    return t;
+}
+
+double pct(long a, long b) { return b > 0 ? 100.0 * double(a) / double(b) : 0.0; }
+
+void printRealismTable(const Pack& pack) {
+    std::vector<Tally> perCard(pack.cards.size());
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < std::max(1, options.threads); ++w)
+        workers.emplace_back([&] {
+            for (int i; (i = next++) < int(pack.cards.size());) perCard[size_t(i)] = measureCard(pack, i);
+        });
+    for (auto& w : workers) w.join();
+
+    Tally kinds[kKinds], all;
+    for (size_t i = 0; i < pack.cards.size(); ++i) kinds[pack.cards[i].kind].add(perCard[i]), all.add(perCard[i]);
+    std::printf("Realistic camera (\"webcam\" look, 640 x 480), %d seeded views per card, %s grey\n", options.views,
+                options.swappedGrey ? "SWAPPED (before the fix)" : "true");
+    std::printf("%-14s %5s | %-21s | %-8s | %-8s | %-23s\n", "kind", "frames", "viewer min 20: found", "min 8",
+                "false %", "reading: right / wrong");
+    auto row = [](const char* name, const Tally& t) {
+        char reading[32] = "-";
+        if (t.readingFrames > 0)
+            std::snprintf(reading, sizeof reading, "%5.1f %% / %4.1f %%", pct(t.readingRight, t.readingFrames),
+                          pct(t.readingWrong, t.readingFrames));
+        const long trueHits = t.found20 - t.false20;
+        std::printf("%-14s %5ld | %5.1f %%  err %5.2f px | %5.1f %% | %4.1f/%3.1f | %s\n", name, t.frames,
+                    pct(t.found20, t.frames), trueHits > 0 ? t.error20 / double(trueHits) : 0.0, pct(t.found8, t.frames),
+                    pct(t.false20, t.frames), pct(t.false8, t.frames), reading);
+    };
+    for (int k = 0; k < kKinds; ++k) row(kKindNames[k], kinds[k]);
+    row("overall", all);
+    std::printf("(false %%: share of frames found with the corners more than %.0f px off, min 20 / min 8)\n",
+                double(kFalseFoundPixels));
+
+    // The cards that stand in the way: lowest found share with minimum 20.
+    std::vector<size_t> order(pack.cards.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return perCard[a].found20 < perCard[b].found20; });
+    std::printf("weakest: ");
+    for (size_t i = 0; i < std::min<size_t>(8, order.size()); ++i)
+        std::printf("%s %ld/%ld%s", pack.cards[order[i]].name.c_str(), perCard[order[i]].found20,
+                    perCard[order[i]].frames, i + 1 < 8 ? ", " : "\n");
+}
+
+// The card viewer as the main menu builds it, filming the realistic camera.
+struct Unlock {
+    pl::Engine engine;
+    pl::CameraDevices devices;
+    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
+    pl::WebcamAR* viewer = nullptr;
+    pl::CardViewerRig rig;
+    double doneAt = -1;
+
+    Unlock(const std::vector<pl::PictureRef>& cards, int unit, std::uint64_t seed) {
+        engine.screen.resize(1280, 720);
+        camera->seed = seed;
+        camera->usePreset("webcam");
+        camera->fps = 30;
+        pl::addVirtualCamera(devices, camera);
+        engine.provide<pl::CameraDevices>(&devices);
+        engine.createObject("DataControlManager")->add<pl::DataControlManager>()->iUnit_Selected = unit;
+        {
+            pl::Engine::BuildScope scope(engine);
+            auto* step = engine.createObject("DB_StepLevel")->add<pl::DatabaseStepLevel>();
+            step->cardImages = cards;
+        }
+        auto* canvas = engine.createObject("Canvas");
+        canvas->add<pl::Canvas>();
+        rig = pl::buildCardViewer(engine, nullptr, canvas, false);
+        viewer = rig.viewer;
+        viewer->frameSource->requestedFPS = 30;
+        viewer->progressDoneEvent.addListener([this] {
+            if (doneAt < 0) doneAt = engine.timeExact();
+        });
+    }
+
+    // Seconds from the card's appearance to the unlock event; -1 when none came by `limit`.
+    double run(const cv::Mat& card, const pl::CardPose& pose, double limit) {
+        rig.root->setActive(true);
+        if (options.swappedGrey) {
+            swapGrey(*viewer->patternDetector, viewer->pattern.frame, viewer->pattern);
+            viewer->patternDetector->train(viewer->pattern);
+        }
+        const double appear = 1.0;
+        camera->show(card, appear, 1e9, pose);
+        while (doneAt < 0 && engine.timeExact() < appear + limit) engine.frame();
+        return doneAt < 0 ? -1 : doneAt - appear;
+    }
+};
+
+void printUnlockTable(const Pack& pack) {
+    struct Held {
+        float share, tilt;
+    };
+    const Held goal{0.40f, 30};
+    const Held others[] = {{0.30f, 0}, {0.40f, 0}, {0.60f, 0}, {0.60f, 30}, {0.30f, 30}, {0.40f, 45}};
+    const double limit = 12;
+    std::vector<const Card*> unitCards;
+    for (const Card& c : pack.cards)
+        if (c.kind == UnitCard) unitCards.push_back(&c);
+    const int n = std::min<int>(options.unlockCards, int(unitCards.size()));
+
+    std::printf("\nTime to unlock: the card viewer, 60 fps screen, 30 fps realistic camera, card held still\n");
+    std::printf("(seconds from the card's appearance to the unlock event; 'none' = not within %.0f s)\n", limit);
+    auto measure = [&](const Held& h, int cards) {
+        std::vector<double> times;
+        int none = 0;
+        for (int i = 0; i < cards; ++i) {
+            const int step = i / 10, unit = i % 10 + 1;
+            Unlock u(pack.stepCards[step], unit, pl::mixSeed(77, std::uint64_t(i)));
+            pl::VirtualCamera geometry;
+            const double t = u.run(unitCards[size_t(i)]->rgba, pl::heldPose(geometry, h.share, h.tilt, {640, 480}), limit);
+            if (t < 0)
+                ++none;
+            else
+                times.push_back(t);
+        }
+        std::sort(times.begin(), times.end());
+        const auto at = [&](double q) { return times.empty() ? 0.0 : times[size_t(q * double(times.size() - 1))]; };
+        int within3 = 0;
+        for (double t : times) within3 += t <= 3.0;
+        std::printf("width %2.0f %%, tilt %2.0f deg: %2d cards  ", h.share * 100, h.tilt, cards);
+        if (times.empty())
+            std::printf("none unlocked\n");
+        else
+            std::printf("median %5.2f s  90th %5.2f s  max %5.2f s  <= 3 s: %2d  none: %d\n", at(0.5), at(0.9),
+                        times.back(), within3, none);
+    };
+    measure(goal, n);
+    for (const Held& h : others) measure(h, std::min(n, 10));
+}
+
+void writeFrames(const Pack& pack) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.writeFrames, ec);
+    const Card& card = pack.cards.front();
+    pl::CardViews views({640, 480}, pl::mixSeed(2024, 0));
+    cv::Mat frame, bgr;
+    char name[64];
+    for (int k = 0; k < options.views; ++k) {
+        views.film(card.rgba, k, frame);
+        cv::cvtColor(frame, bgr, cv::COLOR_RGBA2BGR);
+        std::snprintf(name, sizeof name, "/view%03d.png", k);
+        cv::imwrite(options.writeFrames + name, bgr);
+    }
+    std::printf("wrote %d frames of %s to %s\n", options.views, card.name.c_str(), options.writeFrames.c_str());
+}
+
+void BM_RealisticFrame640x480(benchmark::State& state) {
+    pl::CardViews views;
+    cv::Mat card(300, 400, CV_8UC4);
+    cv::randu(card, cv::Scalar::all(0), cv::Scalar::all(255));
+    cv::Mat frame;
+    views.film(card, 0, frame);
+    double t = 0;
+    for (auto _ : state) {
+        views.camera().render(t, {640, 480}, frame);
+        t += 1.0 / 30;
+        benchmark::DoNotOptimize(frame.data);
+    }
+}
+BENCHMARK(BM_RealisticFrame640x480)->Unit(benchmark::kMillisecond);
+
+bool takeOption(const char* arg) {
+    auto value = [&](const char* name) -> const char* {
+        const size_t n = std::strlen(name);
+        return std::strncmp(arg, name, n) == 0 ? arg + n : nullptr;
+    };
+    if (const char* v = value("--views=")) return options.views = std::max(1, std::atoi(v)), true;
+    if (const char* v = value("--threads=")) return options.threads = std::max(1, std::atoi(v)), true;
+    if (const char* v = value("--unlock-cards=")) return options.unlockCards = std::max(0, std::atoi(v)), true;
+    if (const char* v = value("--write-frames=")) return options.writeFrames = v, true;
+    if (std::strcmp(arg, "--swapped-grey") == 0) return options.swappedGrey = true, true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i)
+        if (!takeOption(argv[i])) rest.push_back(argv[i]);
+    int restCount = int(rest.size());
+    cv::setNumThreads(1);
+    pl::Log::setStderr(false);
+    Pack pack;
+    if (!loadPack(pack)) {
+        std::fprintf(stderr, "recognition_realism: the demo pack was not found (build it first)\n");
+        return 1;
+    }
+    if (!options.writeFrames.empty()) writeFrames(pack);
+    printRealismTable(pack);
+    if (options.unlockCards > 0) printUnlockTable(pack);
+    std::printf("\n");
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
