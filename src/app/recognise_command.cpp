@@ -154,15 +154,15 @@ private:
 
 void addRecogniseCommand(CLI::App& app) {
     auto options = std::make_shared<RecogniseOptions>();
-    auto* cmd = app.add_subcommand(
-        "recognise",
-        "Search each frame for trained pattern pictures; prints one line of JSON per frame:\n"
-        "  frame, found, index (position of the found pattern with several --pattern, else -1),\n"
-        "  corners (top-left, top-right, bottom-right, bottom-left [x, y] in frame pixels), homography\n"
-        "  (9 numbers, pattern pixels to frame pixels, row by row) and pose (16, the pattern's unit square\n"
-        "  in camera axes for an ideal camera of focal length max(width, height)), those three only when\n"
-        "  found; matches and inliers of the deciding pass (the refining pass with --refine), ms.\n"
-        "  Unreadable input: one line on stderr and exit code 2.");
+    // One line in the command list; what each JSON line holds under the command's own help.
+    auto* cmd = app.add_subcommand("recognise", "Search each frame for trained pattern pictures; one line of JSON per frame");
+    cmd->footer(
+        "Each line holds frame, found, index (position of the found pattern with several --pattern, else -1),\n"
+        "corners (top-left, top-right, bottom-right, bottom-left [x, y] in frame pixels), homography\n"
+        "(9 numbers, pattern pixels to frame pixels, row by row) and pose (16, the pattern's unit square\n"
+        "in camera axes for an ideal camera of focal length max(width, height)), those three only when\n"
+        "found; matches and inliers of the deciding pass (the refining pass with --refine), ms.\n"
+        "Unreadable input: one line on stderr and exit code 2.");
     cmd->add_option("--pattern", options->patterns, "Pattern picture; repeat for several (multi-pattern search)")
         ->required()
         ->allow_extra_args(false);

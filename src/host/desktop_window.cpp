@@ -21,6 +21,9 @@ DesktopWindow::~DesktopWindow() {
 }
 
 bool DesktopWindow::open(const std::string& title) {
+    // The frame is drawn in software already: a window surface through OpenGL would only add a
+    // texture upload and, without a graphics card, a software GL pass per frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::error(std::string("no display for the window: ") + SDL_GetError());
         return false;

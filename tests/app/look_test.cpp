@@ -1,11 +1,17 @@
 // The look's pieces: the pressed state frame by frame, dressed controls, the icons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
 
+#include <opencv2/imgcodecs.hpp>
+
+#include "app/look/celebration.h"
 #include "app/look/icons.h"
+#include "app/look/photo_flash.h"
+#include "app/look/shake_off.h"
 #include "app/look/palette.h"
 #include "app/look/press_feedback.h"
 #include "app/look/shapes.h"
@@ -219,4 +225,134 @@ TEST(LabelContrastMeasure, FaintTextIsFoundClearTextPassesAndTextUnderAVeilIsLef
     all = look::measureTextContrast(s.engine);
     EXPECT_EQ(find(all, "UnderText"), -1.0f) << "under the popup's veil";
     (void)under;
+}
+
+TEST(Feedback, ACelebrationBurstsOnceWhenItsConditionTurnsTrueAndIsGoneInItsTime) {
+    LookScreen s;
+    bool open = false;
+    auto* o = s.engine.createObject("Party", s.canvas);
+    o->add<RectTransform>()->stretch();
+    auto* party = o->add<look::Celebration>();
+    party->when = [&] { return open; };
+    s.engine.runFrames(3);
+    EXPECT_EQ(party->shownPieces(), 0);
+    open = true;
+    s.engine.frame();
+    EXPECT_EQ(party->shownPieces(), party->pieces);
+    int frames = 1;
+    while (party->shownPieces() > 0) {
+        s.engine.frame();
+        ASSERT_LT(++frames, 200);
+    }
+    EXPECT_EQ(frames, 85) << "1.4 s, then gone";
+    s.engine.runFrames(10);
+    EXPECT_EQ(party->shownPieces(), 0) << "no second burst while it stays true";
+    open = false;
+    s.engine.frame();
+    open = true;
+    s.engine.frame();
+    EXPECT_EQ(party->shownPieces(), party->pieces) << "a new turn, a new burst";
+}
+
+namespace {
+
+// A bubble as the quiz has it: hidden by its own tap.
+struct HidesOnTap : Behaviour, PressHandler {
+    void OnPointerClick(const PressEvent&) override { gameObject().setActive(false); }
+};
+
+}  // namespace
+
+TEST(Feedback, AWrongBubbleShakesInItsPlaceARightOneDoesNot) {
+    LookScreen s;
+    auto* ghostObj = s.engine.createObject("Ghost", s.canvas);
+    ghostObj->add<RectTransform>()->sizeDelta = {150, 150};
+    auto* shake = ghostObj->add<look::ShakeOff>();
+    shake->image = ghostObj->add<UIImage>();
+    ghostObj->setActive(false);
+    bool right = false;
+    auto bubble = [&] {
+        auto* b = s.engine.createObject("Bubble", s.canvas);
+        b->add<RectTransform>()->sizeDelta = {150, 150};
+        b->transform.localPosition = {0, 0, 0};
+        b->add<UIImage>()->color = look::kSky;
+        b->add<HidesOnTap>();
+        auto* w = b->add<look::WrongShake>();
+        w->shake = shake;
+        w->isRight = [&](GameObject&) { return right; };
+        return b;
+    };
+    GameObject* b = bubble();
+    s.engine.frame();
+    s.events->press(kCentre);
+    EXPECT_FALSE(b->activeSelf());
+    ASSERT_TRUE(ghostObj->activeSelf()) << "the wrong bubble's look-alike";
+    EXPECT_EQ(shake->image->color, look::kSky);
+    float furthest = 0;
+    int frames = 0;
+    while (ghostObj->activeSelf()) {
+        s.engine.frame();
+        furthest = std::max(furthest, std::fabs(ghostObj->transform.localPosition.x));
+        ASSERT_LT(++frames, 60);
+    }
+    EXPECT_GT(furthest, 8.0f) << "it shakes";
+    EXPECT_EQ(frames, 25) << "0.4 s";
+
+    right = true;
+    b->setActive(true);
+    s.engine.frame();
+    s.events->press(kCentre);
+    EXPECT_FALSE(ghostObj->activeSelf()) << "a right answer does not shake";
+
+    // Let go off the bubble: no tap; when it later floats away, nothing shakes either.
+    right = false;
+    b->setActive(true);
+    s.engine.frame();
+    s.events->pressDown(kCentre);
+    s.events->pressUp({5, 5});
+    s.engine.frame();
+    b->setActive(false);
+    EXPECT_FALSE(ghostObj->activeSelf());
+}
+
+TEST(Feedback, ASavedPhotoFlashesAndShowsSmallInTheCorner) {
+    LookScreen s;
+    const std::string file = testing::TempDir() + "look_photo.png";
+    cv::imwrite(file, cv::Mat(90, 160, CV_8UC3, cv::Scalar(0, 0, 255)));  // red
+    auto* flashObj = s.engine.createObject("Flash", s.canvas);
+    flashObj->add<RectTransform>()->stretch();
+    auto* flash = flashObj->add<UIImage>();
+    auto* thumbObj = s.engine.createObject("Thumb", s.canvas);
+    thumbObj->add<RectTransform>()->sizeDelta = {280, 170};
+    auto* thumb = thumbObj->add<UIImage>();
+    std::string last;
+    auto* o = s.engine.createObject("Camera");
+    auto* shot = o->add<look::PhotoFlash>();
+    shot->flash = flash;
+    shot->thumbnail = thumb;
+    shot->lastPhoto = [&] { return last; };
+    s.engine.runFrames(3);
+    EXPECT_FALSE(flashObj->activeSelf());
+    EXPECT_FALSE(thumbObj->activeSelf());
+
+    last = file;
+    s.engine.frame();
+    ASSERT_TRUE(flashObj->activeSelf());
+    float alpha = flash->color.a;
+    EXPECT_GT(alpha, 0.8f);
+    int frames = 0;
+    while (flashObj->activeSelf()) {
+        s.engine.frame();
+        if (flashObj->activeSelf()) EXPECT_LT(flash->color.a, alpha);
+        alpha = flash->color.a;
+        ASSERT_LT(++frames, 60);
+    }
+    EXPECT_EQ(frames, 18) << "0.3 s of flash";
+    ASSERT_TRUE(thumbObj->activeSelf()) << "then the photo";
+    ASSERT_TRUE(thumb->sprite);
+    const Color mid = thumb->sprite->picture->getPixel(140, 85);
+    EXPECT_GT(mid.r, 0.9f);
+    EXPECT_LT(mid.g, 0.1f);
+    s.engine.runFrames(9 + 150 + 2);
+    EXPECT_FALSE(thumbObj->activeSelf()) << "gone after 2.5 s";
 }

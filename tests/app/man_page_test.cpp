@@ -72,3 +72,12 @@ TEST(ManPage, NamesEveryCommandAndOptionTheProgramHas) {
 }
 
 }  // namespace
+
+TEST(CommandList, DescribesEachCommandInOneLine) {
+    CLI::App app;
+    pagelens::addCommands(app);
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        EXPECT_EQ(sub->get_description().find('\n'), std::string::npos) << sub->get_name();
+        EXPECT_LE(sub->get_description().size(), 90u) << sub->get_name();
+    }
+}

@@ -204,6 +204,7 @@ bool DemoRun::unlockUnit(std::string& detail) {
         detail = "the scan did not complete";
         return false;
     }
+    wait(0.35);  // the stars of the celebration on their way
     screen("unlock_popup");
     if (!tap("PopupOK", detail)) return false;
     wait(0.8);
@@ -437,6 +438,8 @@ bool DemoRun::takePhoto(std::string& detail) {
     if (!tap("ShutterButton", detail)) return false;
     wait(0.2);
     const std::string photo = camera->lastPhotoFile();
+    wait(0.5);
+    screen("photo_saved");
     std::error_code ec;
     if (photo.empty() || !fs::is_regular_file(photo) ||
         !fs::copy_file(photo, fs::path(options_.outDir) / "photo.png", fs::copy_options::overwrite_existing, ec)) {

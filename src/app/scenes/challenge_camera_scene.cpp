@@ -1,6 +1,7 @@
 #include "activities/activity_ui.h"
 #include "activities/challenge_camera_manager.h"
 #include "app/look/icons.h"
+#include "app/look/photo_flash.h"
 #include "app/look/palette.h"
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
@@ -228,7 +229,22 @@ void buildChallengeCameraScene(Engine& e) {
     cm->goLoading->add<UIImage>()->color = Color::black();
     text(e, "LoadingText", cm->goLoading, {0, 0}, {600, 100}, "Loading", 48);
     cm->goLoading->setActive(false);
+    // The photo's flash, then the photo small in the corner.
+    auto* flashObj = fullObject(e, "PhotoFlash", ui);
+    auto* flash = flashObj->add<UIImage>();
+    flash->raycastTarget = false;
+    auto* thumbObj = object(e, "PhotoThumbnail", ui, {170, 130}, {280, 170});
+    thumbObj->get<RectTransform>()->anchorMin = thumbObj->get<RectTransform>()->anchorMax = {0, 0};
+    auto* thumb = thumbObj->add<UIImage>();
+    thumb->raycastTarget = false;
+    auto* shot = root->add<look::PhotoFlash>();
+    shot->flash = flash;
+    shot->thumbnail = thumb;
+    shot->lastPhoto = [cm] { return cm->lastPhotoFile(); };
     look::dressButtons(ui);
+    for (const char* name : {"SwitchButton", "MusicButton", "ItemToggle", "UnlockCancel", "PopupOK", "ItemSlot0",
+                             "ItemSlot1", "ItemSlot2", "ItemSlot3"})
+        if (GameObject* o = e.find(name, true); o && o->get<Button>()) look::addClick(o->get<Button>());
 }
 
 }  // namespace pl

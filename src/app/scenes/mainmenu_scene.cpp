@@ -5,6 +5,7 @@
 
 #include "app/look/backdrop.h"
 #include "app/look/card_picture.h"
+#include "app/look/celebration.h"
 #include "app/look/palette.h"
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
@@ -203,7 +204,9 @@ void buildMainmenu(Engine& e) {
     stepCaption->image = m->imageStepChangeButton;
     stepCaption->text = shellui::text(e, "Label", stepImage, {0, 3}, {260, 84}, "", 40, look::kInk);
     for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->spriteSteps[s - 1], "Step " + std::to_string(s));
-    stepImage->add<Button>()->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
+    auto* stepToggle = stepImage->add<Button>();
+    stepToggle->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
+    look::addClick(stepToggle);
     look::addPressFeedback(stepImage);
     auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, headerY}, {120, 90}, look::kCloud.fill, "<");
     prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
@@ -294,6 +297,12 @@ void buildMainmenu(Engine& e) {
             m->BTNFUNC_BackUnitSelectMenu();
     });
     m->goPopup->setActive(false);
+    // Stars and the "correct" sound when the unit opens.
+    auto* party = fullScreen(e, "UnlockCelebration", canvasObj)->add<look::Celebration>();
+    party->from = {0, 95};
+    party->when = [m] {
+        return m->goPopup->activeInHierarchy() && m->imagePopupText->sprite == m->spriteUnlockUnitText;
+    };
     // Esc on the units asks before the app closes.
     auto* quit = fullScreen(e, "QuitDialog", canvasObj);
     image(quit, look::rgb(43, 33, 64, 0.45f));
@@ -310,7 +319,6 @@ void buildMainmenu(Engine& e) {
     askQuit->priority = 0;
     askQuit->onBack.addListener([quit] { quit->setActive(true); });
     look::dressButtons(canvasObj);
-
 
     m->goLoadingView = fullScreen(e, "LoadingView", canvasObj);
     image(m->goLoadingView, {0, 0, 0, 1});

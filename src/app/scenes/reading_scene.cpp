@@ -104,6 +104,7 @@ void buildReadingScene(Engine& e) {
     });
     activityHomeButton(e, ui, {1, 0});
     look::dressButtons(ui);
+    for (GameObject* o : {card->goPrev, card->goNext}) look::addClick(o->get<Button>());
     card->audiosourceWordReading = player(e, "WordAudio", root);
     card->HideWord();
 

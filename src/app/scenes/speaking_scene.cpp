@@ -75,6 +75,7 @@ void buildSpeakingScene(Engine& e) {
 
     activityHomeButton(e, ui, {1, 1});
     look::dressButtons(ui);
+    for (GameObject* o : {sm->goPrevButton, sm->goNextButton}) look::addClick(o->get<Button>());
 
     sm->audioSourceReading = player(e, "ReadingAudio", root);
     sm->audioSourceRecord = player(e, "RecordAudio", root);

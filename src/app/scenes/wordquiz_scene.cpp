@@ -2,7 +2,9 @@
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_list_image.h"
 #include "activities/word_quiz_manager.h"
+#include "app/look/celebration.h"
 #include "app/look/icons.h"
+#include "app/look/shake_off.h"
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
@@ -59,6 +61,16 @@ void buildWordQuizScene(Engine& e) {
     soap.lip = 0;
     const UIPictureRef bubblePicture =
         look::withIcon(look::roundedPicture({150, 150}, soap), look::Icon::Star, 26, look::rgb(255, 255, 255, 0.9f), {-38, 38});
+    // The look-alike that shakes in a wrong bubble's place.
+    auto* ghost = image(e, "WrongBubble", bubbles, {0, 0}, {150, 150}, Color::white());
+    ghost->raycastTarget = false;
+    auto* shake = ghost->gameObject().add<look::ShakeOff>();
+    shake->image = ghost;
+    shake->inner = image(e, "Picture", &ghost->gameObject(), {0, 0}, {110, 110}, Color::white());
+    shake->inner->raycastTarget = false;
+    shake->text = text(e, "Word", &ghost->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
+    shake->text->gameObject().add<UIOutline>()->effectDistance = {2, -2};
+    ghost->gameObject().setActive(false);
     for (int i = 0; i < kBubblePool; ++i) {
         auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, Color::white());
         b->sprite = bubblePicture;
@@ -71,6 +83,11 @@ void buildWordQuizScene(Engine& e) {
         bubble->textWord = text(e, "Word", &b->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
         bubble->outline = bubble->textWord->gameObject().add<UIOutline>();
         bubble->outline->effectDistance = {2, -2};
+        auto* wrong = b->gameObject().add<look::WrongShake>();
+        wrong->shake = shake;
+        wrong->isRight = [bubble](GameObject&) {
+            return WordQuizManager::instance && !bubble->word().empty() && bubble->word() == WordQuizManager::instance->quizWord();
+        };
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);
     }
@@ -122,6 +139,12 @@ void buildWordQuizScene(Engine& e) {
     quiz->goWordListFrame->setActive(false);
 
     activityHomeButton(e, ui, {0, 0});
+    // Stars and the "correct" sound when the last question is answered.
+    auto* partyObj = object(e, "QuizCelebration", ui, {0, 0}, {1280, 720});
+    auto* party = partyObj->add<look::Celebration>();
+    party->when = [quiz] {
+        return quiz->audioSourceWord && quiz->audioClipGameEnd && quiz->audioSourceWord->clip == quiz->audioClipGameEnd;
+    };
     look::dressButtons(ui);
 
     quiz->audioSourceWord = root->add<AudioPlayer>();

@@ -217,21 +217,50 @@ cv::Mat readImageFile(const std::string& file, int flags, int maxSide, std::stri
 
 namespace {
 
-// None when the file is no picture the app can use; `tooLarge` then says so with its size.
-PictureRef decodePicture(const std::string& file, std::string& tooLarge) {
-    cv::Mat m = readImageFile(file, cv::IMREAD_UNCHANGED, kMaxPictureSide, &tooLarge);
-    if (m.empty()) return nullptr;
+// A decoded file as a picture: 8 bits a channel, RGB when opaque, RGBA otherwise.
+bool toPicture(cv::Mat m, Picture& out) {
+    if (m.empty()) return false;
     if (m.depth() != CV_8U) m.convertTo(m, CV_8U, m.depth() == CV_16U ? 1.0 / 257 : 1.0);
     cv::Mat rgba;
     switch (m.channels()) {
         case 1: cv::cvtColor(m, rgba, cv::COLOR_GRAY2RGBA); break;
         case 3: cv::cvtColor(m, rgba, cv::COLOR_BGR2RGB); break;  // opaque: a quarter less memory
         case 4: cv::cvtColor(m, rgba, cv::COLOR_BGRA2RGBA); break;
-        default: return nullptr;
+        default: return false;
     }
+    matToPicture(rgba, out);
+    return true;
+}
+
+// None when the file is no picture the app can use; `tooLarge` then says so with its size.
+PictureRef decodePicture(const std::string& file, std::string& tooLarge) {
     auto pic = std::make_shared<Picture>();
-    matToPicture(rgba, *pic);
+    if (!toPicture(readImageFile(file, cv::IMREAD_UNCHANGED, kMaxPictureSide, &tooLarge), *pic)) return nullptr;
     return pic;
+}
+
+// A pack picture's file bytes, already read and checked once, decoded again when wanted.
+class FileBytes : public PictureSource {
+public:
+    explicit FileBytes(std::vector<uchar> bytes) : bytes_(std::move(bytes)) {}
+    bool decode(Picture& out) const override {
+        try {
+            return toPicture(cv::imdecode(bytes_, cv::IMREAD_UNCHANGED), out);
+        } catch (const cv::Exception&) {
+            return false;
+        }
+    }
+
+private:
+    std::vector<uchar> bytes_;
+};
+
+std::optional<std::vector<uchar>> fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uchar> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -256,6 +285,8 @@ PictureRef AssetLoader::loadPicture(const std::string& assetPath) {
         return nullptr;
     }
     pic->name = assetName(assetPath);
+    // Most pictures of a course wait unseen; they keep only their file's bytes until shown.
+    if (auto bytes = fileBytes(*file)) pic->keepCompressed(std::make_shared<FileBytes>(std::move(*bytes)));
     pictures_[assetPath] = pic;
     return pic;
 }

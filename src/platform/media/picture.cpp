@@ -1,6 +1,9 @@
 #include "platform/media/picture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_set>
 #include <cmath>
 
 namespace pl {
@@ -10,9 +13,132 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(c * 255.0f));
 }
 
+// The compressed-kept pictures whose pixels are decoded now, and what they weigh together.
+struct DecodedPictures {
+    std::mutex mutex;
+    size_t budget = size_t(48) << 20;
+    size_t bytes = 0;
+    std::atomic<std::uint64_t> clock{0};
+    std::unordered_set<const Picture*> resident;
+
+    static DecodedPictures& get() {
+        static DecodedPictures d;
+        return d;
+    }
+
+    // Drops the least recently used until the budget holds, never `keep` (being decoded now).
+    void trim(const Picture* keep) {
+        while (bytes > budget && resident.size() > 1) {
+            const Picture* oldest = nullptr;
+            for (const Picture* p : resident)
+                if (p != keep && (!oldest || p->lastUse_ < oldest->lastUse_)) oldest = p;
+            if (!oldest) return;
+            forget(oldest);
+        }
+    }
+    void forget(const Picture* p) {
+        if (!resident.erase(p)) return;
+        bytes -= p->data_.size();
+        std::vector<std::uint8_t>().swap(p->data_);
+    }
+};
+
 Picture::Picture(int width, int height, PictureFormat format) { reinitialize(width, height, format); }
 
+Picture::Picture(const Picture& other)
+    : name(other.name),
+      width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      version_(other.version_) {
+    if (other.source_) other.use();
+    data_ = other.data_;
+}
+
+Picture& Picture::operator=(const Picture& other) {
+    if (this == &other) return *this;
+    Picture copy(other);
+    *this = std::move(copy);
+    return *this;
+}
+
+Picture::Picture(Picture&& other) noexcept : Picture() { *this = std::move(other); }
+
+Picture& Picture::operator=(Picture&& other) noexcept {
+    if (this == &other) return *this;
+    drop();
+    other.drop();
+    name = std::move(other.name);
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    version_ = other.version_;
+    data_ = std::move(other.data_);
+    source_ = std::move(other.source_);
+    other.data_.clear();
+    other.width_ = other.height_ = 0;
+    return *this;
+}
+
+Picture::~Picture() { drop(); }
+
+void Picture::drop() const {
+    if (!source_) return;
+    DecodedPictures& d = DecodedPictures::get();
+    std::lock_guard lock(d.mutex);
+    d.forget(this);
+}
+
+void Picture::keepCompressed(std::shared_ptr<const PictureSource> source) {
+    drop();
+    source_ = std::move(source);
+    std::vector<std::uint8_t>().swap(data_);
+}
+
+void Picture::use() const {
+    DecodedPictures& d = DecodedPictures::get();
+    lastUse_ = d.clock.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (!data_.empty() || empty()) return;
+    Picture fresh;
+    const bool made = source_->decode(fresh) && fresh.width_ == width_ && fresh.height_ == height_ &&
+                      fresh.format_ == format_ && !fresh.source_;
+    std::lock_guard lock(d.mutex);
+    if (made)
+        data_.swap(fresh.data_);
+    else
+        data_.assign(byteSize(), 0);  // the file changed under us: a blank picture, never a crash
+    d.resident.insert(this);
+    d.bytes += data_.size();
+    d.trim(this);
+}
+
+void Picture::own() {
+    use();
+    DecodedPictures& d = DecodedPictures::get();
+    {
+        std::lock_guard lock(d.mutex);
+        if (d.resident.erase(this)) d.bytes -= data_.size();
+    }
+    source_.reset();
+}
+
+size_t Picture::setDecodedBudget(size_t bytes) {
+    DecodedPictures& d = DecodedPictures::get();
+    std::lock_guard lock(d.mutex);
+    const size_t before = d.budget;
+    d.budget = bytes;
+    d.trim(nullptr);
+    return before;
+}
+
+size_t Picture::decodedBytes() {
+    DecodedPictures& d = DecodedPictures::get();
+    std::lock_guard lock(d.mutex);
+    return d.bytes;
+}
+
 void Picture::reinitialize(int width, int height, PictureFormat format) {
+    if (source_) own();
     width = std::max(0, width);
     height = std::max(0, height);
     if (width == width_ && height == height_ && format == format_ && !data_.empty()) return;

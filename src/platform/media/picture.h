@@ -12,12 +12,38 @@ namespace pl {
 
 enum class PictureFormat { RGBA32, RGB24 };
 
+class Picture;
+
+// Where a picture's pixels can be made again from (a file's compressed bytes).
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    // A fresh picture of the same pixels; false when they cannot be made.
+    virtual bool decode(Picture& out) const = 0;
+};
+
 class Picture {
 public:
     std::string name;  // the asset name
 
     Picture() = default;
     Picture(int width, int height, PictureFormat format = PictureFormat::RGBA32);
+    // A copy owns its pixels, whatever the original kept.
+    Picture(const Picture& other);
+    Picture& operator=(const Picture& other);
+    Picture(Picture&& other) noexcept;
+    Picture& operator=(Picture&& other) noexcept;
+    ~Picture();
+
+    // Keeps only `source` until the pixels are wanted; they are then decoded, and while nobody
+    // changes them they may be dropped again when the decoded pictures together pass the
+    // budget, least recently used first. Any change makes the pixels the picture's own.
+    void keepCompressed(std::shared_ptr<const PictureSource> source);
+    bool compressed() const { return source_ != nullptr; }
+    bool decodedNow() const { return !data_.empty(); }
+    // Bytes of decoded compressed-kept pictures allowed at once; returns the budget before.
+    static size_t setDecodedBudget(size_t bytes);
+    static size_t decodedBytes();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -28,12 +54,18 @@ public:
     void reinitialize(int width, int height, PictureFormat format = PictureFormat::RGBA32);
 
     // Row 0 is the bottom row.
-    std::uint8_t* row(int y) { return data_.data() + static_cast<size_t>(y) * stride(); }
-    const std::uint8_t* row(int y) const { return data_.data() + static_cast<size_t>(y) * stride(); }
+    std::uint8_t* row(int y) { return data() + static_cast<size_t>(y) * stride(); }
+    const std::uint8_t* row(int y) const { return data() + static_cast<size_t>(y) * stride(); }
     size_t stride() const { return static_cast<size_t>(width_) * channels(); }
-    std::uint8_t* data() { return data_.data(); }
-    const std::uint8_t* data() const { return data_.data(); }
-    size_t byteSize() const { return data_.size(); }
+    std::uint8_t* data() {
+        if (source_) own();
+        return data_.data();
+    }
+    const std::uint8_t* data() const {
+        if (source_) use();
+        return data_.data();
+    }
+    size_t byteSize() const { return static_cast<size_t>(height_) * stride(); }
 
     Color getPixel(int x, int y) const;
     void setPixel(int x, int y, Color c);
@@ -50,9 +82,17 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
+    void use() const;  // decoded, and marked as just used
+    void own();        // decoded, and no longer droppable
+    void drop() const;
+    friend struct DecodedPictures;
+
     int width_ = 0, height_ = 0;
     PictureFormat format_ = PictureFormat::RGBA32;
-    std::vector<std::uint8_t> data_;
+    // Empty while a compressed-kept picture is not decoded.
+    mutable std::vector<std::uint8_t> data_;
+    std::shared_ptr<const PictureSource> source_;
+    mutable std::uint64_t lastUse_ = 0;
     std::uint64_t version_ = 0;
 };
 
