@@ -364,7 +364,7 @@ void printUnlockTable(const Pack& pack) {
 // What the adaptive minimum asks at the goal's pose: after a few hits the card viewer wants more
 // than 50 first-pass matches, after misses more than 8.
 void printGoalPoseMatches(const Pack& pack) {
-    const int draws = options.views;
+    const int draws = options.views > 0 ? options.views : 6;
     std::vector<int> counts;
     std::vector<std::pair<double, std::string>> perCard;
     pl::VirtualCamera geometry;
@@ -438,7 +438,8 @@ bool takeOption(const char* arg) {
         const size_t n = std::strlen(name);
         return std::strncmp(arg, name, n) == 0 ? arg + n : nullptr;
     };
-    if (const char* v = value("--views=")) return options.views = std::max(1, std::atoi(v)), true;
+    // 0 skips the per-frame table.
+    if (const char* v = value("--views=")) return options.views = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--threads=")) return options.threads = std::max(1, std::atoi(v)), true;
     if (const char* v = value("--unlock-cards=")) return options.unlockCards = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--write-frames=")) return options.writeFrames = v, true;
