@@ -25,15 +25,27 @@ void push(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
+// A 320 x 200 screen in a window of the dummy video driver.
+struct SmallScreen {
+    Engine engine;
+    SmallScreen() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine.screen.resize(320, 200);
+    }
+};
+struct WindowRig : SmallScreen {
+    FrameRenderer renderer{engine};
+    EventSystem events{engine};
+    DesktopWindow window{engine, renderer, events};
+};
+
 }  // namespace
 
 TEST(DesktopWindow, ShowsTheRenderedPixelsAndTurnsMouseAndEscIntoUIInput) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Engine engine;
-    engine.screen.resize(320, 200);
-    FrameRenderer renderer(engine);
-    EventSystem events(engine);
-    DesktopWindow window(engine, renderer, events);
+    WindowRig rig;
+    Engine& engine = rig.engine;
+    FrameRenderer& renderer = rig.renderer;
+    DesktopWindow& window = rig.window;
     ASSERT_TRUE(window.open("test"));
     int w = 0, h = 0;
     SDL_GetWindowSize(window.window(), &w, &h);
@@ -48,7 +60,7 @@ TEST(DesktopWindow, ShowsTheRenderedPixelsAndTurnsMouseAndEscIntoUIInput) {
     int clicks = 0;
     b->add<Button>()->onClick.addListener([&] { ++clicks; });
     int backs = 0;
-    events.onBack.addListener([&] { ++backs; });
+    rig.events.onBack.addListener([&] { ++backs; });
 
     push(SDL_MOUSEBUTTONDOWN, 160, 100);
     push(SDL_MOUSEBUTTONUP, 161, 101);
@@ -96,12 +108,9 @@ struct Band : WindowOverlay {
 }  // namespace
 
 TEST(DesktopWindow, GrowsByItsOverlayAndStopsWhenTheAppQuits) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Engine engine;
-    engine.screen.resize(320, 200);
-    FrameRenderer renderer(engine);
-    EventSystem events(engine);
-    DesktopWindow window(engine, renderer, events);
+    WindowRig rig;
+    Engine& engine = rig.engine;
+    DesktopWindow& window = rig.window;
     ASSERT_TRUE(window.open("test"));
     Band band;
     window.setOverlay(&band);
