@@ -102,6 +102,7 @@ struct Band : WindowOverlay {
         return true;
     }
     void draw(SDL_Surface*) override {}
+    bool changedSinceDrawn() const override { return false; }
     cv::Size windowSize() const override { return {320, 200 + height}; }
 };
 
@@ -136,6 +137,14 @@ TEST(DesktopWindow, GrowsByItsOverlayAndStopsWhenTheAppQuits) {
     EXPECT_EQ(window.run(2), 2);
     EXPECT_EQ(band.taken, 1);
     EXPECT_EQ(clicks, 0);
+
+    // A frame like the one shown is not sent to the display again; a changed one is.
+    const auto sent = window.presentedFrames();
+    EXPECT_EQ(window.run(3), 3);
+    EXPECT_EQ(window.presentedFrames(), sent);
+    b->get<UIImage>()->color = {0.2f, 0.4f, 0.9f, 1};
+    EXPECT_EQ(window.run(3), 3);
+    EXPECT_EQ(window.presentedFrames(), sent + 1);
 
     engine.requestQuit();
     EXPECT_EQ(window.run(10), 0);
