@@ -1,6 +1,7 @@
 #include "app/look/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/look/press_feedback.h"
@@ -35,7 +36,8 @@ constexpr int kSmallestLabel = 20;
 bool fits(const UIText& text, Vec2 box) {
     TextImage image;
     if (!layoutText(text, nullptr, 1, box.x, box.y, image)) return true;
-    return image.width <= box.x + 0.5f && image.height <= box.y + 0.5f;
+    // The image is the box, rounded up, unless the text runs past it.
+    return image.width <= std::ceil(box.x) && image.height <= std::ceil(box.y);
 }
 
 Vec2 sizeOf(GameObject& o) {
