@@ -5,6 +5,7 @@
 
 #include "app/command_list.h"
 #include "app/commands.h"
+#include "app/pack_recognition.h"
 #include "content/course_table.h"
 #include "content/pack_check.h"
 #include "content/pack_maker.h"
@@ -15,8 +16,25 @@ namespace pagelens {
 
 namespace {
 
+struct CheckOptions {
+    bool recognition = true, strict = false;
+    int views = 24;
+};
+
+// Every card's score, then the lines worth acting on; how many of them count as problems.
+size_t printRecognition(const std::string& dir, const CheckOptions& o) {
+    const auto prediction = predictRecognition(dir, o.views, 4);
+    for (auto& c : prediction.cards)
+        std::printf("recognition: %s %s: %d (%d of %d views, %s)\n", c.where.c_str(), pl::Log::quoted(c.asset).c_str(), c.score,
+                    c.found, c.views, c.rule.c_str());
+    for (auto& w : prediction.warnings) std::printf("%s%s\n", o.strict ? "" : "warning: ", w.c_str());
+    std::printf("recognition: %zu cards and pages, %zu warnings, %.1f s\n", prediction.cards.size(),
+                prediction.warnings.size(), prediction.seconds);
+    return o.strict ? prediction.warnings.size() : 0;
+}
+
 // Prints the check's lines; the exit code: 0 clean, 1 problems, 2 no pack at all.
-int printCheck(const std::string& dir) {
+int printCheck(const std::string& dir, const CheckOptions& o = {}) {
     pl::Log::setStderr(false);
     auto report = pl::checkPack(dir);
     pl::Log::setStderr(true);
@@ -25,8 +43,9 @@ int printCheck(const std::string& dir) {
         return 2;
     }
     for (auto& line : report.problems) std::printf("%s\n", line.c_str());
-    std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size());
-    return report.problems.empty() ? 0 : 1;
+    const size_t more = o.recognition ? printRecognition(dir, o) : 0;
+    std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size() + more);
+    return report.problems.empty() && more == 0 ? 0 : 1;
 }
 
 int runNew(const std::string& dir, const std::string& table) {
@@ -54,7 +73,9 @@ int runNew(const std::string& dir, const std::string& table) {
                     pl::speechAvailable() ? "spoken by espeak-ng" : "made as tones, espeak-ng is not installed",
                     pl::kGeneratedSpeechList);
     std::printf("\n");
-    return printCheck(dir);
+    CheckOptions structural;
+    structural.recognition = false;  // quick here; `pack check` predicts recognition
+    return printCheck(dir, structural);
 }
 
 int runTable(const std::string& pack, const std::string& dir) {
@@ -86,7 +107,13 @@ void addPackCommand(CLI::App& app) {
     auto* check = pack->add_subcommand("check", "Content problems, one line each");
     auto dir = std::make_shared<std::string>();
     check->add_option("DIR", *dir, "The content pack folder")->required();
-    check->callback([dir] { setCommandResult(printCheck(*dir)); });
+    auto opts = std::make_shared<CheckOptions>();
+    check->add_flag("--recognition,!--no-recognition", opts->recognition,
+                    "Predict recognition (the default; about half a minute for the demo pack): every card and page "
+                    "shown to the realistic camera in seeded views");
+    check->add_flag("--strict", opts->strict, "Low recognition scores and confusions are problems (exit 1)");
+    check->add_option("--views", opts->views, "Views per card for --recognition (default 24)")->check(CLI::Range(6, 600));
+    check->callback([dir, opts] { setCommandResult(printCheck(*dir, *opts)); });
 
     auto* make = pack->add_subcommand("new", "Make a content pack from a course table, then check it");
     auto out = std::make_shared<std::string>();

@@ -203,7 +203,7 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
     const fs::path pack = makeHostilePack();
     const std::string out = (pack.parent_path() / "check.txt").string();
     std::string cmd = "'";
-    cmd += pltest::binaryDir() + "/pagelens' pack check '" + pack.string() + "' > '" + out + "' 2>&1";
+    cmd += pltest::binaryDir() + "/pagelens' pack check --no-recognition '" + pack.string() + "' > '" + out + "' 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "pack check died";
     EXPECT_EQ(WEXITSTATUS(status), 1);

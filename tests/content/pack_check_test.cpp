@@ -32,7 +32,7 @@ int linesWith(const pl::PackCheckReport& r, const std::string& part) {
 
 int runCheck(const std::string& dir) {
     std::string cmd = "'";
-    cmd += pltest::binaryDir() + "/pagelens' pack check '" + dir + "' > /dev/null";
+    cmd += pltest::binaryDir() + "/pagelens' pack check --no-recognition '" + dir + "' > /dev/null";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -149,7 +149,7 @@ TEST(PackCheck, BadModelsAreFoundAndNamesCannotForgeLines) {
 
     const std::string out = (fs::path(pltest::tempDir("hostile-names-out")) / "out.txt").string();
     std::string cmd = "'";
-    cmd += pltest::binaryDir() + "/pagelens' pack check '" + pack.string() + "' > '" + out + "'";
+    cmd += pltest::binaryDir() + "/pagelens' pack check --no-recognition '" + pack.string() + "' > '" + out + "'";
     EXPECT_NE(std::system(cmd.c_str()), 0);
     std::ifstream in(out);
     int summaries = 0;
