@@ -8,14 +8,7 @@
 namespace {
 
 void BM_CardViewerFrameStep(benchmark::State& state) {
-    cv::setNumThreads(1);
-    auto& r = benchrig::cardViewer();
-    int hits = 0;
-    for (auto _ : state) {
-        const int before = r.viewer->iPatternMinCheck;
-        r.viewer->step(r.frame);
-        hits += r.viewer->iPatternMinCheck >= before;
-    }
+    const int hits = benchrig::timeCardViewerSteps(state);
     state.counters["hit_rate"] = double(hits) / double(state.iterations());
 }
 

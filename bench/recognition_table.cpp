@@ -121,15 +121,8 @@ void findMulti(benchmark::State& state, bool lastInView) {
 }
 
 void cardViewerStep(benchmark::State& state) {
-    cv::setNumThreads(1);
-    auto& r = benchrig::cardViewer();
-    int hits = 0;
-    for (auto _ : state) {
-        const int before = r.viewer->iPatternMinCheck;
-        r.viewer->step(r.frame);
-        hits += r.viewer->iPatternMinCheck >= before;
-    }
-    if (hits != int(state.iterations())) state.SkipWithError("the card was not found on every step");
+    if (benchrig::timeCardViewerSteps(state) != int(state.iterations()))
+        state.SkipWithError("the card was not found on every step");
 }
 
 void readingStep(benchmark::State& state, bool lastInView) {

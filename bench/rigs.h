@@ -121,6 +121,20 @@ inline CardViewer& cardViewer() {
     return r;
 }
 
+// The frame step timed over the state's iterations; how many of them found the card.
+template <typename State>
+int timeCardViewerSteps(State& state) {
+    cv::setNumThreads(1);
+    CardViewer& r = cardViewer();
+    int hits = 0;
+    for (auto _ : state) {
+        const int before = r.viewer->iPatternMinCheck;
+        r.viewer->step(r.frame);
+        hits += r.viewer->iPatternMinCheck >= before;
+    }
+    return hits;
+}
+
 struct BenchReading : pl::Reading {
     void prepare() { prepareScene(); }
     void step(const cv::Mat& frame) {
