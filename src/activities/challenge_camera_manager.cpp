@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "content/character_animation.h"
+#include "content/course_progress.h"
+#include "content/course_selection.h"
+#include "content/interface_sounds.h"
 #include "content/content_pack.h"
 #include "content/database_ar_camera.h"
 #include "content/database_step_level.h"
@@ -16,18 +19,12 @@
 #include "platform/render/screen_capture.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/data_control_manager.h"
-#include "shell/sound_manager.h"
 
 namespace pl {
 
-ChallengeCameraManager* ChallengeCameraManager::Instance = nullptr;
-
 namespace {
 
-void click() {
-    if (SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::BUTTON_CLICK);
-}
+void click() { playInterfaceSound(SoundData::BUTTON_CLICK); }
 template <class List>
 auto entry(const List& list, int i) -> typename List::value_type {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : typename List::value_type{};
@@ -53,7 +50,7 @@ std::tm ChallengeCameraManager::currentLocalTime() {
 }
 
 void ChallengeCameraManager::onCreated() {
-    Instance = this;
+    claimInstance(this);
     engine().provide<CameraItemSelection>(this);
 }
 
@@ -65,19 +62,18 @@ void ChallengeCameraManager::onFrame() {
 
 void ChallengeCameraManager::onDestroyed() {
     releaseCamera();
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
     if (engine().service<CameraItemSelection>() == this) engine().provide<CameraItemSelection>(nullptr);
 }
 
 Task ChallengeCameraManager::IStart() {
-    auto* store = DataControlManager::Instance;
-    if (!store || !DatabaseStepLevel::Instance) {
+    if (!hasCourseSelection() || !DatabaseStepLevel::Instance) {
         engine().loadScene("Intro");
         co_return;
     }
     setShown(goLoading, true);
 
-    const int step = store->iStep_Selected;
+    const int step = selectedStep();
     auto* loader = engine().service<AssetLoader>();
     if (!loader || !createARCamera(engine(), *loader, step)) {
         Log::error("ChallengeCameraManager: no camera items for step " + std::to_string(step));
@@ -93,13 +89,13 @@ Task ChallengeCameraManager::IStart() {
     if (rawImageWebcam) rawImageWebcam->transform().localScale = {-1, 1, 1};
 
     // A unit outside 1..10 (none selected) still opens a page that exists.
-    const int unit = store->iUnit_Selected;
+    const int unit = selectedUnit();
     const int page = unit >= 1 ? (unit - 1) / 2 : 0;
     iCameraItemPage = std::clamp(page, 0, kPages - 1);
     iCameraItemData = iCameraItemPage * 2;
     ItemSetting();
 
-    if (SoundManager::Instance) SoundManager::Instance->BGMCameraPlay();
+    if (auto* sounds = interfaceSounds()) sounds->playCameraMusic();
     setShown(goLoading, false);
 }
 
@@ -118,11 +114,8 @@ void ChallengeCameraManager::releaseCamera() {
 }
 
 std::vector<bool>* ChallengeCameraManager::cameraFlags() const {
-    auto* store = DataControlManager::Instance;
-    if (!store) return nullptr;
-    auto& steps = store->GetClientData().stepDatas;
-    const int s = store->iStep_Selected - 1;
-    return s >= 0 && s < static_cast<int>(steps.size()) ? &steps[s].unitCameraUnlock : nullptr;
+    auto* progress = engine().service<CourseProgress>();
+    return progress ? progress->selectedStepCameraUnlocks() : nullptr;
 }
 
 bool ChallengeCameraManager::itemUnlocked(int unitIndex) const {
@@ -239,7 +232,7 @@ void ChallengeCameraManager::CompleteUnlock() {
         (*flags)[iSelectItemUnit] = true;
     else
         Log::error("ChallengeCameraManager: no progress entry for camera item " + std::to_string(iSelectItemUnit));
-    if (DataControlManager::Instance) DataControlManager::Instance->Save();
+    if (auto* progress = engine().service<CourseProgress>()) progress->saveProgress();
     popup.SetActive(false, nullptr);
     endUnlock();
 }
@@ -271,11 +264,12 @@ void ChallengeCameraManager::BTNFUNC_CamDeviceSwitch() {
 void ChallengeCameraManager::BTNFUNC_BGM() {
     bBGMMute = !bBGMMute;
     if (imageBGMButton) imageBGMButton->sprite = bBGMMute ? spriteMuteBGM : spriteNormalBGM;
-    if (!SoundManager::Instance) return;
+    auto* sounds = interfaceSounds();
+    if (!sounds) return;
     if (bBGMMute)
-        SoundManager::Instance->BGMStop();
+        sounds->stopMusic();
     else
-        SoundManager::Instance->BGMCameraPlay();
+        sounds->playCameraMusic();
 }
 
 void ChallengeCameraManager::BTNFUNC_TakePhoto() {

@@ -11,6 +11,7 @@
 #include "activities/popup_tacke_picture.h"
 #include "arscenes/webcam_ar.h"
 #include "content/records.h"
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
 
@@ -21,9 +22,8 @@ class RectTransform;
 class UIImage;
 class UIRawImage;
 
-class ChallengeCameraManager : public Behaviour, public CameraItemSelection {
+class ChallengeCameraManager : public Behaviour, public SingleInstance<ChallengeCameraManager>, public CameraItemSelection {
 public:
-    static ChallengeCameraManager* Instance;
     static constexpr const char* kAlbum = "ZizedaduvUR";
     static constexpr int kPages = 5;
     static constexpr float kPanelOpenY = 76;

@@ -2,7 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/ui/graphics.h"
-#include "shell/sound_manager.h"
+#include "content/interface_sounds.h"
 
 namespace pl {
 
@@ -13,7 +13,7 @@ void PopupTackePicture::SetActive(bool _show, std::function<void()> _actionPopup
 
 void PopupTackePicture::ClickOKButton() {
     if (!actionPopupOK) return;
-    if (SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::BUTTON_CLICK);
+    playInterfaceSound(SoundData::BUTTON_CLICK);
     // The action may store a new one (or hide the popup, which clears it): take it out first.
     auto action = std::move(actionPopupOK);
     actionPopupOK = nullptr;

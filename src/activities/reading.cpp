@@ -1,10 +1,10 @@
 #include "activities/reading.h"
 
 #include "activities/reading_manager.h"
+#include "content/course_selection.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
 
 namespace pl {
 
@@ -22,7 +22,7 @@ Reading::Reading() : CameraScene(readingVariation()) {}
 
 bool Reading::prepareScene() {
     auto* unit = DatabaseUnitLevel::Instance;
-    if (!unit || !DataControlManager::Instance) {
+    if (!unit || !hasCourseSelection()) {
         engine().loadScene("Intro");
         return false;
     }
@@ -88,8 +88,8 @@ Task Reading::ITimerFindOut() {
     }
     if (best != -1 && best != iLastFindIndex) {
         iLastFindIndex = best;
-        if (ReadingManager::instance)
-            ReadingManager::instance->FindPattern(best);
+        if (ReadingManager::Instance)
+            ReadingManager::Instance->FindPattern(best);
         else
             Log::error("Reading: no reading presenter for page " + std::to_string(best));
     }

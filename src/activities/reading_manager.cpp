@@ -2,6 +2,7 @@
 
 #include "activities/reading_menu_word_manager.h"
 #include "activities/text_chars.h"
+#include "content/course_selection.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -10,11 +11,8 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
-#include "shell/data_control_manager.h"
 
 namespace pl {
-
-ReadingManager* ReadingManager::instance = nullptr;
 
 namespace {
 
@@ -29,18 +27,18 @@ const std::vector<std::string> kNoWords;
 }  // namespace
 
 void ReadingManager::onCreated() {
-    if (!DataControlManager::Instance || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
+    if (!hasCourseSelection() || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
         engine().loadScene("Intro");
         return;
     }
-    instance = this;
+    claimInstance(this);
     if (textReading) textReading->text.clear();
     setShown(imageReadingFrame, false);
     talk(false);
 }
 
 void ReadingManager::onDestroyed() {
-    if (instance == this) instance = nullptr;
+    releaseInstance(this);
 }
 
 void ReadingManager::talk(bool on) {
@@ -49,7 +47,7 @@ void ReadingManager::talk(bool on) {
 }
 
 void ReadingManager::onFrame() {
-    if (instance != this) return;
+    if (Instance != this) return;
     // Only on the change: a frame-loop idle animation restarted every frame would never move.
     if (bTalking && audioSourceReading && audioSourceReading->clip && !audioSourceReading->isPlaying()) talk(false);
 }

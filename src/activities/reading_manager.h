@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 
 namespace pl {
@@ -14,9 +15,8 @@ class UIImage;
 class UIText;
 class ReadingMenuWordManager;
 
-class ReadingManager : public Behaviour {
+class ReadingManager : public Behaviour, public SingleInstance<ReadingManager> {
 public:
-    static ReadingManager* instance;
 
     AudioPlayer* audioSourceReading = nullptr;
     UIText* textReading = nullptr;

@@ -21,7 +21,7 @@ void ReadingMenuWordManager::SetWord(const std::string& wordData) {
 }
 
 void ReadingMenuWordManager::BTNFUNC_ShowWord() {
-    auto* reading = ReadingManager::instance;
+    auto* reading = ReadingManager::Instance;
     if (!reading) return;
     const int words = static_cast<int>(reading->currentWords().size());
     if (reading->iCurrentWord < 0 || reading->iCurrentWord >= words) return;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "content/course_selection.h"
+#include "content/interface_sounds.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -13,8 +15,6 @@
 #include "platform/media/audio_player.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
-#include "shell/data_control_manager.h"
-#include "shell/sound_manager.h"
 
 namespace pl {
 
@@ -59,8 +59,7 @@ void SpeakingManager::onDestroyed() {
 }
 
 Task SpeakingManager::IStart() {
-    auto* store = DataControlManager::Instance;
-    if (!store || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
+    if (!hasCourseSelection() || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
         engine().loadScene("Intro");
         co_return;
     }
@@ -89,8 +88,8 @@ Task SpeakingManager::IStart() {
     setShown(imageSentence, false);
     if (textSentence) textSentence->text.clear();
 
-    const int step = store->iStep_Selected;
-    const int unitNo = store->iUnit_Selected;
+    const int step = selectedStep();
+    const int unitNo = selectedUnit();
     const auto [anim, clipIdx] = introductionFor(step, unitNo);
     if (auto* character = DatabaseStepLevel::Instance->stepCharacter) character->DoAnimation(anim);
     if (audioSourceReading) {
@@ -221,7 +220,7 @@ void SpeakingManager::Record(bool bStart) {
     auto* mic = microphone();
     const std::string device = microphoneDevice();
     if (bStart) {
-        if (SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::BUTTON_RECORD);
+        playInterfaceSound(SoundData::BUTTON_RECORD);
         setShown(goRepeatButton, false);
         if (buttonRecord) buttonRecord->sprite = spriteRecording;
         SoundClipRef clip = mic ? mic->start(device, false, kRecordSeconds, kRecordRate) : nullptr;

@@ -1,20 +1,21 @@
 #include "activities/word_quiz_bubble.h"
 
 #include "activities/word_quiz_manager.h"
+#include "content/interface_effects.h"
+#include "content/interface_sounds.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
+#include "platform/core/engine.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
-#include "shell/effect_pool.h"
-#include "shell/image_swing_position.h"
-#include "shell/sound_manager.h"
+#include "activities/image_swing_position.h"
 
 namespace pl {
 
 namespace {
 const std::string kNoWord;
 void sound(SoundData s) {
-    if (SoundManager::Instance) SoundManager::Instance->SoundPlay(s);
+    playInterfaceSound(s);
 }
 }  // namespace
 
@@ -22,7 +23,7 @@ const std::string& WordQuizBubble::word() const { return textWord ? textWord->te
 
 void WordQuizBubble::Set(const std::string& word) {
     if (textWord) textWord->text = word;
-    auto* quiz = WordQuizManager::instance;
+    auto* quiz = WordQuizManager::Instance;
     if (!quiz || quiz->stepSelected() == 1) {
         if (textWord) textWord->gameObject().setActive(false);
         if (imageWord) {
@@ -46,8 +47,8 @@ void WordQuizBubble::onFrame() {
 
 void WordQuizBubble::OnPointerClick(const PressEvent&) {
     sound(SoundData::BUTTON_CLICK);
-    if (EffectPool::Instance) EffectPool::Instance->Effect(transform().localPosition);
-    auto* quiz = WordQuizManager::instance;
+    if (auto* effects = engine().service<InterfaceEffects>()) effects->playEffect(transform().localPosition);
+    auto* quiz = WordQuizManager::Instance;
     const bool right = quiz && !word().empty() && word() == quiz->quizWord();
     // Cleared before the next question so the spawner can hand this word out again.
     if (textWord) textWord->text.clear();

@@ -15,7 +15,7 @@ UIImage* WordQuizListImage::wordImage() {
 
 void WordQuizListImage::OnPointerClick(const PressEvent&) {
     if (bUnableClick) return;
-    auto* quiz = WordQuizManager::instance;
+    auto* quiz = WordQuizManager::Instance;
     if (quiz && quiz->audioSourceWord) {
         quiz->audioSourceWord->clip = audioClipWord;
         quiz->audioSourceWord->play();

@@ -4,6 +4,8 @@
 
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_list_image.h"
+#include "content/course_selection.h"
+#include "content/interface_sounds.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -13,31 +15,24 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
-#include "shell/data_control_manager.h"
-#include "shell/sound_manager.h"
 
 namespace pl {
 
-WordQuizManager* WordQuizManager::instance = nullptr;
-
 namespace {
-void sound(SoundData s) {
-    if (SoundManager::Instance) SoundManager::Instance->SoundPlay(s);
-}
+void sound(SoundData s) { playInterfaceSound(s); }
 }  // namespace
 
 WordQuizManager::WordQuizManager() = default;
 WordQuizManager::~WordQuizManager() = default;
 
 int WordQuizManager::stepSelected() const {
-    return DataControlManager::Instance ? DataControlManager::Instance->iStep_Selected : 1;
+    return selectedStep();
 }
 
 int WordQuizManager::heartSetIndex() const {
-    auto* store = DataControlManager::Instance;
-    if (!store) return 0;
-    if (store->iStep_Selected == 1 && store->iUnit_Selected == 10) return 3;
-    return store->iStep_Selected - 1;
+    if (!hasCourseSelection()) return 0;
+    if (selectedStep() == 1 && selectedUnit() == 10) return 3;
+    return selectedStep() - 1;
 }
 
 int WordQuizManager::wordCount() const {
@@ -56,7 +51,7 @@ float WordQuizManager::randomRange(float a, float b) {
 int WordQuizManager::randomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
 
 void WordQuizManager::onCreated() {
-    instance = this;
+    claimInstance(this);
     webCam = std::make_unique<LiveCamera>("");
     if (camRawImage) camRawImage->texture = webCam->picture();
     webCam->play();
@@ -69,7 +64,7 @@ void WordQuizManager::onFrame() {
 }
 
 void WordQuizManager::onDestroyed() {
-    if (instance == this) instance = nullptr;
+    releaseInstance(this);
     if (webCam) {
         webCam->stop();
         webCam.reset();
@@ -97,7 +92,7 @@ void WordQuizManager::showQuizWord() {
 
 Task WordQuizManager::IStart() {
     auto* unit = DatabaseUnitLevel::Instance;
-    if (!DataControlManager::Instance || !unit || !DatabaseStepLevel::Instance) {
+    if (!hasCourseSelection() || !unit || !DatabaseStepLevel::Instance) {
         engine().loadScene("Intro");
         co_return;
     }
@@ -124,7 +119,7 @@ Task WordQuizManager::IStart() {
     queueWordQuizIdx.assign(listIndex.begin(), listIndex.end());
 
     const int step = stepSelected();
-    const int unitNo = DataControlManager::Instance->iUnit_Selected;
+    const int unitNo = selectedUnit();
     const auto [anim, clipIdx] = introductionFor(step, unitNo);
     if (auto* character = DatabaseStepLevel::Instance->stepCharacter) character->DoAnimation(anim);
     if (audioSourceWord) {

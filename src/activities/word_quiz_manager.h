@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
 #include "platform/media/sound_clip.h"
-#include "shell/heart_data.h"
+#include "activities/heart_data.h"
 
 namespace pl {
 
@@ -23,9 +24,8 @@ class UIText;
 class WordQuizBubble;
 class WordQuizListImage;
 
-class WordQuizManager : public Behaviour {
+class WordQuizManager : public Behaviour, public SingleInstance<WordQuizManager> {
 public:
-    static WordQuizManager* instance;
 
     UIRawImage* camRawImage = nullptr;
     std::unique_ptr<LiveCamera> webCam;

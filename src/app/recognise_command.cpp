@@ -12,6 +12,7 @@
 #include "app/command_list.h"
 #include "app/commands.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/media/video_file.h"
 #include "recognition/camera_model.h"
 #include "recognition/pattern_detector.h"
 
@@ -76,8 +77,8 @@ public:
         }
         if (!fs::is_regular_file(input, ec)) return fail("recognise: no such input: " + input);
         if (isImageFile(input)) return runImage(input);
-        cv::VideoCapture video(input);
-        if (!video.isOpened()) return fail("recognise: cannot read input as image or video: " + input);
+        cv::VideoCapture video;
+        if (!pl::openVideoFile(video, input)) return fail("recognise: cannot read input as image or video: " + input);
         cv::Mat frame;
         int frames = 0;
         while (video.read(frame)) {

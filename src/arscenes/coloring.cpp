@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "arscenes/delayable_set_active.h"
+#include "content/interface_sounds.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -13,7 +14,6 @@
 #include "arscenes/ar_placement.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/mesh.h"
-#include "shell/sound_manager.h"
 
 namespace pl {
 
@@ -63,7 +63,7 @@ bool Coloring::setUpFromUnitRecord() {
     }
     patternTexture = unit.tex2DColoringPattern;
     createModelCopy(unit.goColoringModel);
-    if (SoundManager::Instance) SoundManager::Instance->BGMPlay(false);
+    if (auto* sounds = interfaceSounds()) sounds->playChant(false);
     if (InstaiatedARObject) SearchRenderer(*InstaiatedARObject);
     takeReferenceStrips();
     if (InstaiatedARObject) InstaiatedARObject->setActive(false);

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "arscenes/delayable_set_active.h"
+#include "content/course_selection.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
 
 namespace pl {
 
@@ -37,7 +37,7 @@ PictureRef WebcamAR::chooseCard() const {
         what = "camera item " + std::to_string(index);
         if (step) list = &step->cameraUnlockImages;
     } else {
-        const int unit = DataControlManager::Instance ? DataControlManager::Instance->iUnit_Selected : -1;
+        const int unit = selectedUnit();
         index = unit - 1;
         what = "unit " + std::to_string(unit);
         if (step) list = &step->cardImages;

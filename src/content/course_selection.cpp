@@ -20,4 +20,6 @@ int selectedUnit() {
     return s ? s->selectedUnit() : -1;
 }
 
+bool hasCourseSelection() { return source() != nullptr; }
+
 }  // namespace pl

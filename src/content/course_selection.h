@@ -13,5 +13,8 @@ public:
 
 int selectedStep();
 int selectedUnit();
+// Whether a progress store holds the selection (the scenes reached without one go back to the
+// start).
+bool hasCourseSelection();
 
 }  // namespace pl

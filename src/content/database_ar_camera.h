@@ -2,14 +2,14 @@
 // The camera items of the step, indexed by camera item 0..9; lives with its scene.
 #include <vector>
 
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
 
 namespace pl {
 
-class DatabaseARCamera : public Behaviour {
+class DatabaseARCamera : public Behaviour, public SingleInstance<DatabaseARCamera> {
 public:
-    static DatabaseARCamera* Instance;
 
     std::vector<UIPictureRef> spritesPicture;
     std::vector<UIPictureRef> spritesSelectRealImage;
@@ -17,9 +17,9 @@ public:
     std::vector<bool> bFlipX;
 
     // The newest wins; an older object is left alone.
-    void onCreated() override { Instance = this; }
+    void onCreated() override { claimInstance(this); }
     void onDestroyed() override {
-        if (Instance == this) Instance = nullptr;
+        releaseInstance(this);
     }
 };
 

@@ -6,21 +6,19 @@
 
 namespace pl {
 
-DatabaseStepLevel* DatabaseStepLevel::Instance = nullptr;
-
 void DatabaseStepLevel::onCreated() {
     if (Instance && Instance != this) Instance->Release();
-    Instance = this;
+    claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
 }
 
 void DatabaseStepLevel::onDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
 }
 
 void DatabaseStepLevel::Release() {
     // A stale record must not clear the live one.
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
     engine().destroy(&gameObject());
 }
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "content/character_animation.h"
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
 
 namespace pl {
 
-class DatabaseStepLevel : public Behaviour {
+class DatabaseStepLevel : public Behaviour, public SingleInstance<DatabaseStepLevel> {
 public:
-    static DatabaseStepLevel* Instance;
 
     std::vector<PictureRef> cardImages;          // index = unit - 1
     std::vector<PictureRef> cameraUnlockImages;  // index = camera item 0..9

@@ -8,8 +8,6 @@
 
 namespace pl {
 
-DatabaseUnitLevel* DatabaseUnitLevel::Instance = nullptr;
-
 namespace {
 
 std::string afterFirstUnderscore(const std::string& name, std::string text) {
@@ -45,17 +43,17 @@ typename List::value_type lookup(const List& list, const std::string& query) {
 
 void DatabaseUnitLevel::onCreated() {
     if (Instance && Instance != this) Instance->Release();
-    Instance = this;
+    claimInstance(this);
     Set();
     engine().keepAcrossScenes(&gameObject());
 }
 
 void DatabaseUnitLevel::onDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
 }
 
 void DatabaseUnitLevel::Release() {
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
     engine().destroy(&gameObject());
 }
 

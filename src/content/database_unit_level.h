@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
 #include "platform/media/sound_clip.h"
 
 namespace pl {
 
-class DatabaseUnitLevel : public Behaviour {
+class DatabaseUnitLevel : public Behaviour, public SingleInstance<DatabaseUnitLevel> {
 public:
-    static DatabaseUnitLevel* Instance;
 
     PictureRef tex2DColoringPattern;
     std::string goColoringModel;  // OBJ asset path

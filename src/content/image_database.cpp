@@ -8,8 +8,6 @@
 
 namespace pl {
 
-ImageDatabase* ImageDatabase::Instance = nullptr;
-
 namespace {
 std::string pageTag(int s, int u, int d) {
     return "Step:" + std::to_string(s) + "_Unit:" + std::to_string(u) + "_Data:" + std::to_string(d);
@@ -22,13 +20,13 @@ void ImageDatabase::onCreated() {
         engine().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
     SetDB();
 }
 
 void ImageDatabase::onDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
 }
 
 void ImageDatabase::SetDB() {

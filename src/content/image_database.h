@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "content/records.h"
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 
 namespace pl {
 
-class ImageDatabase : public Behaviour {
+class ImageDatabase : public Behaviour, public SingleInstance<ImageDatabase> {
 public:
-    static ImageDatabase* Instance;
 
     ImageData challengeCardList;
     ImageData coloringPatternList;

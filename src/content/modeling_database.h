@@ -2,13 +2,13 @@
 // The colouring models of every step and unit; one instance per scene.
 #include "content/records.h"
 #include "platform/core/engine.h"
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 
 namespace pl {
 
-class ModelingDatabase : public Behaviour {
+class ModelingDatabase : public Behaviour, public SingleInstance<ModelingDatabase> {
 public:
-    static ModelingDatabase* Instance;
 
     ModelData coloringModelList;
 
@@ -17,10 +17,10 @@ public:
             engine().destroy(&gameObject());
             return;
         }
-        Instance = this;
+        claimInstance(this);
     }
     void onDestroyed() override {
-        if (Instance == this) Instance = nullptr;
+        releaseInstance(this);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "content/content_pack.h"
 #include "platform/core/log.h"
 #include "platform/media/matrix_bridge.h"
+#include "platform/media/video_file.h"
 #include "platform/render/mesh.h"
 
 namespace pl {
@@ -173,7 +174,7 @@ void checkFixedAssets(AssetLoader& loader, Checker& c) {
                     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);  // the line below says it
                     cv::VideoCapture film;
                     cv::Mat frame;
-                    if (!film.open(*file) || !film.read(frame) || frame.empty())
+                    if (!openVideoFile(film, *file) || !film.read(frame) || frame.empty())
                         c.problem("film unreadable: \"" + a.path + "\"");
                     cv::utils::logging::setLogLevel(level);
                 }

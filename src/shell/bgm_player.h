@@ -11,8 +11,6 @@ namespace pl {
 
 class BGM_Test : public Behaviour, public SingleInstance<BGM_Test> {
 public:
-    static inline BGM_Test*& instance = Instance;
-
     AudioPlayer* audioSource = nullptr;
     std::vector<SoundClipRef> clips;
     int iLastPlay = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // Plays one interface sound; its operation is bound to a button press by authoring.
 #include "platform/core/object.h"
-#include "shell/sound_data.h"
+#include "content/sound_data.h"
 
 namespace pl {
 

@@ -20,6 +20,7 @@ void DataControlManager::onCreated() {
     engine().screen.sleepTimeout = Screen::kNeverSleep;
     engine().keepAcrossScenes(&gameObject());
     engine().provide<CourseSelection>(this);
+    engine().provide<CourseProgress>(this);
     if (auto* store = engine().service<Preferences>())
         loadRecord(*store);
     else
@@ -35,7 +36,15 @@ void DataControlManager::onStarted() {
 }
 
 void DataControlManager::onDestroyed() {
-    if (Instance == this && engine().service<CourseSelection>() == this) engine().provide<CourseSelection>(nullptr);
+    if (Instance != this) return;
+    if (engine().service<CourseSelection>() == this) engine().provide<CourseSelection>(nullptr);
+    if (engine().service<CourseProgress>() == this) engine().provide<CourseProgress>(nullptr);
+}
+
+std::vector<bool>* DataControlManager::selectedStepCameraUnlocks() {
+    auto& steps = clientData.stepDatas;
+    const int s = iStep_Selected - 1;
+    return s >= 0 && s < static_cast<int>(steps.size()) ? &steps[s].unitCameraUnlock : nullptr;
 }
 
 void DataControlManager::loadRecord(Preferences& store) {

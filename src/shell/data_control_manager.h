@@ -1,7 +1,9 @@
 #pragma once
 // The long-lived progress store: the child's record and the navigation state scenes hand on.
 #include <string>
+#include <vector>
 
+#include "content/course_progress.h"
 #include "content/course_selection.h"
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
@@ -11,7 +13,10 @@ namespace pl {
 
 class Preferences;
 
-class DataControlManager : public Behaviour, public SingleInstance<DataControlManager>, public CourseSelection {
+class DataControlManager : public Behaviour,
+                           public SingleInstance<DataControlManager>,
+                           public CourseSelection,
+                           public CourseProgress {
 public:
     static constexpr const char* kKey = "ClientData";
 
@@ -25,6 +30,8 @@ public:
 
     int selectedStep() const override { return iStep_Selected; }
     int selectedUnit() const override { return iUnit_Selected; }
+    std::vector<bool>* selectedStepCameraUnlocks() override;
+    void saveProgress() override { Save(); }
 
     void onCreated() override;
     void onStarted() override;

@@ -5,6 +5,15 @@
 
 namespace pl {
 
+void EffectPool::onCreated() {
+    claimInstance(this);
+    engine().provide<InterfaceEffects>(this);
+}
+
+void EffectPool::onDestroyed() {
+    if (engine().service<InterfaceEffects>() == this) engine().provide<InterfaceEffects>(nullptr);
+}
+
 void EffectPool::Effect(Vec3 localPos) {
     if (smokeEffectPool.empty() || !smokeEffectPool[0]) {
         Log::error("EffectPool: no effect template");

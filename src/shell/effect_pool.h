@@ -3,6 +3,7 @@
 // grows by one copy whenever every copy is busy.
 #include <vector>
 
+#include "content/interface_effects.h"
 #include "platform/core/instance.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -10,15 +11,17 @@
 
 namespace pl {
 
-class EffectPool : public Behaviour, public SingleInstance<EffectPool> {
+class EffectPool : public Behaviour, public SingleInstance<EffectPool>, public InterfaceEffects {
 public:
-    static inline EffectPool*& instance = Instance;
 
     std::vector<EffectPoolObject*> smokeEffectPool;
 
     void Effect(Vec3 localPos);
 
-    void onCreated() override { claimInstance(this); }
+    void playEffect(Vec3 localPos) override { Effect(localPos); }
+
+    void onCreated() override;
+    void onDestroyed() override;
 };
 
 }  // namespace pl

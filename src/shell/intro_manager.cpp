@@ -7,12 +7,10 @@
 
 namespace pl {
 
-IntroManager* IntroManager::Instance = nullptr;
-
-void IntroManager::onCreated() { Instance = this; }
+void IntroManager::onCreated() { claimInstance(this); }
 
 void IntroManager::onDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
 }
 
 void IntroManager::onStarted() { PlayVideo(); }

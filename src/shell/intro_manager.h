@@ -1,14 +1,14 @@
 #pragma once
 // The intro scene: plays the intro film; skipping it or its end opens the main menu through
 // the loader.
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/video_player.h"
 
 namespace pl {
 
-class IntroManager : public Behaviour {
+class IntroManager : public Behaviour, public SingleInstance<IntroManager> {
 public:
-    static IntroManager* Instance;
 
     VideoPlayer* videoPlayerIntro = nullptr;
     GameObject* goLoading = nullptr;

@@ -7,15 +7,13 @@
 
 namespace pl {
 
-KivoCharacterManager* KivoCharacterManager::Instance = nullptr;
-
 void KivoCharacterManager::onCreated() {
-    Instance = this;
+    claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
 }
 
 void KivoCharacterManager::onDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    releaseInstance(this);
 }
 
 void KivoCharacterManager::CharacaterTalkAnim(bool _bTalk) {

@@ -3,14 +3,14 @@
 // idle.
 #include <vector>
 
+#include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "shell/kivo_character_animation_controller.h"
 
 namespace pl {
 
-class KivoCharacterManager : public Behaviour {
+class KivoCharacterManager : public Behaviour, public SingleInstance<KivoCharacterManager> {
 public:
-    static KivoCharacterManager* Instance;
 
     std::vector<KivoCharacterAnimationController*> kivoCharacters;  // index = step - 1
 

@@ -18,6 +18,11 @@ void SoundManager::onCreated() {
     }
     claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
+    engine().provide<InterfaceSounds>(this);
+}
+
+void SoundManager::onDestroyed() {
+    if (engine().service<InterfaceSounds>() == this) engine().provide<InterfaceSounds>(nullptr);
 }
 
 void SoundManager::SoundPlay(SoundData _data) {

@@ -6,14 +6,14 @@
 #include "content/asset_paths.h"
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
+#include "content/interface_sounds.h"
 #include "platform/media/audio_player.h"
-#include "shell/sound_data.h"
 
 namespace pl {
 
 class AssetLoader;
 
-class SoundManager : public Behaviour, public SingleInstance<SoundManager> {
+class SoundManager : public Behaviour, public SingleInstance<SoundManager>, public InterfaceSounds {
 public:
     static constexpr const char* kAsset = kSoundManagerAsset;
 
@@ -29,7 +29,13 @@ public:
     void BGMCameraPlay();
     void BGMStop();
 
+    void playSound(SoundData sound) override { SoundPlay(sound); }
+    void playChant(bool force) override { BGMPlay(force); }
+    void playCameraMusic() override { BGMCameraPlay(); }
+    void stopMusic() override { BGMStop(); }
+
     void onCreated() override;
+    void onDestroyed() override;
 
     // "Chant/chant_S2U07", "CameraShooting/step3_bgm".
     static std::string chantPath(int step, int unit);

@@ -45,11 +45,11 @@ protected:
         for (int i = 0; i < n; ++i) step();
     }
     void step() {
-        const int before = ReadingManager::instance ? ReadingManager::instance->iSentenceIdx : -1;
+        const int before = ReadingManager::Instance ? ReadingManager::Instance->iSentenceIdx : -1;
         engine.frame();
-        const int after = ReadingManager::instance ? ReadingManager::instance->iSentenceIdx : -1;
-        if (after != before || (ReadingManager::instance && lastPlay != playId())) {
-            if (ReadingManager::instance) lastPlay = playId();
+        const int after = ReadingManager::Instance ? ReadingManager::Instance->iSentenceIdx : -1;
+        if (after != before || (ReadingManager::Instance && lastPlay != playId())) {
+            if (ReadingManager::Instance) lastPlay = playId();
             announced.emplace_back(after, engine.frameCount());
         }
     }

@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(ReadingPresenter, StartsHiddenAndIdle) {
-    EXPECT_EQ(ReadingManager::instance, rig->reading);
+    EXPECT_EQ(ReadingManager::Instance, rig->reading);
     EXPECT_FALSE(rig->frame->gameObject().activeSelf());
     EXPECT_EQ(rig->text->text, "");
     EXPECT_EQ(rig->reading->iSentenceIdx, -1);
@@ -252,7 +252,7 @@ TEST(ReadingPresenterStart, WithoutCourseRecordsLoadsIntro) {
     Engine engine;
     CourseFixture course{engine, "reading_no_records"};
     ReadingRig rig(engine);
-    EXPECT_EQ(ReadingManager::instance, nullptr);
+    EXPECT_EQ(ReadingManager::Instance, nullptr);
     engine.frame();
     EXPECT_EQ(engine.sceneName(), "Intro");
 }

@@ -12,7 +12,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
-#include "shell/image_swing_position.h"
+#include "activities/image_swing_position.h"
 #include "shell/sound_manager.h"
 
 using namespace pl;

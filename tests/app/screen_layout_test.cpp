@@ -155,8 +155,8 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     const Activity activities[] = {
         {"ReadingButton", "Reading",
          [&] {
-             ASSERT_TRUE(ReadingManager::instance);
-             ReadingManager::instance->FindPattern(0);
+             ASSERT_TRUE(ReadingManager::Instance);
+             ReadingManager::Instance->FindPattern(0);
              ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("WordButton"); }, 600));
              c.check("Reading, sentence read");
              ASSERT_TRUE(c.events().tap("WordButton"));

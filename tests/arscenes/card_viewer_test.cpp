@@ -26,16 +26,20 @@ std::vector<int> minChecksOver(ViewerRig& r, int frames) {
 }  // namespace
 
 TEST(CardViewer, MatchMinimumRisesOnHitsAndFallsOnMisses) {
-    ViewerRig r("minimum");
-    r.showCard(1, 0, 0.25);
-    r.show();
-    auto seen = minChecksOver(r, 12);
-    ASSERT_GE(seen.size(), 9u);
-    EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 9), (std::vector<int>{24, 28, 32, 36, 40, 44, 48, 50, 50}));
+    // One course at a time: the progress store is one per process.
+    {
+        ViewerRig r("minimum");
+        r.showCard(1, 0, 0.25);
+        r.show();
+        auto seen = minChecksOver(r, 12);
+        ASSERT_GE(seen.size(), 9u);
+        EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 9),
+                  (std::vector<int>{24, 28, 32, 36, 40, 44, 48, 50, 50}));
+    }
 
     ViewerRig m("minimum-miss");
     m.show();
-    seen = minChecksOver(m, 10);
+    auto seen = minChecksOver(m, 10);
     ASSERT_GE(seen.size(), 7u);
     EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 7), (std::vector<int>{18, 16, 14, 12, 10, 8, 8}));
 }

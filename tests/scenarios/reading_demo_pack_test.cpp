@@ -26,7 +26,7 @@ struct Announcements : FramePoller {
     std::vector<std::pair<int, double>> seen;  // page, engine time
     int last = -1;
     void poll() override {
-        auto* rm = ReadingManager::instance;
+        auto* rm = ReadingManager::Instance;
         if (rm && rm->iSentenceIdx != last) {
             last = rm->iSentenceIdx;
             seen.emplace_back(last, Engine::current().timeExact());
@@ -46,7 +46,7 @@ TEST(ReadingScene, PagesInViewAreReadAndTheWordCardOpens) {
     rig.open(kReadingScene);
     auto* finder = rig.engine.findComponent<Reading>();
     ASSERT_TRUE(finder);
-    ASSERT_TRUE(ReadingManager::instance);
+    ASSERT_TRUE(ReadingManager::Instance);
 
     rig.engine.runFrames(60 * 7);
     rig.engine.removePoller(&ann);

@@ -85,7 +85,7 @@ TEST(ReadingWordButton, CoversItsWordAsDrawnAndNoOtherInEverySentenceOfTheDemoPa
             rig.engine.screen.resize(1280, 720);
             rig.engine.setRenderer({});
             rig.open(kReadingScene);
-            auto* rm = ReadingManager::instance;
+            auto* rm = ReadingManager::Instance;
             ASSERT_TRUE(rm);
             // The pauses do not move the button; without them the test runs quickly.
             rm->fTimeSpace = rm->fTimeEnter = rm->fTimeRest = rm->fTimeWord = 0;

@@ -14,7 +14,7 @@ TEST(WordQuizScene, EveryWordAnsweredByTappingItsBubbleThenTheMenu) {
     pltest::ActivityRig rig("wordquiz_scene", 2, 1);
     rig.addCamera(false);
     rig.open(kWordQuizScene);
-    auto* quiz = WordQuizManager::instance;
+    auto* quiz = WordQuizManager::Instance;
     ASSERT_TRUE(quiz);
     quiz->random.seed(20240305);  // the same shuffle and spawns on every run
     const int n = static_cast<int>(DatabaseUnitLevel::Instance->spritesWord.size());

@@ -211,7 +211,7 @@ struct BgmTestApp : shelltest::ShellApp {
 
 TEST(BGMTest, PlaysClipZeroAtOnceAndRestartsTheLastClipWhenItEnds) {
     BgmTestApp app;
-    EXPECT_EQ(pl::BGM_Test::instance, app.bgm);
+    EXPECT_EQ(pl::BGM_Test::Instance, app.bgm);
     app.engine.frame();
     EXPECT_EQ(app.player->clip->name, "chant_S1U01");
     EXPECT_EQ(app.bgm->iLastPlay, 1);

@@ -317,7 +317,7 @@ bool DemoRun::readPages(std::string& detail) {
     devices_->back->show(*p2, now(), now() + 3.0, pose);
     devices_->back->show(*p1, now() + 3.5, now() + 7.0, pose);
     auto read = [&](int index) {
-        return waitFor([&] { return pl::ReadingManager::instance && pl::ReadingManager::instance->iSentenceIdx == index; }, 4);
+        return waitFor([&] { return pl::ReadingManager::Instance && pl::ReadingManager::Instance->iSentenceIdx == index; }, 4);
     };
     if (!read(1)) {
         detail = "page 2 was not announced";
@@ -366,7 +366,7 @@ bool DemoRun::speakSentence(std::string& detail) {
 
 bool DemoRun::playWordQuiz(std::string& detail) {
     if (!openActivity("WordQuizButton", "WordQuiz", detail)) return false;
-    auto* quiz = pl::WordQuizManager::instance;
+    auto* quiz = pl::WordQuizManager::Instance;
     if (!quiz || !waitFor([&] { return quiz->spawning(); }, 15)) {
         detail = "no bubbles rose";
         return false;

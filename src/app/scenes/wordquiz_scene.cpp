@@ -14,7 +14,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/image_swing_position.h"
+#include "activities/image_swing_position.h"
 #include "shell/step_character.h"
 
 namespace pl {
@@ -86,7 +86,7 @@ void buildWordQuizScene(Engine& e) {
         auto* wrong = b->gameObject().add<look::WrongShake>();
         wrong->shake = shake;
         wrong->isRight = [bubble](GameObject&) {
-            return WordQuizManager::instance && !bubble->word().empty() && bubble->word() == WordQuizManager::instance->quizWord();
+            return WordQuizManager::Instance && !bubble->word().empty() && bubble->word() == WordQuizManager::Instance->quizWord();
         };
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);

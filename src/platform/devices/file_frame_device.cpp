@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/media/video_file.h"
 
 namespace pl {
 
@@ -21,7 +22,7 @@ bool FileFrameDevice::open(const FrameRequest& request) {
     fps_ = request.fps > 0 ? request.fps : 30;
     if (!video_.empty()) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(video_, ec) || !capture_.open(video_) || !capture_.isOpened()) {
+        if (!std::filesystem::is_regular_file(video_, ec) || !openVideoFile(capture_, video_)) {
             Log::error("video could not be opened: " + video_);
             return false;
         }
@@ -47,7 +48,7 @@ bool FileFrameDevice::readFrame(long long index, cv::Mat& out) {
         if (!capture_.read(bgr_) || bgr_.empty()) {
             if (!loop_) return false;
             capture_.release();
-            if (!capture_.open(video_) || !capture_.read(bgr_) || bgr_.empty()) return false;
+            if (!openVideoFile(capture_, video_) || !capture_.read(bgr_) || bgr_.empty()) return false;
         }
     } else {
         const auto n = static_cast<long long>(pictures_.size());

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/media/matrix_bridge.h"
+#include "platform/media/video_file.h"
 
 namespace pl {
 
@@ -39,7 +40,7 @@ void VideoPlayer::onDisabled() { stop(); }
 bool VideoPlayer::prepare() {
     if (capture_.isOpened()) return true;
     std::error_code ec;
-    if (url.empty() || !std::filesystem::is_regular_file(url, ec) || !capture_.open(url) || !capture_.isOpened()) {
+    if (url.empty() || !std::filesystem::is_regular_file(url, ec) || !openVideoFile(capture_, url)) {
         Log::error("video could not be opened: " + url);
         return false;
     }

@@ -1,4 +1,4 @@
-#include "shell/image_swing_position.h"
+#include "activities/image_swing_position.h"
 
 #include "platform/core/engine.h"
 
