@@ -10,10 +10,17 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <nlohmann/json.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "content/content_pack.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/devices/atomic_file.h"
+#include "platform/devices/preferences.h"
 #include "platform/media/sound_clip.h"
+#include "platform/render/mesh.h"
+#include "recognition/pattern_detector.h"
 #include "shell/client_data.h"
 
 namespace plfuzz {
@@ -80,5 +87,97 @@ inline bool runProgressInput(const std::uint8_t* data, std::size_t size) {
         if (a[s].unitsUnlock != b[s].unitsUnlock || a[s].unitCameraUnlock != b[s].unitCameraUnlock) return false;
     return true;
 }
+
+// The bytes as a file of the given name in a fuzz folder; returns its path.
+inline std::string asFile(const std::string& dir, const std::string& name, const std::uint8_t* data, std::size_t size) {
+    std::filesystem::create_directories(dir);
+    const std::string file = (std::filesystem::path(dir) / name).string();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return file;
+}
+
+// The preference file as the app meets it at start: loaded, one key changed, saved, loaded
+// again. False when the saved file does not read back with the change (or is not kept small).
+inline bool runPreferenceInput(const std::string& dir, const std::uint8_t* data, std::size_t size) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    const std::string file = asFile(dir, "preferences.json", data, size);
+    const std::string record = "{\"stepDatas\":[]}";
+    {
+        pl::Preferences prefs(file);
+        if (prefs.readOnly()) return true;  // kept in place, nothing written: nothing to check
+        if (!prefs.setString("ClientData", record)) return false;
+    }
+    pl::Preferences again(file);
+    if (again.getString("ClientData") != record) return false;
+    std::string saved;
+    return pl::readFile(file, saved) && saved.size() <= 64 * (size + 1024);
+}
+
+// An OBJ model; false when a model that loaded has an index outside its vertices.
+inline bool runObjInput(const std::string& dir, const std::uint8_t* data, std::size_t size) {
+    pl::MeshRef mesh = pl::loadObjMesh(asFile(dir, "model.obj", data, size));
+    if (!mesh) return true;
+    if (mesh->uvs.size() != mesh->positions.size() || mesh->indices.size() % 3 != 0) return false;
+    for (int i : mesh->indices)
+        if (i < 0 || static_cast<std::size_t>(i) >= mesh->positions.size()) return false;
+    return static_cast<int>(mesh->positions.size()) <= 3 * pl::kMaxModelTriangles;
+}
+
+// A picture file through the one reading path; false when something larger than the limit
+// came out of it.
+inline bool runPictureInput(const std::string& dir, const std::uint8_t* data, std::size_t size) {
+    const std::string file = asFile(dir, "picture.png", data, size);
+    const cv::Mat m = pl::readImageFile(file, cv::IMREAD_UNCHANGED);
+    if (m.cols > pl::kMaxPictureSide || m.rows > pl::kMaxPictureSide) return false;
+    pl::PictureRef pic = pl::readPictureFile(file, "picture");
+    return !pic || (pic->width() <= pl::kMaxPictureSide && pic->height() <= pl::kMaxPictureSide);
+}
+
+// A sound file (WAV, OGG, FLAC, whatever it claims); false when a clip breaks the caps.
+inline bool runSoundInput(const std::string& dir, const std::uint8_t* data, std::size_t size) {
+    pl::SoundClipRef clip = pl::readSoundFile(asFile(dir, "clip.flac", data, size), "clip");
+    if (!clip) return true;
+    const long long bytes = static_cast<long long>(clip->data().size()) * static_cast<long long>(sizeof(float));
+    return clip->channels() <= pl::kMaxClipChannels && bytes <= pl::kMaxClipDecodedBytes &&
+           clip->data().size() == static_cast<std::size_t>(clip->samples()) * clip->channels();
+}
+
+// recognise's per-frame path: a trained card searched in a frame made of the bytes (the first
+// two give its size, the rest its pixels), singly and among several cards.
+class RecogniseInput {
+public:
+    RecogniseInput() {
+        cv::Mat card(120, 160, CV_8UC3);
+        cv::RNG rng(7);
+        rng.fill(card, cv::RNG::UNIFORM, 0, 256);
+        cv::GaussianBlur(card, card, cv::Size(3, 3), 0);
+        pl::Pattern a, b;
+        single_.buildPatternFromImage(card, a);
+        single_.train(a);
+        multi_.buildPatternFromImage(card, a);
+        multi_.buildPatternFromImage(card(cv::Rect(0, 0, 1, 120)).clone(), b);
+        multi_.MultiPatternTrain({a, b});
+    }
+
+    void run(const std::uint8_t* data, std::size_t size) {
+        if (size < 2) return;
+        const int w = 1 + data[0] % 200, h = 1 + data[1] % 200;
+        frame_.create(h, w, CV_8UC4);
+        const std::size_t n = frame_.total() * 4;
+        for (std::size_t i = 0; i < n; ++i) frame_.data[i] = size > 2 ? data[2 + i % (size - 2)] : 0;
+        pl::PatternTrackingInfo info;
+        int index = -1;
+        single_.findPattern(frame_, info, 10);
+        multi_.findMultiPattern(frame_, info, index, 10);
+    }
+
+private:
+    pl::PatternDetector single_{nullptr, nullptr, nullptr, true, true};
+    pl::PatternDetector multi_;
+    cv::Mat frame_;
+};
 
 }  // namespace plfuzz

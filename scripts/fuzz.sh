@@ -12,12 +12,12 @@ fi
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build-fuzz -j2
 status=0
-for target in records progress; do
+for target in records progress preferences obj pictures sounds recognise; do
   work="build-fuzz/corpus-$target"
   mkdir -p "$work"
   log="build-fuzz/fuzz_$target.log"
   if ./build-fuzz/fuzz_"$target" "$work" "fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 \
-       -rss_limit_mb=2048 -artifact_prefix=build-fuzz/crash-"$target"- -print_final_stats=1 > "$log" 2>&1; then
+       -rss_limit_mb=2048 -max_len=262144 -artifact_prefix=build-fuzz/crash-"$target"- -print_final_stats=1 > "$log" 2>&1; then
     runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
     echo "fuzz: $target: $runs executions in $seconds s, no fault"
   else

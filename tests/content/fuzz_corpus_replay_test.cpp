@@ -60,3 +60,30 @@ TEST(FuzzCorpus, ProgressRecordsSurviveTheirRoundTrip) {
     }
     EXPECT_GE(parsed, 3);
 }
+
+// The corpus of the decoders' fuzz targets, which the fault tests gave: every file passes its
+// target's oracle here too.
+TEST(FuzzCorpus, DecoderInputsPassTheirTargetsChecks) {
+    pl::LogCapture quiet;
+    const std::string dir = pltest::tempDir("fuzz-replay-decoders");
+    struct Target {
+        const char* folder;
+        bool (*run)(const std::string&, const std::uint8_t*, std::size_t);
+    };
+    for (const Target t : {Target{"preferences", plfuzz::runPreferenceInput}, Target{"obj", plfuzz::runObjInput},
+                           Target{"pictures", plfuzz::runPictureInput}, Target{"sounds", plfuzz::runSoundInput}}) {
+        const auto files = corpus(t.folder);
+        EXPECT_GE(files.size(), 5u) << t.folder;
+        for (auto& file : files) {
+            std::string data;
+            ASSERT_TRUE(pl::readFile(file, data));
+            EXPECT_TRUE(t.run(dir + "/" + t.folder, bytes(data), data.size())) << file;
+        }
+    }
+    plfuzz::RecogniseInput recognise;
+    for (auto& file : corpus("recognise")) {
+        std::string data;
+        ASSERT_TRUE(pl::readFile(file, data));
+        recognise.run(bytes(data), data.size());
+    }
+}

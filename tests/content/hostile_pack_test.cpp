@@ -134,7 +134,7 @@ const std::vector<std::string> kExpectedLines = {
     "asset is not valid JSON: \"Prefab/UnitDB/UnitDBS1U04\"",
     "asset is not valid JSON: \"Prefab/UnitDB/UnitDBS1U06\"",
     "record \"Prefab/UnitDB/UnitDBS1U02\" is not a JSON object",
-    "record \"Prefab/UnitDB/UnitDBS1U05\" is not a JSON object",
+    "asset is nested deeper than 64 levels: \"Prefab/UnitDB/UnitDBS1U05\"",
     "asset not found: \"Prefab/UnitDB/UnitDBS1U08\"",
     "record \"Prefab/ImageDatabase\": challengeCardList.step is not a list",
     "record \"Prefab/ImageDatabase\": coloringPatternList is not an object",
@@ -328,4 +328,17 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
+}
+
+// A record nested far deeper than any record is refused at parse time with one line.
+TEST(HostilePack, ARecordNestedTooDeepIsRefusedWithOneLine) {
+    const fs::path pack = pltest::tempDir("hostile-deep-pack");
+    write(pack / "Prefab/Deep.json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    write(pack / "Prefab/Limit.json", "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}");
+    pl::AssetLoader loader(pack.string());
+    pl::LogCapture log;
+    EXPECT_FALSE(loader.loadJson("Prefab/Deep"));
+    EXPECT_TRUE(log.contains("asset is nested deeper than 64 levels: \"Prefab/Deep\""));
+    EXPECT_TRUE(loader.loadJson("Prefab/Limit"));
+    EXPECT_EQ(log.errorCount(), 1);
 }

@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/devices/atomic_file.h"
+#include "platform/devices/json_text.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace fs = std::filesystem;
@@ -134,9 +135,10 @@ std::optional<nlohmann::json> AssetLoader::loadJson(const std::string& assetPath
         Log::error("asset unreadable: " + shownPath(assetPath));
         return std::nullopt;
     }
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::error("asset is not valid JSON: " + shownPath(assetPath));
+    JsonTextError error = JsonTextError::None;
+    auto j = parseJsonText(text, &error);
+    if (error != JsonTextError::None) {
+        Log::error("asset " + describe(error) + ": " + shownPath(assetPath));
         return std::nullopt;
     }
     return j;
