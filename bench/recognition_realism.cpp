@@ -5,11 +5,14 @@
 // tables, then times one realistic frame.
 //
 //   bench_recognition_realism [--views=N] [--threads=N] [--unlock-cards=N] [--swapped-grey]
-//                             [--write-frames=DIR] [benchmark flags]
+//                             [--progress-power=X] [--card-contrast=X] [--write-frames=DIR]
+//                             [benchmark flags]
 //
 // --swapped-grey trains as the app did before the trained grey was fixed (the reference's blue
-// weighed as red), for the before-and-after table. --write-frames writes the frames of unit 1's
-// card in every view as PNG files, to film with `pagelens play --camera DIR`.
+// weighed as red), for the before-and-after table. --progress-power sets the viewer's authored
+// fill rate and --card-contrast pushes the cards' colours from grey, to measure what authoring
+// and card design would change. --write-frames writes the frames of unit 1's
+// card in every view as PNG files, to film with `pagelens play --camera DIR`, and stops.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +52,8 @@ struct Options {
     int threads = 4;
     int unlockCards = 30;
     bool swappedGrey = false;
+    float progressPower = 0;  // 0: the viewer's own
+    float cardContrast = 1;   // the cards redrawn with their colours this much further from grey
     std::string writeFrames;
 } options;
 
@@ -72,8 +77,14 @@ struct Pack {
     std::vector<pl::PictureRef> stepCards[3];
 };
 
-void addCard(Pack& pack, Kind kind, const std::string& name, const pl::PictureRef& picture) {
-    if (!picture) return;
+std::string label(const char* format, int a, int b, int c = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+bool addCard(Pack& pack, Kind kind, const std::string& name, const pl::PictureRef& picture) {
+    if (!picture) return false;
     Card c{kind, name, {}, {}};
     cv::Mat m;
     pl::pictureToMat(*picture, m);
@@ -81,8 +92,16 @@ void addCard(Pack& pack, Kind kind, const std::string& name, const pl::PictureRe
         cv::cvtColor(m, c.rgba, cv::COLOR_RGB2RGBA);
     else
         c.rgba = m;
-    pl::prepareReferenceMat(*picture, c.prepared);
+    if (options.cardContrast != 1) {
+        // What an author's stronger print would be: every colour pushed away from mid-grey.
+        c.rgba.convertTo(c.rgba, CV_8UC4, options.cardContrast, 128 * (1 - options.cardContrast));
+        cv::Mat opaque(c.rgba.size(), CV_8UC1, cv::Scalar(255));
+        const int fromTo[] = {0, 3};
+        cv::mixChannels(&opaque, 1, &c.rgba, 1, fromTo, 1);
+    }
+    cv::cvtColor(c.rgba, c.prepared, cv::COLOR_RGBA2BGR);
     pack.cards.push_back(std::move(c));
+    return true;
 }
 
 bool loadPack(Pack& pack) {
@@ -93,19 +112,23 @@ bool loadPack(Pack& pack) {
     for (int step = 1; step <= 3; ++step) {
         auto* rec = pl::createStepLevel(engine, loader, step);
         if (!rec) return false;
-        pack.stepCards[step - 1] = rec->cardImages;
-        for (size_t u = 0; u < rec->cardImages.size(); ++u)
-            addCard(pack, UnitCard, "S" + std::to_string(step) + "U" + std::to_string(u + 1) + " card", rec->cardImages[u]);
+        for (size_t u = 0; u < rec->cardImages.size(); ++u) {
+            if (!addCard(pack, UnitCard, label("S%dU%d card", step, int(u) + 1), rec->cardImages[u])) return false;
+            // The viewer trains the card as filmed (adjusted when the contrast option is set).
+            auto trained = std::make_shared<pl::Picture>();
+            pl::matToPicture(pack.cards.back().rgba, *trained);
+            pack.stepCards[step - 1].push_back(trained);
+        }
         for (size_t i = 0; i < rec->cameraUnlockImages.size(); ++i)
-            addCard(pack, CameraCard, "S" + std::to_string(step) + " camera " + std::to_string(i + 1),
-                    rec->cameraUnlockImages[i]);
+            addCard(pack, CameraCard, label("S%d camera %d", step, int(i) + 1), rec->cameraUnlockImages[i]);
         for (int unit = 1; unit <= 10; ++unit) {
             auto* u = pl::createUnitLevel(engine, loader, step, unit);
             if (!u) continue;
             std::vector<int> group;
             for (size_t p = 0; p < u->tex2DReadingPatterns.size(); ++p) {
-                addCard(pack, ReadingPage, "S" + std::to_string(step) + "U" + std::to_string(unit) + " page " +
-                                               std::to_string(p + 1), u->tex2DReadingPatterns[p]);
+                if (!addCard(pack, ReadingPage, label("S%dU%d page %d", step, unit, int(p) + 1),
+                             u->tex2DReadingPatterns[p]))
+                    continue;
                 pack.cards.back().unitGroup = int(pack.unitPages.size());
                 pack.cards.back().indexInUnit = int(p);
                 group.push_back(int(pack.cards.size()) - 1);
@@ -218,8 +241,9 @@ void printRealismTable(const Pack& pack) {
 
     Tally kinds[kKinds], all;
     for (size_t i = 0; i < pack.cards.size(); ++i) kinds[pack.cards[i].kind].add(perCard[i]), all.add(perCard[i]);
-    std::printf("Realistic camera (\"webcam\" look, 640 x 480), %d seeded views per card, %s grey\n", options.views,
-                options.swappedGrey ? "SWAPPED (before the fix)" : "true");
+    std::printf("Realistic camera (\"webcam\" look, 640 x 480), %d seeded views per card, %s grey%s\n", options.views,
+                options.swappedGrey ? "SWAPPED (before the fix)" : "true",
+                options.cardContrast != 1 ? ", cards with stronger contrast" : "");
     std::printf("%-14s %5s | %-21s | %-8s | %-8s | %-23s\n", "kind", "frames", "viewer min 20: found", "min 8",
                 "false %", "reading: right / wrong");
     auto row = [](const char* name, const Tally& t) {
@@ -281,6 +305,7 @@ struct Unlock {
 
     // Seconds from the card's appearance to the unlock event; -1 when none came by `limit`.
     double run(const cv::Mat& card, const pl::CardPose& pose, double limit) {
+        if (options.progressPower > 0) viewer->fProgressPower = options.progressPower;
         rig.root->setActive(true);
         if (options.swappedGrey) {
             swapGrey(*viewer->patternDetector, viewer->pattern.frame, viewer->pattern);
@@ -305,7 +330,8 @@ void printUnlockTable(const Pack& pack) {
         if (c.kind == UnitCard) unitCards.push_back(&c);
     const int n = std::min<int>(options.unlockCards, int(unitCards.size()));
 
-    std::printf("\nTime to unlock: the card viewer, 60 fps screen, 30 fps realistic camera, card held still\n");
+    std::printf("\nTime to unlock: the card viewer (fProgressPower %.2f), 60 fps screen, 30 fps realistic camera, card held still\n",
+                options.progressPower > 0 ? options.progressPower : 0.5f);
     std::printf("(seconds from the card's appearance to the unlock event; 'none' = not within %.0f s)\n", limit);
     auto measure = [&](const Held& h, int cards) {
         std::vector<double> times;
@@ -333,6 +359,47 @@ void printUnlockTable(const Pack& pack) {
     };
     measure(goal, n);
     for (const Held& h : others) measure(h, std::min(n, 10));
+}
+
+// What the adaptive minimum asks at the goal's pose: after a few hits the card viewer wants more
+// than 50 first-pass matches, after misses more than 8.
+void printGoalPoseMatches(const Pack& pack) {
+    const int draws = options.views > 0 ? options.views : 6;
+    std::vector<int> counts;
+    std::vector<std::pair<double, std::string>> perCard;
+    pl::VirtualCamera geometry;
+    const pl::CardPose pose = pl::heldPose(geometry, 0.40f, 30, {640, 480});
+    for (size_t i = 0; i < pack.cards.size(); ++i) {
+        const Card& card = pack.cards[i];
+        if (card.kind != UnitCard) continue;
+        pl::CardViews views({640, 480}, pl::mixSeed(77, i));
+        pl::PatternDetector first(nullptr, nullptr, nullptr, true, false);
+        pl::Pattern pattern;
+        build(first, card.prepared, pattern);
+        first.train(pattern);
+        cv::Mat frame, grey;
+        pl::PatternTrackingInfo info;
+        std::vector<int> mine;
+        for (int k = 0; k < draws; ++k) {
+            views.film(card.rgba, pose, pl::mixSeed(views.seed(), std::uint64_t(k) + 1), frame);
+            cv::cvtColor(frame, grey, cv::COLOR_RGBA2GRAY);
+            first.findPattern(grey, info, 0);
+            mine.push_back(first.lastMatchCount());
+        }
+        std::sort(mine.begin(), mine.end());
+        perCard.push_back({mine[mine.size() / 2], card.name});
+        counts.insert(counts.end(), mine.begin(), mine.end());
+    }
+    std::sort(counts.begin(), counts.end());
+    int over50 = 0, over20 = 0;
+    for (int c : counts) over50 += c > 50, over20 += c > 20;
+    std::sort(perCard.begin(), perCard.end());
+    std::printf("\nFirst-pass matches of the unit cards at 40 %% width and 30 deg (%d draws of light each): median %d,"
+                " > 20 in %.1f %%, > 50 in %.1f %%\nfewest (card median): ",
+                draws, counts.empty() ? 0 : counts[counts.size() / 2], pct(over20, long(counts.size())),
+                pct(over50, long(counts.size())));
+    for (size_t i = 0; i < std::min<size_t>(6, perCard.size()); ++i)
+        std::printf("%s %.0f%s", perCard[i].second.c_str(), perCard[i].first, i + 1 < 6 ? ", " : "\n");
 }
 
 void writeFrames(const Pack& pack) {
@@ -371,10 +438,13 @@ bool takeOption(const char* arg) {
         const size_t n = std::strlen(name);
         return std::strncmp(arg, name, n) == 0 ? arg + n : nullptr;
     };
-    if (const char* v = value("--views=")) return options.views = std::max(1, std::atoi(v)), true;
+    // 0 skips the per-frame table.
+    if (const char* v = value("--views=")) return options.views = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--threads=")) return options.threads = std::max(1, std::atoi(v)), true;
     if (const char* v = value("--unlock-cards=")) return options.unlockCards = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--write-frames=")) return options.writeFrames = v, true;
+    if (const char* v = value("--progress-power=")) return options.progressPower = float(std::atof(v)), true;
+    if (const char* v = value("--card-contrast=")) return options.cardContrast = float(std::atof(v)), true;
     if (std::strcmp(arg, "--swapped-grey") == 0) return options.swappedGrey = true, true;
     return false;
 }
@@ -393,8 +463,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recognition_realism: the demo pack was not found (build it first)\n");
         return 1;
     }
-    if (!options.writeFrames.empty()) writeFrames(pack);
-    printRealismTable(pack);
+    if (!options.writeFrames.empty()) {
+        writeFrames(pack);
+        return 0;
+    }
+    if (options.views > 0) printRealismTable(pack);
+    printGoalPoseMatches(pack);
     if (options.unlockCards > 0) printUnlockTable(pack);
     std::printf("\n");
     benchmark::Initialize(&restCount, rest.data());

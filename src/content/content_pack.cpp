@@ -149,6 +149,73 @@ public:
         return d;
     }
 
+    // One of this reader's item readers as a list item function.
+    template <class T>
+    auto as(T (Reader::*read)(const json&, const std::string&)) {
+        return [this, read](const json& v, const std::string& w) { return (this->*read)(v, w); };
+    }
+
+    // A "step" list whose entries each hold a "unit" list read by `unit`.
+    template <class Step, class UnitFn>
+    void stepsOfUnits(const json& v, const std::string& where, std::vector<Step>& out, UnitFn unit) {
+        list(v, "step", where, out, [&](const json& s, const std::string& ws) {
+            Step step;
+            list(s, "unit", ws, step.unit, unit);
+            return step;
+        });
+    }
+
+    ReadingWard readingWord(const json& w, const std::string& ww) {
+        ReadingWard word;
+        if (auto* v = field(w, "word", ww)) word.word = text(*v, ww + ".word");
+        if (auto* v = field(w, "audioclip", ww)) word.audioclip = clip(*v, ww + ".audioclip");
+        return word;
+    }
+
+    ReadingImagePattern readingPage(const json& d, const std::string& wd) {
+        ReadingImagePattern page;
+        if (auto* v = field(d, "pattern", wd)) page.pattern = picture(*v, wd + ".pattern");
+        if (auto* v = field(d, "readingData", wd)) page.readingData = text(*v, wd + ".readingData");
+        if (auto* v = field(d, "clipReading", wd)) page.clipReading = clip(*v, wd + ".clipReading");
+        if (d.is_object() && d.contains("clipReading_add"))
+            page.clipReading_add = clip(d["clipReading_add"], wd + ".clipReading_add");
+        list(d, "wordData", wd, page.wordData, as(&Reader::readingWord));
+        return page;
+    }
+
+    ReadingImageDataUnit readingUnit(const json& u, const std::string& wu) {
+        ReadingImageDataUnit unit;
+        list(u, "data", wu, unit.data, as(&Reader::readingPage));
+        return unit;
+    }
+
+    WordQuizDataUnit wordQuizUnit(const json& u, const std::string& wu) {
+        WordQuizDataUnit unit;
+        list(u, "texture2DWords", wu, unit.texture2DWords, uiPictures());
+        list(u, "texture2DWordsAddedString", wu, unit.texture2DWordsAddedString, uiPictures());
+        list(u, "words", wu, unit.words, texts());
+        list(u, "audioClipWords", wu, unit.audioClipWords, clips());
+        return unit;
+    }
+
+    SpeakingDataUnit speakingUnit(const json& u, const std::string& wu) {
+        SpeakingDataUnit unit;
+        list(u, "spritesImage", wu, unit.spritesImage, uiPictures());
+        list(u, "strsSpeakingWord", wu, unit.strsSpeakingWord, texts());
+        list(u, "strsColorWord", wu, unit.strsColorWord, texts());
+        list(u, "audioClipsSentenceRead", wu, unit.audioClipsSentenceRead, clips());
+        list(u, "strsSpeakingSentence", wu, unit.strsSpeakingSentence, texts());
+        return unit;
+    }
+
+    CameraDataUnit cameraUnit(const json& u, const std::string& wu) {
+        CameraDataUnit unit;
+        list(u, "sprShowItem", wu, unit.sprShowItem, uiPictures());
+        if (auto* v = field(u, "sprPictureItem", wu)) unit.sprPictureItem = uiPicture(*v, wu + ".sprPictureItem");
+        if (auto* v = field(u, "bFlipx", wu)) unit.bFlipx = flag(*v, wu + ".bFlipx");
+        return unit;
+    }
+
 private:
     AssetLoader& loader_;
     std::string asset_;
@@ -175,69 +242,14 @@ bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string
     db.challengeCardList = images("challengeCardList");
     db.coloringPatternList = images("coloringPatternList");
     db.cameraCardList = images("cameraCardList");
-    if (auto* rp = r.field(j, "readingPatternList", ""))
-    r.list(*rp, "step", "readingPatternList", db.readingPatternList.step, [&](const json& s, const std::string& ws) {
-        ReadingImageDataStep step;
-        r.list(s, "unit", ws, step.unit, [&](const json& u, const std::string& wu) {
-            ReadingImageDataUnit unit;
-            r.list(u, "data", wu, unit.data, [&](const json& d, const std::string& wd) {
-                ReadingImagePattern page;
-                if (auto* v = r.field(d, "pattern", wd)) page.pattern = r.picture(*v, wd + ".pattern");
-                if (auto* v = r.field(d, "readingData", wd)) page.readingData = r.text(*v, wd + ".readingData");
-                if (auto* v = r.field(d, "clipReading", wd)) page.clipReading = r.clip(*v, wd + ".clipReading");
-                if (d.is_object() && d.contains("clipReading_add"))
-                    page.clipReading_add = r.clip(d["clipReading_add"], wd + ".clipReading_add");
-                r.list(d, "wordData", wd, page.wordData, [&](const json& w, const std::string& ww) {
-                    ReadingWard word;
-                    if (auto* v = r.field(w, "word", ww)) word.word = r.text(*v, ww + ".word");
-                    if (auto* v = r.field(w, "audioclip", ww)) word.audioclip = r.clip(*v, ww + ".audioclip");
-                    return word;
-                });
-                return page;
-            });
-            return unit;
-        });
-        return step;
-    });
-    if (auto* wq = r.field(j, "wordQuizList", ""))
-        r.list(*wq, "step", "wordQuizList", db.wordQuizList.step, [&](const json& s, const std::string& ws) {
-            WordQuizDataStep step;
-            r.list(s, "unit", ws, step.unit, [&](const json& u, const std::string& wu) {
-                WordQuizDataUnit unit;
-                r.list(u, "texture2DWords", wu, unit.texture2DWords, r.uiPictures());
-                r.list(u, "texture2DWordsAddedString", wu, unit.texture2DWordsAddedString, r.uiPictures());
-                r.list(u, "words", wu, unit.words, r.texts());
-                r.list(u, "audioClipWords", wu, unit.audioClipWords, r.clips());
-                return unit;
-            });
-            return step;
-        });
-    if (auto* sp = r.field(j, "speakingList", ""))
-        r.list(*sp, "step", "speakingList", db.speakingList.step, [&](const json& s, const std::string& ws) {
-            SpeakingDataStep step;
-            r.list(s, "unit", ws, step.unit, [&](const json& u, const std::string& wu) {
-                SpeakingDataUnit unit;
-                r.list(u, "spritesImage", wu, unit.spritesImage, r.uiPictures());
-                r.list(u, "strsSpeakingWord", wu, unit.strsSpeakingWord, r.texts());
-                r.list(u, "strsColorWord", wu, unit.strsColorWord, r.texts());
-                r.list(u, "audioClipsSentenceRead", wu, unit.audioClipsSentenceRead, r.clips());
-                r.list(u, "strsSpeakingSentence", wu, unit.strsSpeakingSentence, r.texts());
-                return unit;
-            });
-            return step;
-        });
-    if (auto* cl = r.field(j, "cameraList", ""))
-        r.list(*cl, "step", "cameraList", db.cameraList.step, [&](const json& s, const std::string& ws) {
-            CameraDataStep step;
-            r.list(s, "unit", ws, step.unit, [&](const json& u, const std::string& wu) {
-                CameraDataUnit unit;
-                r.list(u, "sprShowItem", wu, unit.sprShowItem, r.uiPictures());
-                if (auto* v = r.field(u, "sprPictureItem", wu)) unit.sprPictureItem = r.uiPicture(*v, wu + ".sprPictureItem");
-                if (auto* v = r.field(u, "bFlipx", wu)) unit.bFlipx = r.flag(*v, wu + ".bFlipx");
-                return unit;
-            });
-            return step;
-        });
+    if (auto* v = r.field(j, "readingPatternList", ""))
+        r.stepsOfUnits(*v, "readingPatternList", db.readingPatternList.step, r.as(&Reader::readingUnit));
+    if (auto* v = r.field(j, "wordQuizList", ""))
+        r.stepsOfUnits(*v, "wordQuizList", db.wordQuizList.step, r.as(&Reader::wordQuizUnit));
+    if (auto* v = r.field(j, "speakingList", ""))
+        r.stepsOfUnits(*v, "speakingList", db.speakingList.step, r.as(&Reader::speakingUnit));
+    if (auto* v = r.field(j, "cameraList", ""))
+        r.stepsOfUnits(*v, "cameraList", db.cameraList.step, r.as(&Reader::cameraUnit));
     r.list(j, "colorsStep", "", db.colorsStep,
            [&](const json& v, const std::string& w) { return r.colour(v, w); });
     r.list(j, "readingWordTexturesStep", "", db.readingWordTexturesStep, [&](const json& s, const std::string& w) {

@@ -16,10 +16,8 @@ cv::Mat flatCard(int level) { return cv::Mat(300, 400, CV_8UC4, cv::Scalar(level
 
 cv::Mat colourCard() {
     cv::Mat card(300, 400, CV_8UC4);
-    cv::RNG rng(3);
-    for (int y = 0; y < card.rows; y += 20)
-        for (int x = 0; x < card.cols; x += 20)
-            card(cv::Rect(x, y, 20, 20)).setTo(cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256), 255));
+    cv::randu(card, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::GaussianBlur(card, card, cv::Size(0, 0), 3);
     return card;
 }
 
