@@ -1,14 +1,6 @@
 // libFuzzer target: OBJ models through the model loader; every index must lie within its vertices.
-#include <unistd.h>
-
 #include "inputs.h"
-#include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string dir = [] {
-        pl::Log::setStderr(false);
-        return (std::filesystem::temp_directory_path() / ("pagelens-fuzz_obj-" + std::to_string(::getpid()))).string();
-    }();
-    if (!plfuzz::runObjInput(dir, data, size)) __builtin_trap();
-    return 0;
+    return plfuzz::fuzzFileTarget("fuzz_obj", plfuzz::runObjInput, data, size);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 
 #include "content/content_pack.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/devices/preferences.h"
@@ -179,5 +181,17 @@ private:
     pl::PatternDetector multi_;
     cv::Mat frame_;
 };
+
+// The body of the file-reading targets: one folder per process, the target's oracle.
+inline int fuzzFileTarget(const char* name, bool (*run)(const std::string&, const std::uint8_t*, std::size_t),
+                          const std::uint8_t* data, std::size_t size) {
+    static const std::string dir = [name] {
+        pl::Log::setStderr(false);
+        return (std::filesystem::temp_directory_path() / ("pagelens-" + std::string(name) + "-" + std::to_string(::getpid())))
+            .string();
+    }();
+    if (!run(dir, data, size)) __builtin_trap();
+    return 0;
+}
 
 }  // namespace plfuzz

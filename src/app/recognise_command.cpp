@@ -44,12 +44,8 @@ public:
             // imread's blue, green, red order is the order of a prepared reference picture.
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) return fail("recognise: no such pattern picture: " + path);
-            std::string tooLarge;
-            cv::Mat picture = pl::readImageFile(path, cv::IMREAD_COLOR, pl::kMaxPictureSide, &tooLarge);
-            if (picture.empty())
-                return fail(tooLarge.empty() ? "recognise: cannot read pattern picture: " + path
-                                             : "recognise: pattern picture too large " + tooLarge + ", at most " +
-                                                   std::to_string(pl::kMaxPictureSide) + " a side: " + path);
+            cv::Mat picture;
+            if (!read(path, "pattern picture", picture)) return false;
             pl::Pattern pattern;
             detector_.buildPatternFromImage(picture, pattern);
             pattern.index = int(patterns_.size());
@@ -95,13 +91,19 @@ private:
         return false;
     }
 
-    bool runImage(const std::string& path) {
+    // One line when the picture cannot be read, saying when it is only too large.
+    bool read(const std::string& path, const std::string& what, cv::Mat& out) {
         std::string tooLarge;
-        cv::Mat frame = pl::readImageFile(path, cv::IMREAD_COLOR, pl::kMaxPictureSide, &tooLarge);
-        if (frame.empty())
-            return fail(tooLarge.empty() ? "recognise: cannot read image: " + path
-                                         : "recognise: image too large " + tooLarge + ", at most " +
-                                               std::to_string(pl::kMaxPictureSide) + " a side: " + path);
+        out = pl::readImageFile(path, cv::IMREAD_COLOR, pl::kMaxPictureSide, &tooLarge);
+        if (!out.empty()) return true;
+        return fail(tooLarge.empty() ? "recognise: cannot read " + what + ": " + path
+                                     : "recognise: " + what + " too large " + tooLarge + ", at most " +
+                                           std::to_string(pl::kMaxPictureSide) + " a side: " + path);
+    }
+
+    bool runImage(const std::string& path) {
+        cv::Mat frame;
+        if (!read(path, "image", frame)) return false;
         search(frame);
         return true;
     }

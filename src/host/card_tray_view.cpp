@@ -164,6 +164,20 @@ std::string CardTrayView::captionText() const {
            "jumps to it, Tab hides the tray";
 }
 
+CardTrayView::State CardTrayView::drawnState() const {
+    State s;
+    s.visible = tray_.visible();
+    s.hovered = tray_.itemAt(mouseX_, mouseY_);
+    s.held = tray_.held();
+    s.first = tray_.firstVisible();
+    s.pose = tray_.pose();
+    s.notice = notice_.size();
+    s.pending = false;
+    for (int k = 0, n = tray_.visibleCount(); k < n; ++k)
+        if (!thumbs_[s.first + k] && !unreadable_[s.first + k]) s.pending = true;
+    return s;
+}
+
 SDL_Surface* CardTrayView::thumbnail(int item) {
     if (thumbs_[item] || unreadable_[item]) return thumbs_[item];
     const cv::Mat bgr = pl::readImageFile(tray_.items()[item].file, cv::IMREAD_COLOR);
@@ -198,7 +212,11 @@ void CardTrayView::drawCaption(SDL_Surface* target, const SDL_Rect& at) {
 }
 
 void CardTrayView::draw(SDL_Surface* target) {
-    if (!target || !tray_.visible()) return;
+    if (!target) return;
+    if (!tray_.visible()) {
+        drawn_ = drawnState();
+        return;
+    }
     hovered_ = tray_.itemAt(mouseX_, mouseY_);  // scrolling moves the items under a still mouse
     // Nothing of the app is under the strip: it is painted whole each frame.
     const SDL_Rect strip = toSdl(tray_.stripRect());
@@ -229,6 +247,7 @@ void CardTrayView::draw(SDL_Surface* target) {
         else if (item == hovered_)
             frame(target, box, 1, 235, 235, 235);
     }
+    drawn_ = drawnState();
 }
 
 }  // namespace pl

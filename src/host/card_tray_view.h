@@ -25,6 +25,7 @@ public:
     bool handle(const SDL_Event& e) override;
     void draw(SDL_Surface* target) override;
     cv::Size windowSize() const override { return tray_.windowSize(); }
+    bool changedSinceDrawn() const override { return !(drawnState() == drawn_); }
 
     // The line above the thumbnails: what is under the mouse, or what is held, and the keys.
     std::string captionText() const;
@@ -32,6 +33,20 @@ public:
     void setNotice(const std::string& line) { notice_ = line; }
 
 private:
+    // Everything the strip's pixels follow.
+    struct State {
+        int hovered = -2, held = -2, first = -2;
+        bool visible = false, pending = true;
+        CardPose pose;
+        size_t notice = 0;
+        bool operator==(const State& o) const {
+            return hovered == o.hovered && held == o.held && first == o.first && visible == o.visible &&
+                   pending == o.pending && notice == o.notice && pose.tiltX == o.pose.tiltX &&
+                   pose.tiltY == o.pose.tiltY && pose.distance == o.pose.distance;
+        }
+    };
+    State drawnState() const;
+
     SDL_Surface* thumbnail(int item);
     // A digit typed: jumps to that unit's cards and pages.
     bool typeUnit(const char* text, double now);
@@ -48,6 +63,7 @@ private:
     int mouseX_ = -1, mouseY_ = -1;
     bool pressInTray_ = false;
     std::string notice_;
+    State drawn_;
     std::string typed_;
     double typedAt_ = -10;
 };

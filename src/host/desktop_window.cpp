@@ -5,6 +5,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstring>
+
 #include "platform/core/log.h"
 
 namespace pl {
@@ -42,6 +44,7 @@ bool DesktopWindow::open(const std::string& title) {
 
 void DesktopWindow::setOverlay(WindowOverlay* overlay) {
     overlay_ = overlay;
+    mustPresent_ = true;
     fitWindow();
 }
 
@@ -50,12 +53,20 @@ void DesktopWindow::fitWindow() {
     const cv::Size want = overlay_ ? overlay_->windowSize() : cv::Size{engine_.screen.width, engine_.screen.height};
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w != want.width || h != want.height) SDL_SetWindowSize(window_, want.width, want.height);
+    if (w == want.width && h == want.height) return;
+    SDL_SetWindowSize(window_, want.width, want.height);
+    mustPresent_ = true;
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {
     if (e.type != SDL_QUIT && overlay_ && overlay_->handle(e)) return;
     switch (e.type) {
+        case SDL_WINDOWEVENT:
+            // Uncovered or resized: what the display holds is no longer the frame.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                mustPresent_ = true;
+            break;
         case SDL_QUIT:
             open_ = false;
             break;
@@ -107,10 +118,21 @@ void DesktopWindow::present() {
     fitWindow();
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    SDL_SetSurfaceBlendMode(renderer_.surface(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(renderer_.surface(), nullptr, target, nullptr);
+    // An idle screen renders the same frame again and again; sending it to the display each
+    // time was most of the idle cost.
+    SDL_Surface* frame = renderer_.surface();
+    const auto* pixels = static_cast<const std::uint8_t*>(frame->pixels);
+    const size_t bytes = static_cast<size_t>(frame->pitch) * static_cast<size_t>(frame->h);
+    if (!mustPresent_ && shown_.size() == bytes && std::memcmp(shown_.data(), pixels, bytes) == 0 &&
+        !(overlay_ && overlay_->changedSinceDrawn()))
+        return;
+    shown_.assign(pixels, pixels + bytes);
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(frame, nullptr, target, nullptr);
     if (overlay_) overlay_->draw(target);
     SDL_UpdateWindowSurface(window_);
+    mustPresent_ = false;
+    ++presented_;
 }
 
 std::int64_t DesktopWindow::run(std::int64_t maxFrames) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/render/frame_renderer.h"
@@ -26,6 +27,8 @@ public:
     virtual void draw(SDL_Surface* target) = 0;
     // The window that holds the app's screen at its top left and the overlay.
     virtual cv::Size windowSize() const = 0;
+    // Whether drawing now would give other pixels than the last draw did.
+    virtual bool changedSinceDrawn() const { return true; }
 };
 
 class DesktopWindow {
@@ -45,6 +48,9 @@ public:
     // the app asks to quit or maxFrames (when positive) have run.
     std::int64_t run(std::int64_t maxFrames = 0);
     SDL_Window* window() const { return window_; }
+    // How many times the window's pixels were sent to the display: a frame like the one shown
+    // is not sent again.
+    std::int64_t presentedFrames() const { return presented_; }
     // The window's content as a picture file; false when it could not be read or written.
     bool saveScreenshot(const std::string& path) const;
     // Not owned; none by default.
@@ -63,6 +69,9 @@ private:
     bool videoStarted_ = false;
     bool open_ = false;
     WindowOverlay* overlay_ = nullptr;
+    std::vector<std::uint8_t> shown_;  // the frame last sent, to tell an unchanged one
+    bool mustPresent_ = true;
+    std::int64_t presented_ = 0;
 };
 
 }  // namespace pl

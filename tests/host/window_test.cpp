@@ -25,15 +25,27 @@ void push(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
+// A 320 x 200 screen in a window of the dummy video driver.
+struct SmallScreen {
+    Engine engine;
+    SmallScreen() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine.screen.resize(320, 200);
+    }
+};
+struct WindowRig : SmallScreen {
+    FrameRenderer renderer{engine};
+    EventSystem events{engine};
+    DesktopWindow window{engine, renderer, events};
+};
+
 }  // namespace
 
 TEST(DesktopWindow, ShowsTheRenderedPixelsAndTurnsMouseAndEscIntoUIInput) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Engine engine;
-    engine.screen.resize(320, 200);
-    FrameRenderer renderer(engine);
-    EventSystem events(engine);
-    DesktopWindow window(engine, renderer, events);
+    WindowRig rig;
+    Engine& engine = rig.engine;
+    FrameRenderer& renderer = rig.renderer;
+    DesktopWindow& window = rig.window;
     ASSERT_TRUE(window.open("test"));
     int w = 0, h = 0;
     SDL_GetWindowSize(window.window(), &w, &h);
@@ -48,7 +60,7 @@ TEST(DesktopWindow, ShowsTheRenderedPixelsAndTurnsMouseAndEscIntoUIInput) {
     int clicks = 0;
     b->add<Button>()->onClick.addListener([&] { ++clicks; });
     int backs = 0;
-    events.onBack.addListener([&] { ++backs; });
+    rig.events.onBack.addListener([&] { ++backs; });
 
     push(SDL_MOUSEBUTTONDOWN, 160, 100);
     push(SDL_MOUSEBUTTONUP, 161, 101);
@@ -90,18 +102,16 @@ struct Band : WindowOverlay {
         return true;
     }
     void draw(SDL_Surface*) override {}
+    bool changedSinceDrawn() const override { return false; }
     cv::Size windowSize() const override { return {320, 200 + height}; }
 };
 
 }  // namespace
 
 TEST(DesktopWindow, GrowsByItsOverlayAndStopsWhenTheAppQuits) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Engine engine;
-    engine.screen.resize(320, 200);
-    FrameRenderer renderer(engine);
-    EventSystem events(engine);
-    DesktopWindow window(engine, renderer, events);
+    WindowRig rig;
+    Engine& engine = rig.engine;
+    DesktopWindow& window = rig.window;
     ASSERT_TRUE(window.open("test"));
     Band band;
     window.setOverlay(&band);
@@ -127,6 +137,14 @@ TEST(DesktopWindow, GrowsByItsOverlayAndStopsWhenTheAppQuits) {
     EXPECT_EQ(window.run(2), 2);
     EXPECT_EQ(band.taken, 1);
     EXPECT_EQ(clicks, 0);
+
+    // A frame like the one shown is not sent to the display again; a changed one is.
+    const auto sent = window.presentedFrames();
+    EXPECT_EQ(window.run(3), 3);
+    EXPECT_EQ(window.presentedFrames(), sent);
+    b->get<UIImage>()->color = {0.2f, 0.4f, 0.9f, 1};
+    EXPECT_EQ(window.run(3), 3);
+    EXPECT_EQ(window.presentedFrames(), sent + 1);
 
     engine.requestQuit();
     EXPECT_EQ(window.run(10), 0);
