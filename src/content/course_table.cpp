@@ -12,6 +12,7 @@
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
 #include "platform/core/log.h"
+#include "platform/devices/asset_loader.h"
 #include "content/pack_layout.h"
 
 namespace pl {
@@ -279,6 +280,33 @@ std::string colourText(const int rgb[3]) {
     return b;
 }
 
+// Texts that become parts of file names: a slash would make a folder (or climb out of the
+// pack with ".."), a control character a name no author can see.
+bool nameSafe(const std::string& text) {
+    if (text == "." || text == "..") return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+void checkNames(const UnitSource& u, const std::string& where, std::vector<std::string>& problems) {
+    auto check = [&](const std::string& column, const std::string& text) {
+        if (!nameSafe(text))
+            problems.push_back(where + ": " + column + " " + Log::quoted(text) +
+                               " holds a slash, \"..\" or a control character, which file names cannot carry");
+    };
+    // A sentence's line breaks and quotes become markers, so its marked form is what is named.
+    for (size_t i = 0; i < u.pages.size(); ++i)
+        check("page" + std::to_string(i + 1) + "_text", markedText(u.pages[i].text));
+    for (size_t i = 0; i < u.speaking.size(); ++i) {
+        const std::string p = "speak" + std::to_string(i + 1);
+        check(p, markedText(u.speaking[i].text));
+        check(p + "_word", u.speaking[i].word);
+        check(p + "_colour", u.speaking[i].colour);
+    }
+    for (size_t i = 0; i < u.words.size(); ++i) check("word" + std::to_string(i + 1), u.words[i].word);
+}
+
 }  // namespace
 
 bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::string>& problems) {
@@ -305,6 +333,9 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
                                std::to_string(kUnitsPerStep));
             continue;
         }
+        const size_t unsafe = problems.size();
+        checkNames(u, where, problems);
+        if (problems.size() != unsafe) continue;
         course.units.push_back(std::move(u));
     }
     for (size_t i = 0; i < steps.rows.size(); ++i) {
@@ -325,6 +356,11 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
     }
     for (auto& row : shell.rows) {
         Row r{shell, row};
+        if (!AssetLoader::isSafeAssetPath(r.cell("asset"))) {
+            problems.push_back(std::string(kShellTable) + ": asset " + Log::quoted(r.cell("asset")) +
+                               " is not a path inside the pack");
+            continue;
+        }
         course.shell.push_back({r.cell("asset"), r.cell("file"), r.cell("text")});
     }
     return problems.size() == before;

@@ -144,3 +144,38 @@ TEST(CourseTable, PackNewFromATableSpeaksAndRefusesMistakes) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "course.csv: unknown column \"camera_thunb\"");
 }
+
+// Texts become file names: none may make a folder or climb out of the pack.
+TEST(CourseTable, TextsThatWouldLeaveTheirFolderAreRefused) {
+    ASSERT_TRUE(fs::is_directory(demoPack()));
+    pl::CourseSource demo;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(pl::courseFromPack(demoPack(), demo, problems));
+    fs::path tables = pltest::tempDir("course-unsafe");
+    std::string error;
+    for (const std::string bad : {"It is a ../../cat.", "a/b", "..", "It is\ta cat."}) {
+        SCOPED_TRACE(bad);
+        for (int field = 0; field < 3; ++field) {
+            pl::CourseSource course = demo;
+            if (field == 0) course.units[0].pages[0].text = bad;
+            if (field == 1) course.units[0].speaking[0].word = bad;
+            if (field == 2) course.units[0].words[0].word = bad;
+            ASSERT_TRUE(pl::writeCourse(course, tables.string(), error));
+            pl::CourseSource read;
+            problems.clear();
+            EXPECT_FALSE(pl::readCourse(tables.string(), read, problems));
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("file names cannot carry"), std::string::npos) << problems[0];
+            EXPECT_EQ(read.units.size(), demo.units.size() - 1);
+        }
+    }
+    pl::CourseSource course = demo;
+    ASSERT_FALSE(course.shell.empty());
+    course.shell[0].asset = "../outside";
+    ASSERT_TRUE(pl::writeCourse(course, tables.string(), error));
+    pl::CourseSource read;
+    problems.clear();
+    EXPECT_FALSE(pl::readCourse(tables.string(), read, problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "shell.csv: asset \"../outside\" is not a path inside the pack");
+}
