@@ -13,7 +13,11 @@ std::string twoDigits(int n) {
 std::string stepFolder(int step) { return "Step" + std::to_string(step); }
 }  // namespace
 
-std::string unitFolder(int step, int unit) { return "S" + std::to_string(step) + "U" + twoDigits(unit); }
+std::string unitFolder(int step, int unit) {
+    std::string folder = "S";  // appended, not prefixed: g++ 12 misreads a literal before a temporary
+    folder += std::to_string(step) + "U" + twoDigits(unit);
+    return folder;
+}
 std::string cardAsset(int step, int unit) { return "Cards/" + stepFolder(step) + "/unit" + twoDigits(unit); }
 std::string cameraCardAsset(int step, int item) { return "Cards/" + stepFolder(step) + "/camera" + twoDigits(item); }
 std::string cameraItemAsset(int step, int item, const char* part) {

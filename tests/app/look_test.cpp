@@ -343,7 +343,9 @@ TEST(Feedback, ASavedPhotoFlashesAndShowsSmallInTheCorner) {
     int frames = 0;
     while (flashObj->activeSelf()) {
         s.engine.frame();
-        if (flashObj->activeSelf()) EXPECT_LT(flash->color.a, alpha);
+        if (flashObj->activeSelf()) {
+            EXPECT_LT(flash->color.a, alpha);
+        }
         alpha = flash->color.a;
         ASSERT_LT(++frames, 60);
     }

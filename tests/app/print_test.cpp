@@ -88,7 +88,8 @@ TEST(PrintSheets, PdfOffsetsPointAtTheirObjects) {
 namespace {
 
 int runPagelens(const std::string& args) {
-    const std::string cmd = "'" + pltest::binaryDir() + "/pagelens' " + args + " > /dev/null 2>&1";
+    std::string cmd = "'";
+    cmd += pltest::binaryDir() + "/pagelens' " + args + " > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -216,7 +216,9 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
         ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1)) << a.scene << ": Esc is Home";
         ASSERT_TRUE(c.reach("Mainmenu", 10)) << a.scene;
         c.wait(0.3);
-        if (!c.shown("PlayMenuView")) ASSERT_TRUE(c.events().tap("Unit01")) << a.scene;
+        if (!c.shown("PlayMenuView")) {
+            ASSERT_TRUE(c.events().tap("Unit01")) << a.scene;
+        }
         ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("PlayMenuView"); }, 120)) << a.scene;
     }
 

@@ -66,7 +66,9 @@ TEST(WebcamChoice, VirtualFilesAndUnknownValues) {
         std::string problem;
         EXPECT_EQ(addCameraFromChoice(devices, c.choice, cam, &problem), c.ok) << c.choice;
         EXPECT_EQ(problem.empty(), c.ok) << c.choice;
-        if (c.choice == "97") EXPECT_EQ(problem, "no webcam 97 on this machine: using the virtual camera");
+        if (c.choice == "97") {
+            EXPECT_EQ(problem, "no webcam 97 on this machine: using the virtual camera");
+        }
         EXPECT_EQ(cam != nullptr, c.virtualMade) << c.choice;
         if (cam) {
             EXPECT_EQ(!cam->look.clean(), c.realistic) << c.choice;
