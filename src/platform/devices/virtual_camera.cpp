@@ -271,9 +271,9 @@ const cv::Mat& VirtualCamera::printed(const VirtualShot& shot, const ShotLook& l
     return print_;
 }
 
-const cv::Mat& VirtualCamera::lightMap(const ShotLook& l, cv::Size size,
+const cv::Mat& VirtualCamera::lightMap(const ShotLook& l, std::uint64_t lookSeed, cv::Size size,
                                        const std::array<cv::Point2f, 4>& corners) const {
-    if (lightSeed_ == lookSeedCached_ && light_.size() == size && lightCorners_ == corners) return light_;
+    if (lightSeed_ == lookSeed && light_.size() == size && lightCorners_ == corners) return light_;
     light_.create(size, CV_32FC1);
     const float cx = size.width * 0.5f, cy = size.height * 0.5f;
     const float radius = std::sqrt(cx * cx + cy * cy);
@@ -296,7 +296,7 @@ const cv::Mat& VirtualCamera::lightMap(const ShotLook& l, cv::Size size,
             row[x] = light;
         }
     }
-    lightSeed_ = lookSeedCached_;
+    lightSeed_ = lookSeed;
     lightCorners_ = corners;
     return light_;
 }
@@ -308,7 +308,9 @@ void VirtualCamera::renderRealistic(double t, cv::Size size, cv::Mat& out) const
     for (const VirtualShot& shot : shots)
         if (t >= shot.from && t < shot.to) lead = &shot;
     static const VirtualShot kNoShot{};
-    const ShotLook& l = shotLook(lead ? *lead : kNoShot);
+    // A copy: drawing the other shots' looks below reuses the one cached slot.
+    const ShotLook l = shotLook(lead ? *lead : kNoShot);
+    const std::uint64_t leadSeed = lead ? lead->lookSeed : 0;
     if (look.tablePhoto && !tablePhotos.empty())
         tableFrame(tablePerShot && lead ? lead->lookSeed : seed, size, out);
     else if (!background.empty()) {
@@ -335,7 +337,6 @@ void VirtualCamera::renderRealistic(double t, cv::Size size, cv::Mat& out) const
         const cv::Mat paper = picture * (cv::Mat_<double>(3, 3) << 1, 0, -m, 0, 1, -m, 0, 0, 1);
         cv::warpPerspective(print, out, paper, size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
     }
-    shotLook(lead ? *lead : kNoShot);  // the lead's draw again for what follows
 
     if (l.motionBlur && l.motionLength >= 1.5f) {
         if (motionKernel_.empty() || motionKernel_.at<float>(0, 0) != l.motionLength) {
@@ -358,7 +359,7 @@ void VirtualCamera::renderRealistic(double t, cv::Size size, cv::Mat& out) const
     }
 
     // Light, white balance and sensor noise in one pass; noise grows with the light gathered.
-    const cv::Mat& light = lightMap(l, size, leadCorners);
+    const cv::Mat& light = lightMap(l, leadSeed, size, leadCorners);
     const std::uint64_t frameSeed = mixSeed(lead ? lead->lookSeed : seed, std::uint64_t(std::llround(t * 1000.0)));
     constexpr size_t kFields = 4;
     if (unitNoise_.size() != kFields || unitNoise_[0].size() != size) {

@@ -100,7 +100,7 @@ private:
     const ShotLook& shotLook(const VirtualShot& shot) const;
     void tableFrame(std::uint64_t key, cv::Size size, cv::Mat& out) const;
     const cv::Mat& printed(const VirtualShot& shot, const ShotLook& l, int& marginPx) const;
-    const cv::Mat& lightMap(const ShotLook& l, cv::Size size, const std::array<cv::Point2f, 4>& corners) const;
+    const cv::Mat& lightMap(const ShotLook& l, std::uint64_t lookSeed, cv::Size size, const std::array<cv::Point2f, 4>& corners) const;
 
     std::uint64_t shotsAdded_ = 0;
     // The realistic look's working pictures, kept for the shot they were made for.
