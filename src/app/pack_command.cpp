@@ -129,8 +129,9 @@ void addPackCommand(CLI::App& app) {
     check->add_flag("--strict", opts->strict, "Low recognition scores and confusions are problems (exit 1)");
     check->add_option("--views", opts->views, "Views per card for --recognition (default 24)")->check(CLI::Range(6, 600));
     check->add_option("--report", opts->report,
-                      "Also write the check as a web page: DIR/index.html with every card's thumbnail, its features "
-                      "as a heat map, its score and reason, the confusion tables and every problem line");
+                      "Also write the check as a web page, REPORT/index.html: every card's thumbnail, its features "
+                      "as a heat map, its score and reason, the confusion tables and every problem line")
+        ->type_name("REPORT");
     check->callback([dir, opts] { setCommandResult(printCheck(*dir, *opts)); });
 
     auto* make = pack->add_subcommand("new", "Make a content pack from a course table, then check it");

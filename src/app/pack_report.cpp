@@ -114,6 +114,7 @@ code{background:#eee;padding:0 3px;border-radius:3px}
 .summary{font-size:1.1em}
 .legend{display:inline-block;width:240px;height:12px;vertical-align:middle;border:1px solid #888;
  background:linear-gradient(to right,#30123b,#4686fb,#1be5b5,#a4fc3c,#fbb938,#e4460a,#7a0403)}
+ul.weak{columns:26em;font-size:.9em}
 ul.lines li{font-family:monospace;margin:2px 0}
 li.problem{color:#a00}li.warning{color:#8a5a00}
 .grid{display:flex;flex-wrap:wrap;gap:14px}
@@ -205,7 +206,7 @@ private:
             html_ << "<p>Every card and page scores " << kAdvisedScore << " or more.</p>\n";
             return;
         }
-        html_ << "<ul>\n";
+        html_ << "<ul class=\"weak\">\n";
         for (size_t i : low)
             html_ << "<li><a href=\"#card-" << i << "\">" << htmlEscaped(cards[i].where) << "</a> <code>"
                   << htmlEscaped(cards[i].asset) << "</code>: " << cards[i].score << ", " << htmlEscaped(cards[i].reason)
@@ -239,8 +240,8 @@ private:
             html_ << "<h3 id=\"step-" << step << "-unit-" << unit << "\">Step " << step << " Unit " << unit << "</h3>\n";
             if (confusion) confusionTable(*confusion);
             if (!grid("Reading pages", pages, error)) return false;
-            if (!colouring.empty()) colouringTable(colouring);
             if (!grid("Colouring page", colouring, error)) return false;
+            if (!colouring.empty()) colouringTable(colouring);
         }
         return true;
     }
