@@ -36,6 +36,7 @@ struct Job {
     std::vector<pl::PictureRef> unitPages;  // reading: every page of the unit, this one at `page`
     int page = 0;
     size_t confusion = 0;
+    int step = 0, unit = 0;
 };
 
 cv::Mat rgbaOf(const pl::Picture& p) {
@@ -139,10 +140,14 @@ private:
         score.where = job.where;
         score.asset = job.asset;
         score.views = views_;
+        score.step = job.step;
+        score.unit = job.unit;
+        score.picture = job.picture;
         const cv::Mat card = rgbaOf(*job.picture);
         std::unique_ptr<pl::PatternDetector> d = job.rule == Rule::Viewer      ? viewerDetector(*job.picture)
                                                  : job.rule == Rule::Colouring ? colouringDetector(*job.picture)
                                                                                : readingDetector(job.unitPages);
+        score.keypoints = job.rule == Rule::Reading ? d->patterns()[static_cast<size_t>(job.page)].keypoints : d->pattern().keypoints;
         score.rule = job.rule == Rule::Viewer ? "card viewer" : job.rule == Rule::Colouring ? "colouring" : "reading finder";
         pl::PatternTrackingInfo info;
         std::vector<int> window(job.unitPages.size() + 1, 0);
@@ -194,11 +199,11 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
         if (pl::readStepLevel(loader, pl::stepLevelAsset(step), rec)) {
             for (size_t i = 0; i < rec.cardImages.size(); ++i)
                 if (rec.cardImages[i])
-                    jobs.push_back({Rule::Viewer, S + " unit card " + std::to_string(i + 1), "", rec.cardImages[i], {}, 0, 0});
+                    jobs.push_back({Rule::Viewer, S + " unit card " + std::to_string(i + 1), "", rec.cardImages[i], {}, 0, 0, step, 0});
             for (size_t i = 0; i < rec.cameraUnlockImages.size(); ++i)
                 if (rec.cameraUnlockImages[i])
                     jobs.push_back(
-                        {Rule::Viewer, S + " camera card " + std::to_string(i + 1), "", rec.cameraUnlockImages[i], {}, 0, 0});
+                        {Rule::Viewer, S + " camera card " + std::to_string(i + 1), "", rec.cameraUnlockImages[i], {}, 0, 0, step, 0});
         }
         for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
             pl::DatabaseUnitLevel u;
@@ -207,6 +212,8 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
             if (!u.tex2DReadingPatterns.empty()) {
                 Confusion c;
                 c.unit = U;
+                c.step = step;
+                c.unitNumber = unit;
                 c.windows = windows;
                 for (auto& p : u.tex2DReadingPatterns) c.pages.push_back(p ? p->name : "none");
                 c.counts.assign(c.pages.size(), std::vector<int>(c.pages.size() + 1, 0));
@@ -215,10 +222,10 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
                     if (u.tex2DReadingPatterns[i])
                         jobs.push_back({Rule::Reading, U + " reading page " + std::to_string(i + 1), "",
                                         u.tex2DReadingPatterns[i], u.tex2DReadingPatterns, static_cast<int>(i),
-                                        out.units.size() - 1});
+                                        out.units.size() - 1, step, unit});
             }
             if (u.tex2DColoringPattern)
-                jobs.push_back({Rule::Colouring, U + " colouring page", "", u.tex2DColoringPattern, {}, 0, 0});
+                jobs.push_back({Rule::Colouring, U + " colouring page", "", u.tex2DColoringPattern, {}, 0, 0, step, unit});
         }
     }
     for (auto& j : jobs) j.asset = j.picture->name;

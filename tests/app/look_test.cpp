@@ -254,6 +254,38 @@ TEST(Feedback, ACelebrationBurstsOnceWhenItsConditionTurnsTrueAndIsGoneInItsTime
     EXPECT_EQ(party->shownPieces(), party->pieces) << "a new turn, a new burst";
 }
 
+TEST(Feedback, CelebrationPiecesSpinEachTheirOwnWayAndKeepTheirColours) {
+    LookScreen s;
+    auto* o = s.engine.createObject("Party", s.canvas);
+    o->add<RectTransform>()->stretch();
+    auto* party = o->add<look::Celebration>();
+    party->playSound = false;
+    party->Burst();
+    s.engine.runFrames(12);
+    std::vector<float> angles;
+    std::set<int> ways;
+    for (GameObject* piece : o->children()) angles.push_back(piece->transform.localRotation.eulerAngles().z);
+    s.engine.frame();
+    ASSERT_EQ(angles.size(), static_cast<size_t>(party->pieces));
+    for (size_t i = 0; i < angles.size(); ++i) {
+        float turned = o->children()[i]->transform.localRotation.eulerAngles().z - angles[i];
+        turned = std::remainder(turned, 360.0f);
+        EXPECT_GT(std::fabs(turned), 1.0f) << "piece " << i << " turns every frame";
+        ways.insert(turned > 0 ? 1 : -1);
+    }
+    EXPECT_EQ(ways.size(), 2u) << "some turn left, some right";
+    // Turned pieces are drawn in their own colours, never the picture's white.
+    int white = 0, coloured = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const Color c = s.renderer->pixel(x, y);
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            coloured += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.3f;
+        }
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(coloured, 5000);
+}
+
 namespace {
 
 // A bubble as the quiz has it: hidden by its own tap.

@@ -62,6 +62,18 @@ struct Course {
     void check(const std::string& what, const std::set<std::string>& skip = {}) {
         for (const std::string& p : pltest::layoutProblems(engine, events(), skip)) problems.push_back(what + ": " + p);
     }
+    // Where the object's rectangle lies on the screen (y down).
+    Rect screenBox(const char* name) const {
+        UIPlacement p;
+        const GameObject* o = engine.find(name);
+        if (!o || !placeUIObject(*o, engine.screen.width, engine.screen.height, p)) {
+            ADD_FAILURE() << name << " is not on the screen";
+            return {};
+        }
+        const Vec3 a = p.toScreen.multiplyPoint({p.rect.x, p.rect.y, 0});
+        const Vec3 b = p.toScreen.multiplyPoint({p.rect.x + p.rect.width, p.rect.y + p.rect.height, 0});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    }
     std::string report() const {
         std::ostringstream out;
         for (const auto& p : problems) out << "\n  " << p;
@@ -180,7 +192,17 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
                  EXPECT_FALSE(c.shown("WordListFrame")) << "Esc closes the word list";
              }
          }},
-        {"ColoringButton", "Coloring", [&] { c.check("Colouring"); }},
+        {"ColoringButton", "Coloring",
+         [&] {
+             c.check("Colouring");
+             // The tuning tab keeps clear of the read-outs and the found-pattern preview.
+             for (const char* other : {"ReadoutTab", "RawDebugFindPattern"}) {
+                 const Rect a = c.screenBox("SettingTab"), b = c.screenBox(other);
+                 EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                             b.y + b.height <= a.y)
+                     << sizeName(size) << ": the tuning tab overlaps " << other;
+             }
+         }},
         {"ChallengeCameraButton", "ChallengeCamera",
          [&] {
              auto* cm = ChallengeCameraManager::Instance;

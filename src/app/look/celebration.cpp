@@ -31,7 +31,9 @@ void Celebration::makePieces() {
         // burst every time, and in tests).
         const float a = 6.2831853f * (static_cast<float>(i) / pieces) + 0.37f * (i % 5);
         const float speed = 520.0f + 260.0f * static_cast<float>((i * 7) % 5) / 4.0f;
-        pieces_.push_back({img, {std::cos(a) * speed, std::sin(a) * speed * 0.8f + 380.0f}});
+        // Each turns its own way, some fast, some slow.
+        const float spin = (i % 2 ? 1.0f : -1.0f) * (160.0f + 70.0f * static_cast<float>((i * 3) % 5));
+        pieces_.push_back({img, {std::cos(a) * speed, std::sin(a) * speed * 0.8f + 380.0f}, spin});
         o->setActive(false);
     }
 }
@@ -58,6 +60,7 @@ Task Celebration::IBurst() {
         for (Piece& p : pieces_) {
             Transform& tr = p.image->transform();
             tr.localPosition = {from.x + p.velocity.x * t, from.y + p.velocity.y * t - 0.5f * 900.0f * t * t, 0};
+            tr.localRotation = Quat::euler(0, 0, p.spin * t);
             p.image->color.a = fade;
         }
         co_await wait::frame();

@@ -31,6 +31,7 @@ private:
     struct Piece {
         UIImage* image = nullptr;
         Vec2 velocity;
+        float spin = 0;  // degrees a second
     };
     Task IBurst();
     void makePieces();

@@ -51,18 +51,21 @@ void buildReadouts(Engine& e, Coloring& c) {
     panelCanvas->sortingOrder = 1;
     panelCanvas->followOrientation(e.screen.width, e.screen.height);
     // At the top in the middle, clear of the read-outs, the Home button and the example scenes'
-    // controls and previews.
-    auto* panelTab = uiObject(e, "SettingTab", panel, {0.5f, 1}, {0, -40}, {460, 56});
+    // controls and previews; a portrait screen has no room beside the read-outs, so it goes under them.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    const Vec2 anchor = portrait ? Vec2{0, 1} : Vec2{0.5f, 1};
+    const Vec2 at = portrait ? Vec2{235, -140} : Vec2{0, -40};
+    auto* panelTab = uiObject(e, "SettingTab", panel, anchor, at, {portrait ? 440.0f : 460.0f, 56});
     look::dress(panelTab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     panelTab->get<UIImage>()->raycastTarget = false;
-    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, {0.5f, 1}, {110, -40}, {200, 40});
+    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, anchor, at + Vec2{110, 0}, {200, 40});
     look::dress(inputObj->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 10, false});
     auto* inputText = inputObj->add<UIText>();
     inputText->fontSize = 20;
     inputText->color = look::kInk;
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
-    auto* size = uiObject(e, "TextCameraSize", panel, {0.5f, 1}, {-110, -40}, {200, 40});
+    auto* size = uiObject(e, "TextCameraSize", panel, anchor, at + Vec2{-110, 0}, {200, 40});
     auto* setting = panel->add<ColoringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->textCameraSize = size->add<UIText>();

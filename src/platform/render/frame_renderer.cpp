@@ -28,11 +28,11 @@ bool axisAligned(const Mat4& m) {
     return std::fabs(m.m[0][1]) <= 1e-5f * s && std::fabs(m.m[1][0]) <= 1e-5f * s;
 }
 
-void setTint(SDL_Texture* t, Color c, bool opaque) {
-    const SDL_Color k = sdlColor(c);
-    SDL_SetTextureColorMod(t, k.r, k.g, k.b);
-    SDL_SetTextureAlphaMod(t, k.a);
-    SDL_SetTextureBlendMode(t, opaque && k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+// Blended whatever the picture: a half-clear tint on an opaque picture still shows what is under it.
+void untinted(SDL_Texture* t) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace
@@ -287,13 +287,15 @@ void FrameRenderer::drawImageQuad(Target& target, const UIPlacement& p, const Pi
         }
         return;
     }
+    // The tint rides on the vertices: a texture's own colour mod is read when the batch is drawn,
+    // so every turned copy of one picture in a frame would take the last copy's tint.
     TextureCache::Texture t;
     if (picture) {
         t = target.textures->get(picture, frames_);
         if (!t.texture) return;
-        setTint(t.texture, color, t.opaque);
+        untinted(t.texture);
     }
-    const SDL_Color c = t.texture ? SDL_Color{255, 255, 255, 255} : sdlColor(color);
+    const SDL_Color c = sdlColor(color);
     const float u0 = uv.x, u1 = uv.x + uv.width, v0 = 1 - uv.y, v1 = 1 - uv.y - uv.height;
     const SDL_Vertex v[4] = {{{corners[0].x, corners[0].y}, c, {u0, v0}},
                              {{corners[1].x, corners[1].y}, c, {u1, v0}},

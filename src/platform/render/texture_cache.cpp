@@ -29,7 +29,6 @@ void TextureCache::upload(Entry& e) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(e.tex.texture, nullptr, &pixels, &pitch) != 0) return;
-    std::uint8_t alphaAnd = 255;
     const int w = p.width(), h = p.height();
     for (int y = 0; y < h; ++y) {
         // Texture rows run top first, picture rows bottom first.
@@ -37,7 +36,6 @@ void TextureCache::upload(Entry& e) {
         const std::uint8_t* src = p.row(h - 1 - y);
         if (p.channels() == 4) {
             std::memcpy(dst, src, static_cast<size_t>(w) * 4);
-            for (int x = 0; x < w; ++x) alphaAnd &= src[4 * x + 3];
         } else {
             for (int x = 0; x < w; ++x) {
                 dst[4 * x] = src[3 * x];
@@ -48,7 +46,6 @@ void TextureCache::upload(Entry& e) {
         }
     }
     SDL_UnlockTexture(e.tex.texture);
-    e.tex.opaque = alphaAnd == 255;
     e.version = p.version();
 }
 

@@ -20,7 +20,6 @@ public:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        bool opaque = false;  // every alpha is 255
     };
     // nullptr texture for an empty picture.
     Texture get(const PictureRef& picture, std::int64_t frame);

@@ -178,3 +178,28 @@ TEST(UIImageRender, TintedHalfClearPicturesBlendOverWhatIsBelowInEitherFormat) {
         EXPECT_TRUE(near(f.px(560 - 2, 360), kRed));
     }
 }
+
+TEST(UIImageRender, TurnedPiecesOfOnePictureKeepTheirOwnTints) {
+    // Confetti: many turned copies of one picture, each its own colour, some half clear.
+    pltest::RenderFixture f;
+    f.image("Back", {0, 0}, {1280, 720}, kBlack);
+    auto pic = pltest::picture(8, 8, Color::white());
+    struct Piece {
+        float x;
+        Color tint, seen;
+    };
+    const Piece pieces[] = {{-450, kRed, kRed},
+                            {-150, kGreen, kGreen},
+                            {150, {0, 0, 1, 0.5f}, {0, 0, 0.5f, 1}},
+                            {450, Color::white(), Color::white()}};
+    for (const auto& p : pieces) {
+        auto* img = f.image("Piece", {p.x, 0}, {120, 120}, p.tint);
+        img->sprite = std::make_shared<UIPicture>(UIPicture{"piece", pic});
+        img->transform().localRotation = Quat::euler(0, 0, 30);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        f.engine.frame();
+        for (const auto& p : pieces)
+            EXPECT_TRUE(near(f.px(640 + static_cast<int>(p.x), 360), p.seen, 4.0f / 255)) << p.x << " frame " << frame;
+    }
+}
