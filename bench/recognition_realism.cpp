@@ -6,7 +6,7 @@
 //
 //   bench_recognition_realism [--views=N] [--threads=N] [--unlock-cards=N] [--swapped-grey]
 //                             [--progress-power=X] [--card-contrast=X] [--write-frames=DIR]
-//                             [--compare-check] [--same-views] [benchmark flags]
+//                             [--compare-check] [--check-views=N] [--same-views] [benchmark flags]
 //
 // --swapped-grey trains as the app did before the trained grey was fixed (the reference's blue
 // weighed as red), for the before-and-after table. --progress-power sets the viewer's authored
@@ -14,7 +14,7 @@
 // and card design would change. --write-frames writes the frames of unit 1's
 // card in every view as PNG files, to film with `pagelens play --camera DIR`, and stops.
 // --compare-check runs `pack check`'s prediction with as many views too and prints both rates per
-// card and how far apart they are, then stops; --same-views films every card in the check's views
+// card and how far apart they are (--check-views gives the check its own count), then stops; --same-views films every card in the check's views
 // (one seed for all) instead of a seed of its own, so the two must agree exactly.
 #include <benchmark/benchmark.h>
 
@@ -60,6 +60,7 @@ struct Options {
     float cardContrast = 1;   // the cards redrawn with their colours this much further from grey
     std::string writeFrames;
     bool compareCheck = false;
+    int checkViews = 0;  // 0: as many as the bench
     bool sameViews = false;
 } options;
 
@@ -422,11 +423,12 @@ void printGoalPoseMatches(const Pack& pack) {
 // viewer's rule for cards, the right page under the reading finder's rule for reading pages.
 void printCheckComparison(const Pack& pack) {
     const std::vector<Tally> perCard = measureAll(pack);
-    const auto check = pagelens::predictRecognition(pl::demoPackDir(), options.views, options.threads);
+    const int checkViews = options.checkViews > 0 ? options.checkViews : options.views;
+    const auto check = pagelens::predictRecognition(pl::demoPackDir(), checkViews, options.threads);
     std::map<std::string, const pagelens::CardScore*> byWhere;
     for (auto& c : check.cards) byWhere[c.where] = &c;
-    std::printf("Per card: the bench (%s) against pack check (one seed for all cards), %d views each\n",
-                options.sameViews ? "the check's views" : "a seed per card", options.views);
+    std::printf("Per card: the bench (%s, %d views) against pack check (one seed for all cards, %d views)\n",
+                options.sameViews ? "the check's views" : "a seed per card", options.views, checkViews);
     std::printf("%-32s %7s %7s %6s\n", "card", "bench", "check", "diff");
     struct Row {
         double diff;
@@ -493,6 +495,7 @@ bool takeOption(const char* arg) {
     };
     // 0 skips the per-frame table.
     if (const char* v = value("--views=")) return options.views = std::max(0, std::atoi(v)), true;
+    if (const char* v = value("--check-views=")) return options.checkViews = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--threads=")) return options.threads = std::max(1, std::atoi(v)), true;
     if (const char* v = value("--unlock-cards=")) return options.unlockCards = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--write-frames=")) return options.writeFrames = v, true;

@@ -19,7 +19,7 @@ namespace {
 
 struct CheckOptions {
     bool recognition = true, strict = false;
-    int views = 24;
+    int views = 48;  // 24 left a card's score up to 11 points from its rate over 120 views
     std::string report;  // a folder for the HTML report, or none
 };
 
@@ -127,7 +127,7 @@ void addPackCommand(CLI::App& app) {
                     "Predict recognition (the default; about half a minute for the demo pack): every card and page "
                     "shown to the realistic camera in seeded views");
     check->add_flag("--strict", opts->strict, "Low recognition scores and confusions are problems (exit 1)");
-    check->add_option("--views", opts->views, "Views per card for --recognition (default 24)")->check(CLI::Range(6, 600));
+    check->add_option("--views", opts->views, "Views per card for --recognition (default 48)")->check(CLI::Range(6, 600));
     check->add_option("--report", opts->report,
                       "Also write the check as a web page, REPORT/index.html: every card's thumbnail, its features "
                       "as a heat map, its score and reason, the confusion tables and every problem line")

@@ -42,6 +42,6 @@ inline constexpr int kAdvisedScore = 75;
 
 // `viewsPerCard` views per card (the reading finder: that many frames in windows of its one-second
 // announcement); `workers` threads.
-RecognitionPrediction predictRecognition(const std::string& packDir, int viewsPerCard = 24, int workers = 4);
+RecognitionPrediction predictRecognition(const std::string& packDir, int viewsPerCard = 48, int workers = 4);
 
 }  // namespace pagelens
