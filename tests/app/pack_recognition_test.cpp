@@ -54,5 +54,6 @@ TEST(PackRecognition, LowScoresAndConfusedPagesAreNamed) {
     EXPECT_GT(p.units[0].counts[1][0], 0);
     EXPECT_EQ(p.units[0].counts[1][1], 0);
     EXPECT_TRUE(hasLine(p.warnings, "Step 1 Unit 1: page 2 shown, page 1 announced"));
+    EXPECT_EQ(p.cards[3].reason.rfind("taken for page 1 \"page1\" in ", 0), 0u) << p.cards[3].reason;
     EXPECT_FALSE(hasLine(p.warnings, "page 3 shown"));
 }
