@@ -152,6 +152,7 @@ private:
         pl::PatternTrackingInfo info;
         std::vector<int> window(job.unitPages.size() + 1, 0);
         std::vector<int> takenFor(job.unitPages.size(), 0);  // reading: views found as each page
+        std::vector<int> matches;                             // colouring: each view's matches
         for (int k = 0; k < views_; ++k) {
             views.film(card, k, frame);
             bool hit = false;
@@ -160,6 +161,7 @@ private:
                 hit = d->findPattern(grey, info, kViewerMinMatches);
             } else if (job.rule == Rule::Colouring) {
                 hit = d->findPattern(frame, info, kColouringMinMatches);
+                matches.push_back(d->lastMatchCount());
             } else {
                 int index = -1;
                 const bool found = d->findMultiPattern(frame, info, index, kReadingMinMatches);
@@ -175,6 +177,11 @@ private:
         score.score = views_ > 0 ? (100 * score.found + views_ / 2) / views_ : 0;
         if (score.score < kAdvisedScore) score.reason = takenForAnother(job, takenFor, score.views - score.found);
         if (score.score < kAdvisedScore && score.reason.empty()) score.reason = reasonFor(*job.picture);
+        if (score.score < kAdvisedScore && !matches.empty()) {
+            std::nth_element(matches.begin(), matches.begin() + static_cast<long>(matches.size() / 2), matches.end());
+            score.reason += "; " + std::to_string(matches[matches.size() / 2]) +
+                            " matches in the median view, the colouring scene needs more than " + std::to_string(kColouringMinMatches);
+        }
     }
 
     // A reading page whose misses are mostly another page found instead: that is its reason.
