@@ -71,13 +71,20 @@ struct Pen {
         for (auto& k : circles) cv::circle(img, p(k[0], k[1]), s(k[2]) + thick() / 2, kInk, cv::FILLED, cv::LINE_AA);
         for (auto& k : circles) cv::circle(img, p(k[0], k[1]), std::max(1, s(k[2]) - thick() / 2), fill(c), cv::FILLED, cv::LINE_AA);
     }
+    // Line art draws coloured lines in ink and leaves out highlights and coloured spots.
     void stroke(double x0, double y0, double x1, double y1, Bgr c = kInk, double width = 1) const {
-        cv::line(img, p(x0, y0), p(x1, y1), c, std::max(1, static_cast<int>(thick() * width)), cv::LINE_AA);
+        if (line && c == kSnow) return;
+        cv::line(img, p(x0, y0), p(x1, y1), line ? kInk : c, std::max(1, static_cast<int>(thick() * width)), cv::LINE_AA);
     }
     void arc(double x, double y, double rx, double ry, double a0, double a1, Bgr c = kInk, double width = 1) const {
-        cv::ellipse(img, p(x, y), {s(rx), s(ry)}, 0, a0, a1, c, std::max(1, static_cast<int>(thick() * width)), cv::LINE_AA);
+        if (line && c == kSnow) return;
+        cv::ellipse(img, p(x, y), {s(rx), s(ry)}, 0, a0, a1, line && c != kWhite ? kInk : c,
+                    std::max(1, static_cast<int>(thick() * width)), cv::LINE_AA);
     }
-    void dot(double x, double y, double r, Bgr c = kInk) const { cv::circle(img, p(x, y), s(r), c, cv::FILLED, cv::LINE_AA); }
+    void dot(double x, double y, double r, Bgr c = kInk) const {
+        if (line && c != kInk) return;
+        cv::circle(img, p(x, y), s(r), c, cv::FILLED, cv::LINE_AA);
+    }
     // A bright spot on a filled shape (none on line art).
     void shine(double x, double y, double r) const {
         if (!line) arc(x, y, r, r, 200, 260, kSnow, 0.9);
@@ -204,8 +211,8 @@ void drawAnimal(const Pen& pen, bool cat) {
     if (!cat) pen.ellipse(50, 70, 17, 13, 0, kSnow);
     pen.eye(37, 50, 4.5);
     pen.eye(63, 50, 4.5);
-    pen.dot(26, 64, 5, pen.line ? kWhite : kPink);
-    pen.dot(74, 64, 5, pen.line ? kWhite : kPink);
+    pen.dot(26, 64, 5, kPink);
+    pen.dot(74, 64, 5, kPink);
     if (cat) {
         pen.poly({{46, 61}, {54, 61}, {50, 66}}, kPink);
         for (int k = -1; k <= 1; k += 2) {
@@ -224,20 +231,26 @@ void drawCloud(const Pen& pen, double y) {
     pen.blob({{30, y + 8, 16}, {52, y - 4, 22}, {72, y + 8, 15}, {50, y + 12, 16}}, kSnow);
 }
 
-void drawCrayon(const Pen& pen, Bgr c) {
-    // A paint splash and a crayon of the colour across it.
-    pen.blob({{42, 60, 28}, {20, 46, 8}, {66, 38, 7}, {70, 78, 9}, {22, 80, 6}}, c);
-    pen.poly({{58, 12}, {86, 40}, {48, 78}, {36, 80}, {38, 66}}, c);
-    pen.poly({{38, 66}, {48, 76}, {36, 80}}, mix(c, kInk, 0.3));
-    pen.stroke(66, 20, 80, 34, kSnow, 0.8);
-    pen.shine(42, 60, 20);
+// Each colour's crayon leans its own way and scribbles its own loops: the four pictures must
+// not be one shape in four colours.
+void drawCrayon(const Pen& pen, Bgr c, double degrees, int loops) {
+    // A crayon of the colour, and the scribble it made.
+    for (int k = 0; k < loops; ++k) pen.arc(50 + (k - (loops - 1) / 2.0) * 13, 84, 8, 6 + k % 2 * 2, 160, 380, c, 1.6);
+    const double u = std::cos(degrees * CV_PI / 180), v = std::sin(degrees * CV_PI / 180);
+    auto at = [&](double t, double side) { return cv::Point2d(50 + (t - 47) * u + side * v, 40 - (t - 47) * v + side * u); };
+    pen.poly({at(10, -11), at(66, -11), at(66, 11), at(10, 11)}, c);
+    pen.poly({at(66, -11), at(84, 0), at(66, 11)}, mix(c, kWhite, 0.45));
+    pen.poly({at(78, -3.5), at(84, 0), at(78, 3.5)}, c);
+    pen.poly({at(20, -11), at(30, -11), at(30, 11), at(20, 11)}, mix(c, kInk, 0.35));
+    pen.poly({at(48, -11), at(58, -11), at(58, 11), at(48, 11)}, mix(c, kInk, 0.35));
+    pen.stroke(at(32, -5).x, at(32, -5).y, at(46, -5).x, at(46, -5).y, kSnow, 0.8);
 }
 
 void drawNumber(const Pen& pen, int n) {
     // The numeral, and as many stars under it.
-    writeText(pen.img, std::to_string(n), {pen.a.x, pen.a.y, pen.a.width, pen.a.height * 62 / 100}, pen.a.height * 62 / 100,
-              pen.line ? kWhite : kWater, std::max(2, pen.thick()), kInk);
-    for (int i = 0; i < n; ++i) pen.star(50 + (i - (n - 1) / 2.0) * 22, 80, 10, kSun);
+    writeText(pen.img, std::to_string(n), {pen.a.x, pen.a.y - pen.a.height / 12, pen.a.width, pen.a.height * 3 / 4},
+              pen.a.height * 3 / 4, pen.line ? kWhite : kWater, std::max(2, pen.thick()), kInk);
+    for (int i = 0; i < n; ++i) pen.star(50 + (i - (n - 1) / 2.0) * 22, 82, 10, kSun);
 }
 
 void drawVehicleWindows(const Pen& pen, int count, double y0, double y1, double x0, double step) {
@@ -313,10 +326,10 @@ const std::map<std::string, Draw>& icons() {
              pen.stroke(68, 24, 76, 34, kBrown);
              pen.shine(44, 52, 20);
          }},
-        {"red", [](const Pen& pen) { drawCrayon(pen, kBerry); }},
-        {"blue", [](const Pen& pen) { drawCrayon(pen, kWater); }},
-        {"green", [](const Pen& pen) { drawCrayon(pen, kLeaf); }},
-        {"yellow", [](const Pen& pen) { drawCrayon(pen, kSun); }},
+        {"red", [](const Pen& pen) { drawCrayon(pen, kBerry, 45, 3); }},
+        {"blue", [](const Pen& pen) { drawCrayon(pen, kWater, 20, 4); }},
+        {"green", [](const Pen& pen) { drawCrayon(pen, kLeaf, 70, 2); }},
+        {"yellow", [](const Pen& pen) { drawCrayon(pen, kSun, 135, 5); }},
         {"circle",
          [](const Pen& pen) {
              pen.circle(50, 52, 40, kWater);
@@ -341,10 +354,9 @@ const std::map<std::string, Draw>& icons() {
         {"ball",
          [](const Pen& pen) {
              pen.circle(50, 52, 40, kBerry);
-             pen.arc(50, 52, 40, 16, 180, 360, pen.fill(kSun), 4);
-             pen.arc(50, 52, 40, 16, 180, 360, kInk, 0.6);
-             pen.arc(50, 44, 38, 18, 190, 350, kInk, 0.6);
-             pen.shine(44, 60, 26);
+             pen.ellipse(50, 52, 15, 40, 0, kSun);
+             pen.ellipse(50, 52, 4, 40, 0, kWater);
+             pen.shine(50, 52, 32);
          }},
         {"kite",
          [](const Pen& pen) {
@@ -388,8 +400,8 @@ const std::map<std::string, Draw>& icons() {
              }
              pen.circle(50, 50, 30, kSun);
              pen.face(50, 52, 34);
-             pen.dot(32, 58, 4, pen.line ? kWhite : kCoral);
-             pen.dot(68, 58, 4, pen.line ? kWhite : kCoral);
+             pen.dot(32, 58, 4, kCoral);
+             pen.dot(68, 58, 4, kCoral);
          }},
         {"moon",
          [](const Pen& pen) {
@@ -772,9 +784,9 @@ cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, b
     const cv::Rect middle(128, 58, 224, 250);
     const auto& words = everyWord();
     cv::Mat page = img(field);
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 300; ++i) {
         cv::Point c(rng.uniform(0, field.width), rng.uniform(0, field.height));
-        const int size = rng.uniform(26, 54);
+        const int size = rng.uniform(22, 50);
         const std::string& w = words[static_cast<size_t>(rng.uniform(0, static_cast<int>(words.size())))];
         const double turn = rng.uniform(-180.0, 180.0);
         const cv::Rect at(c.x + field.x - size / 2, c.y + field.y - size / 2, size, size);
@@ -782,8 +794,16 @@ cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, b
         sticker(page, c, size, turn, w, !coloured);
     }
     roundedPanel(img, middle, 18, kWhite, kInk, 3, 0);
-    drawIcon(img, {140, 64, 200, 200}, word, !coloured);
-    writeText(img, word, {middle.x + 8, 262, middle.width - 16, 44}, 44, coloured ? kCoral : kWhite, 2, kInk);
+    // Small stars and hearts round the big picture, behind it.
+    cv::Mat inside = img(middle);
+    for (int i = 0; i < 44; ++i) {
+        const cv::Point c(rng.uniform(12, middle.width - 12), rng.uniform(12, 186));
+        const Pen pen{inside, {c.x - 9, c.y - 9, 18 + rng.uniform(0, 8), 18 + rng.uniform(0, 8)}, !coloured};
+        if (rng.uniform(0, 2)) pen.star(50, 50, 48, kBright[rng.uniform(0, 8)], rng.uniform(0.0, 1.2));
+        else pen.circle(50, 50, 40, kBright[rng.uniform(0, 8)]);
+    }
+    drawIcon(img, {150, 64, 180, 180}, word, !coloured);
+    writeText(img, word, {middle.x + 8, 244, middle.width - 16, 62}, 48, coloured ? kCoral : kWhite, 2, kInk);
     return img;
 }
 
@@ -793,16 +813,6 @@ cv::Mat characterFrame(int type, int animation, int frame) {
     const Pen pen{bgr, {16, 16, 160, 160}, false};
     const Bgr body = type == 0 ? kOrange : type == 1 ? kTan : kGrape;
     const Bgr belly = type == 2 ? kPink : kCream;
-    // Camera poses: arms up at different angles; behind the body.
-    if (animation >= 2 && animation <= 9) {
-        const double ang = (animation - 2) * CV_PI / 8 + frame * 0.2;
-        pen.stroke(22, 70, 22 - 18 * std::cos(ang), 70 - 24 * std::sin(ang), kInk, 2.4);
-        pen.stroke(78, 70, 78 + 18 * std::cos(ang), 70 - 24 * std::sin(ang), kInk, 2.4);
-        pen.stroke(22, 70, 22 - 18 * std::cos(ang), 70 - 24 * std::sin(ang), body, 1.4);
-        pen.stroke(78, 70, 78 + 18 * std::cos(ang), 70 - 24 * std::sin(ang), body, 1.4);
-        pen.circle(22 - 18 * std::cos(ang), 70 - 24 * std::sin(ang), 5, body);
-        pen.circle(78 + 18 * std::cos(ang), 70 - 24 * std::sin(ang), 5, body);
-    }
     if (type == 0) {
         pen.poly({{20, 32}, {26, 0}, {46, 20}}, body);
         pen.poly({{80, 32}, {74, 0}, {54, 20}}, body);
@@ -818,7 +828,18 @@ cv::Mat characterFrame(int type, int animation, int frame) {
     pen.ellipse(34, 92, 11, 6, 0, body);
     pen.ellipse(66, 92, 11, 6, 0, body);
     pen.circle(50, 52, 36, body);
-    pen.ellipse(50, 70, 20, 14, 0, belly);
+    pen.ellipse(50, 77, 18, 9, 0, belly);
+    // Camera poses: arms up at different angles.
+    if (animation >= 2 && animation <= 9) {
+        // From level to nearly straight up, always out from the body.
+        const double ang = (animation - 2) * CV_PI * 0.6 / 7 + frame * 0.12 - 0.2;
+        pen.stroke(18, 66, 14 - 18 * std::cos(ang), 66 - 24 * std::sin(ang), kInk, 2.4);
+        pen.stroke(82, 66, 86 + 18 * std::cos(ang), 66 - 24 * std::sin(ang), kInk, 2.4);
+        pen.stroke(18, 66, 14 - 18 * std::cos(ang), 66 - 24 * std::sin(ang), body, 1.4);
+        pen.stroke(82, 66, 86 + 18 * std::cos(ang), 66 - 24 * std::sin(ang), body, 1.4);
+        pen.circle(14 - 18 * std::cos(ang), 66 - 24 * std::sin(ang), 5, body);
+        pen.circle(86 + 18 * std::cos(ang), 66 - 24 * std::sin(ang), 5, body);
+    }
     const bool talking = animation == 0 || animation == 1;
     const bool blink = (animation == 10 || animation == 11) && frame == 2;
     if (blink) {
@@ -831,8 +852,8 @@ cv::Mat characterFrame(int type, int animation, int frame) {
     pen.dot(27, 56, 5, kPink);
     pen.dot(73, 56, 5, kPink);
     const double open = talking ? (frame % 2 ? 9 : 3) : 2;
-    cv::ellipse(bgr, pen.p(50, 62), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kBerry, cv::FILLED, cv::LINE_AA);
-    cv::ellipse(bgr, pen.p(50, 62), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kInk, 2, cv::LINE_AA);
+    cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kBerry, cv::FILLED, cv::LINE_AA);
+    cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kInk, 2, cv::LINE_AA);
     // A badge with the pose number, for the author telling the frames apart.
     cv::circle(bgr, {16, 176}, 14, kSun, cv::FILLED, cv::LINE_AA);
     cv::circle(bgr, {16, 176}, 14, kInk, 2, cv::LINE_AA);
@@ -859,6 +880,22 @@ cv::Mat overlay(const std::string& word) {
     cv::inRange(bgr, kWhite, kWhite, mask);
     cv::cvtColor(bgr, img, cv::COLOR_BGR2BGRA);
     img.setTo(cv::Scalar(0, 0, 0, 0), mask);
+    return img;
+}
+
+cv::Mat introFrame(int f, const std::vector<Bgr>& stepColours) {
+    cv::Mat img(240, 320, CV_8UC3);
+    for (int y = 0; y < img.rows; ++y) img.row(y).setTo(mix(kSky, kCream, y / 240.0));
+    for (size_t s = 0; s < stepColours.size(); ++s) {
+        // Each drops in a little after the one before and bounces to rest.
+        const double t = std::max(0.0, f / 24.0 - 0.25 * static_cast<double>(s));
+        const double bounce = std::exp(-3 * t) * std::fabs(std::cos(5 * t));
+        const Pen pen{img, {28 + static_cast<int>(s) * 96, 56 - static_cast<int>(90 * bounce), 72, 72}, false};
+        pen.circle(50, 50, 46, stepColours[s]);
+        pen.face(50, 54, 44);
+        pen.shine(50, 50, 36);
+    }
+    writeText(img, "pagelens", {20, 160, 280, 70}, 56, kInk);
     return img;
 }
 
