@@ -6,13 +6,16 @@
 //
 //   bench_recognition_realism [--views=N] [--threads=N] [--unlock-cards=N] [--swapped-grey]
 //                             [--progress-power=X] [--card-contrast=X] [--write-frames=DIR]
-//                             [benchmark flags]
+//                             [--compare-check] [--check-views=N] [--same-views] [benchmark flags]
 //
 // --swapped-grey trains as the app did before the trained grey was fixed (the reference's blue
 // weighed as red), for the before-and-after table. --progress-power sets the viewer's authored
 // fill rate and --card-contrast pushes the cards' colours from grey, to measure what authoring
 // and card design would change. --write-frames writes the frames of unit 1's
 // card in every view as PNG files, to film with `pagelens play --camera DIR`, and stops.
+// --compare-check runs `pack check`'s prediction with as many views too and prints both rates per
+// card and how far apart they are (--check-views gives the check its own count), then stops; --same-views films every card in the check's views
+// (one seed for all) instead of a seed of its own, so the two must agree exactly.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/pack_recognition.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "arscenes/camera_scene.h"
 #include "arscenes/webcam_ar.h"
@@ -55,6 +59,9 @@ struct Options {
     float progressPower = 0;  // 0: the viewer's own
     float cardContrast = 1;   // the cards redrawn with their colours this much further from grey
     std::string writeFrames;
+    bool compareCheck = false;
+    int checkViews = 0;  // 0: as many as the bench
+    bool sameViews = false;
 } options;
 
 constexpr float kFalseFoundPixels = 10;
@@ -65,6 +72,7 @@ const char* const kKindNames[] = {"unit cards", "camera cards", "reading pages"}
 struct Card {
     Kind kind;
     std::string name;
+    std::string where;     // as `pack check` names it
     cv::Mat rgba;          // as the camera films it
     cv::Mat prepared;      // the reference as the scenes train it
     int unitGroup = -1;    // reading pages: index of their unit's six pages
@@ -83,9 +91,9 @@ std::string label(const char* format, int a, int b, int c = 0) {
     return text;
 }
 
-bool addCard(Pack& pack, Kind kind, const std::string& name, const pl::PictureRef& picture) {
+bool addCard(Pack& pack, Kind kind, const std::string& name, const std::string& where, const pl::PictureRef& picture) {
     if (!picture) return false;
-    Card c{kind, name, {}, {}};
+    Card c{kind, name, where, {}, {}};
     cv::Mat m;
     pl::pictureToMat(*picture, m);
     if (m.channels() == 3)
@@ -113,21 +121,24 @@ bool loadPack(Pack& pack) {
         auto* rec = pl::createStepLevel(engine, loader, step);
         if (!rec) return false;
         for (size_t u = 0; u < rec->cardImages.size(); ++u) {
-            if (!addCard(pack, UnitCard, label("S%dU%d card", step, int(u) + 1), rec->cardImages[u])) return false;
+            if (!addCard(pack, UnitCard, label("S%dU%d card", step, int(u) + 1),
+                         label("Step %d unit card %d", step, int(u) + 1), rec->cardImages[u]))
+                return false;
             // The viewer trains the card as filmed (adjusted when the contrast option is set).
             auto trained = std::make_shared<pl::Picture>();
             pl::matToPicture(pack.cards.back().rgba, *trained);
             pack.stepCards[step - 1].push_back(trained);
         }
         for (size_t i = 0; i < rec->cameraUnlockImages.size(); ++i)
-            addCard(pack, CameraCard, label("S%d camera %d", step, int(i) + 1), rec->cameraUnlockImages[i]);
+            addCard(pack, CameraCard, label("S%d camera %d", step, int(i) + 1),
+                    label("Step %d camera card %d", step, int(i) + 1), rec->cameraUnlockImages[i]);
         for (int unit = 1; unit <= 10; ++unit) {
             auto* u = pl::createUnitLevel(engine, loader, step, unit);
             if (!u) continue;
             std::vector<int> group;
             for (size_t p = 0; p < u->tex2DReadingPatterns.size(); ++p) {
                 if (!addCard(pack, ReadingPage, label("S%dU%d page %d", step, unit, int(p) + 1),
-                             u->tex2DReadingPatterns[p]))
+                             label("Step %d Unit %d reading page %d", step, unit, int(p) + 1), u->tex2DReadingPatterns[p]))
                     continue;
                 pack.cards.back().unitGroup = int(pack.unitPages.size());
                 pack.cards.back().indexInUnit = int(p);
@@ -173,7 +184,8 @@ struct Tally {
 // the reading finder's rule over its unit's six pages.
 Tally measureCard(const Pack& pack, int index) {
     const Card& card = pack.cards[size_t(index)];
-    pl::CardViews views({640, 480}, pl::mixSeed(2024, std::uint64_t(index)));
+    // `pack check` films every card in the views of its default seed.
+    pl::CardViews views({640, 480}, options.sameViews ? pl::CardViews().seed() : pl::mixSeed(2024, std::uint64_t(index)));
     pl::PatternDetector viewer(nullptr, nullptr, nullptr, true, true);
     pl::Pattern pattern;
     build(viewer, card.prepared, pattern);
@@ -229,7 +241,7 @@ Tally measureCard(const Pack& pack, int index) {
 
 double pct(long a, long b) { return b > 0 ? 100.0 * double(a) / double(b) : 0.0; }
 
-void printRealismTable(const Pack& pack) {
+std::vector<Tally> measureAll(const Pack& pack) {
     std::vector<Tally> perCard(pack.cards.size());
     std::atomic<int> next{0};
     std::vector<std::thread> workers;
@@ -238,6 +250,11 @@ void printRealismTable(const Pack& pack) {
             for (int i; (i = next++) < int(pack.cards.size());) perCard[size_t(i)] = measureCard(pack, i);
         });
     for (auto& w : workers) w.join();
+    return perCard;
+}
+
+void printRealismTable(const Pack& pack) {
+    const std::vector<Tally> perCard = measureAll(pack);
 
     Tally kinds[kKinds], all;
     for (size_t i = 0; i < pack.cards.size(); ++i) kinds[pack.cards[i].kind].add(perCard[i]), all.add(perCard[i]);
@@ -402,6 +419,44 @@ void printGoalPoseMatches(const Pack& pack) {
         std::printf("%s %.0f%s", perCard[i].second.c_str(), perCard[i].first, i + 1 < 6 ? ", " : "\n");
 }
 
+// The bench's rate and `pack check`'s score of every card both measure, side by side: the card
+// viewer's rule for cards, the right page under the reading finder's rule for reading pages.
+void printCheckComparison(const Pack& pack) {
+    const std::vector<Tally> perCard = measureAll(pack);
+    const int checkViews = options.checkViews > 0 ? options.checkViews : options.views;
+    const auto check = pagelens::predictRecognition(pl::demoPackDir(), checkViews, options.threads);
+    std::map<std::string, const pagelens::CardScore*> byWhere;
+    for (auto& c : check.cards) byWhere[c.where] = &c;
+    std::printf("Per card: the bench (%s, %d views) against pack check (one seed for all cards, %d views)\n",
+                options.sameViews ? "the check's views" : "a seed per card", options.views, checkViews);
+    std::printf("%-32s %7s %7s %6s\n", "card", "bench", "check", "diff");
+    struct Row {
+        double diff;
+        std::string where;
+    };
+    std::vector<Row> rows;
+    double sum = 0;
+    int over10 = 0, bothViews = 0;
+    for (size_t i = 0; i < pack.cards.size(); ++i) {
+        const Card& card = pack.cards[i];
+        const auto found = byWhere.find(card.where);
+        if (found == byWhere.end()) continue;
+        const Tally& t = perCard[i];
+        const double bench = card.kind == ReadingPage ? pct(t.readingRight, t.readingFrames) : pct(t.found20, t.frames);
+        const double mine = pct(found->second->found, found->second->views);
+        const double diff = mine - bench;
+        std::printf("%-32s %6.1f%% %6.1f%% %+6.1f\n", card.where.c_str(), bench, mine, diff);
+        rows.push_back({std::abs(diff), card.where});
+        sum += std::abs(diff);
+        over10 += std::abs(diff) > 10;
+        bothViews = found->second->views;
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.diff > b.diff; });
+    std::printf("%zu cards (check %d views each): mean |diff| %.1f points, max %.1f (%s), over 10 points: %d\n",
+                rows.size(), bothViews, rows.empty() ? 0.0 : sum / double(rows.size()), rows.empty() ? 0.0 : rows[0].diff,
+                rows.empty() ? "-" : rows[0].where.c_str(), over10);
+}
+
 void writeFrames(const Pack& pack) {
     std::error_code ec;
     std::filesystem::create_directories(options.writeFrames, ec);
@@ -440,12 +495,15 @@ bool takeOption(const char* arg) {
     };
     // 0 skips the per-frame table.
     if (const char* v = value("--views=")) return options.views = std::max(0, std::atoi(v)), true;
+    if (const char* v = value("--check-views=")) return options.checkViews = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--threads=")) return options.threads = std::max(1, std::atoi(v)), true;
     if (const char* v = value("--unlock-cards=")) return options.unlockCards = std::max(0, std::atoi(v)), true;
     if (const char* v = value("--write-frames=")) return options.writeFrames = v, true;
     if (const char* v = value("--progress-power=")) return options.progressPower = float(std::atof(v)), true;
     if (const char* v = value("--card-contrast=")) return options.cardContrast = float(std::atof(v)), true;
     if (std::strcmp(arg, "--swapped-grey") == 0) return options.swappedGrey = true, true;
+    if (std::strcmp(arg, "--compare-check") == 0) return options.compareCheck = true, true;
+    if (std::strcmp(arg, "--same-views") == 0) return options.sameViews = true, true;
     return false;
 }
 
@@ -465,6 +523,10 @@ int main(int argc, char** argv) {
     }
     if (!options.writeFrames.empty()) {
         writeFrames(pack);
+        return 0;
+    }
+    if (options.compareCheck) {
+        printCheckComparison(pack);
         return 0;
     }
     if (options.views > 0) printRealismTable(pack);

@@ -16,6 +16,7 @@ packages=(
   opencv-doc
   xvfb
   desktop-file-utils  # the package check validates the desktop entry with it
+  chromium python3  # the report check renders the pack check's web page and looks at it
 )
 
 missing=()

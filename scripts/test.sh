@@ -13,6 +13,8 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The Debian package, run from its unpacked files.
 bash scripts/package_check.sh build
+# The pack check's web report, rendered by a real browser.
+bash scripts/report_check.sh build
 
 # -O1 keeps the instrumented suite quick to run; the benchmarks are left out.
 rm -rf build-asan

@@ -6,6 +6,7 @@
 #include "app/command_list.h"
 #include "app/commands.h"
 #include "app/pack_recognition.h"
+#include "app/pack_report.h"
 #include "content/course_table.h"
 #include "content/pack_check.h"
 #include "content/pack_maker.h"
@@ -18,22 +19,21 @@ namespace {
 
 struct CheckOptions {
     bool recognition = true, strict = false;
-    int views = 24;
+    int views = 48;  // 24 left a card's score up to 11 points from its rate over 120 views
+    std::string report;  // a folder for the HTML report, or none
 };
 
-// Every card's score, then the lines worth acting on; how many of them count as problems.
-size_t printRecognition(const std::string& dir, const CheckOptions& o) {
-    const auto prediction = predictRecognition(dir, o.views, 4);
+// Every card's score, then the lines worth acting on.
+void printRecognition(const RecognitionPrediction& prediction, const CheckOptions& o) {
     for (auto& c : prediction.cards)
         std::printf("recognition: %s %s: %d (%d of %d views, %s)\n", c.where.c_str(), pl::Log::quoted(c.asset).c_str(), c.score,
                     c.found, c.views, c.rule.c_str());
     for (auto& w : prediction.warnings) std::printf("%s%s\n", o.strict ? "" : "warning: ", w.c_str());
     std::printf("recognition: %zu cards and pages, %zu warnings, %.1f s\n", prediction.cards.size(),
                 prediction.warnings.size(), prediction.seconds);
-    return o.strict ? prediction.warnings.size() : 0;
 }
 
-// Prints the check's lines; the exit code: 0 clean, 1 problems, 2 no pack at all.
+// Prints the check's lines; the exit code: 0 clean, 1 problems, 2 no pack at all or no report written.
 int printCheck(const std::string& dir, const CheckOptions& o = {}) {
     pl::Log::setStderr(false);
     auto report = pl::checkPack(dir);
@@ -43,8 +43,23 @@ int printCheck(const std::string& dir, const CheckOptions& o = {}) {
         return 2;
     }
     for (auto& line : report.problems) std::printf("%s\n", line.c_str());
-    const size_t more = o.recognition ? printRecognition(dir, o) : 0;
+    RecognitionPrediction prediction;
+    if (o.recognition) {
+        prediction = predictRecognition(dir, o.views, 4);
+        printRecognition(prediction, o);
+    }
+    const size_t more = o.strict ? prediction.warnings.size() : 0;
     std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size() + more);
+    if (!o.report.empty()) {
+        std::string error;
+        const PackReportInput input{dir, report.records, report.problems, o.recognition ? &prediction : nullptr, o.strict};
+        if (!writePackReport(o.report, input, error)) {
+            std::printf("pack check: no report written: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("pack check: report in %s\n",
+                    pl::Log::quoted((std::filesystem::path(o.report) / "index.html").string()).c_str());
+    }
     return report.problems.empty() && more == 0 ? 0 : 1;
 }
 
@@ -112,7 +127,11 @@ void addPackCommand(CLI::App& app) {
                     "Predict recognition (the default; about half a minute for the demo pack): every card and page "
                     "shown to the realistic camera in seeded views");
     check->add_flag("--strict", opts->strict, "Low recognition scores and confusions are problems (exit 1)");
-    check->add_option("--views", opts->views, "Views per card for --recognition (default 24)")->check(CLI::Range(6, 600));
+    check->add_option("--views", opts->views, "Views per card for --recognition (default 48)")->check(CLI::Range(6, 600));
+    check->add_option("--report", opts->report,
+                      "Also write the check as a web page, REPORT/index.html: every card's thumbnail, its features "
+                      "as a heat map, its score and reason, the confusion tables and every problem line")
+        ->type_name("REPORT");
     check->callback([dir, opts] { setCommandResult(printCheck(*dir, *opts)); });
 
     auto* make = pack->add_subcommand("new", "Make a content pack from a course table, then check it");

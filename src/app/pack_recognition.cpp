@@ -36,6 +36,7 @@ struct Job {
     std::vector<pl::PictureRef> unitPages;  // reading: every page of the unit, this one at `page`
     int page = 0;
     size_t confusion = 0;
+    int step = 0, unit = 0;
 };
 
 cv::Mat rgbaOf(const pl::Picture& p) {
@@ -139,13 +140,19 @@ private:
         score.where = job.where;
         score.asset = job.asset;
         score.views = views_;
+        score.step = job.step;
+        score.unit = job.unit;
+        score.picture = job.picture;
         const cv::Mat card = rgbaOf(*job.picture);
         std::unique_ptr<pl::PatternDetector> d = job.rule == Rule::Viewer      ? viewerDetector(*job.picture)
                                                  : job.rule == Rule::Colouring ? colouringDetector(*job.picture)
                                                                                : readingDetector(job.unitPages);
+        score.keypoints = job.rule == Rule::Reading ? d->patterns()[static_cast<size_t>(job.page)].keypoints : d->pattern().keypoints;
         score.rule = job.rule == Rule::Viewer ? "card viewer" : job.rule == Rule::Colouring ? "colouring" : "reading finder";
         pl::PatternTrackingInfo info;
         std::vector<int> window(job.unitPages.size() + 1, 0);
+        std::vector<int> takenFor(job.unitPages.size(), 0);  // reading: views found as each page
+        std::vector<int> matches;                             // colouring: each view's matches
         for (int k = 0; k < views_; ++k) {
             views.film(card, k, frame);
             bool hit = false;
@@ -154,17 +161,40 @@ private:
                 hit = d->findPattern(grey, info, kViewerMinMatches);
             } else if (job.rule == Rule::Colouring) {
                 hit = d->findPattern(frame, info, kColouringMinMatches);
+                matches.push_back(d->lastMatchCount());
             } else {
                 int index = -1;
                 const bool found = d->findMultiPattern(frame, info, index, kReadingMinMatches);
                 hit = found && index == job.page;
-                if (found && index >= 0 && index < static_cast<int>(job.unitPages.size())) ++window[static_cast<size_t>(index)];
+                if (found && index >= 0 && index < static_cast<int>(job.unitPages.size())) {
+                    ++window[static_cast<size_t>(index)];
+                    ++takenFor[static_cast<size_t>(index)];
+                }
                 if ((k + 1) % kWindowFrames == 0) announce(job, window);
             }
             score.found += hit;
         }
         score.score = views_ > 0 ? (100 * score.found + views_ / 2) / views_ : 0;
-        if (score.score < kAdvisedScore) score.reason = reasonFor(*job.picture);
+        if (score.score < kAdvisedScore) score.reason = takenForAnother(job, takenFor, score.views - score.found);
+        if (score.score < kAdvisedScore && score.reason.empty()) score.reason = reasonFor(*job.picture);
+        if (score.score < kAdvisedScore && !matches.empty()) {
+            std::nth_element(matches.begin(), matches.begin() + static_cast<long>(matches.size() / 2), matches.end());
+            score.reason += "; " + std::to_string(matches[matches.size() / 2]) +
+                            " matches in the median view, the colouring scene needs more than " + std::to_string(kColouringMinMatches);
+        }
+    }
+
+    // A reading page whose misses are mostly another page found instead: that is its reason.
+    static std::string takenForAnother(const Job& job, const std::vector<int>& takenFor, int missed) {
+        int other = -1;
+        for (size_t i = 0; i < takenFor.size(); ++i)
+            if (static_cast<int>(i) != job.page && (other < 0 || takenFor[i] > takenFor[static_cast<size_t>(other)]))
+                other = static_cast<int>(i);
+        if (other < 0 || takenFor[static_cast<size_t>(other)] == 0 || 2 * takenFor[static_cast<size_t>(other)] < missed)
+            return {};
+        const auto& page = job.unitPages[static_cast<size_t>(other)];
+        return "taken for page " + std::to_string(other + 1) + " " + pl::Log::quoted(page ? page->name : "none") + " in " +
+               std::to_string(takenFor[static_cast<size_t>(other)]) + " views";
     }
 
     // The page most often found in the window (the first on a tie), or none.
@@ -194,11 +224,11 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
         if (pl::readStepLevel(loader, pl::stepLevelAsset(step), rec)) {
             for (size_t i = 0; i < rec.cardImages.size(); ++i)
                 if (rec.cardImages[i])
-                    jobs.push_back({Rule::Viewer, S + " unit card " + std::to_string(i + 1), "", rec.cardImages[i], {}, 0, 0});
+                    jobs.push_back({Rule::Viewer, S + " unit card " + std::to_string(i + 1), "", rec.cardImages[i], {}, 0, 0, step, 0});
             for (size_t i = 0; i < rec.cameraUnlockImages.size(); ++i)
                 if (rec.cameraUnlockImages[i])
                     jobs.push_back(
-                        {Rule::Viewer, S + " camera card " + std::to_string(i + 1), "", rec.cameraUnlockImages[i], {}, 0, 0});
+                        {Rule::Viewer, S + " camera card " + std::to_string(i + 1), "", rec.cameraUnlockImages[i], {}, 0, 0, step, 0});
         }
         for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
             pl::DatabaseUnitLevel u;
@@ -207,6 +237,8 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
             if (!u.tex2DReadingPatterns.empty()) {
                 Confusion c;
                 c.unit = U;
+                c.step = step;
+                c.unitNumber = unit;
                 c.windows = windows;
                 for (auto& p : u.tex2DReadingPatterns) c.pages.push_back(p ? p->name : "none");
                 c.counts.assign(c.pages.size(), std::vector<int>(c.pages.size() + 1, 0));
@@ -215,10 +247,10 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
                     if (u.tex2DReadingPatterns[i])
                         jobs.push_back({Rule::Reading, U + " reading page " + std::to_string(i + 1), "",
                                         u.tex2DReadingPatterns[i], u.tex2DReadingPatterns, static_cast<int>(i),
-                                        out.units.size() - 1});
+                                        out.units.size() - 1, step, unit});
             }
             if (u.tex2DColoringPattern)
-                jobs.push_back({Rule::Colouring, U + " colouring page", "", u.tex2DColoringPattern, {}, 0, 0});
+                jobs.push_back({Rule::Colouring, U + " colouring page", "", u.tex2DColoringPattern, {}, 0, 0, step, unit});
         }
     }
     for (auto& j : jobs) j.asset = j.picture->name;

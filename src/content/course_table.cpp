@@ -165,7 +165,7 @@ std::string catalogueText(const std::string& sentence) {
     std::string s = sentence;
     s.erase(std::remove(s.begin(), s.end(), '*'), s.end());
     if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
+    return replaceAll(s, "?", "[;]");
 }
 
 // ---- Tables ----

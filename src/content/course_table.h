@@ -78,7 +78,8 @@ bool courseFromPack(const std::string& packDir, CourseSource& course, std::vecto
 std::string markedText(const std::string& sentence);
 // The inverse: the sentence as an author writes it.
 std::string sentenceOf(const std::string& marked);
-// The sentence without markers, as the catalogue's speaking clip names read it.
+// The sentence as the catalogue's speaking clip names read it: no word or colour markers, and a
+// question mark as "[;]", which every file system takes.
 std::string catalogueText(const std::string& sentence);
 
 }  // namespace pl

@@ -128,7 +128,8 @@ std::string ImageDatabase::SpeakingSetence(int _step, int _unit, int _data) {
     }
     auto& unit = speakingList.step[_step].unit[_unit];
     const std::string clipName = assetNameOf(unit.audioClipsSentenceRead[_data]);
-    std::string sentence = nameText(toLower(clipName));
+    // "[;]" is the names' question mark, as everywhere else.
+    std::string sentence = replaceAll(nameText(toLower(clipName)), "[;]", "?");
     if (sentence.empty()) Log::error(where + " :: clip \"" + clipName + "\" has no text after \"_\"");
     if (!endsWith(sentence, "?") && !endsWith(sentence, "!")) sentence += ".";
 

@@ -123,8 +123,8 @@ void DesktopWindow::present() {
     SDL_Surface* frame = renderer_.surface();
     const auto* pixels = static_cast<const std::uint8_t*>(frame->pixels);
     const size_t bytes = static_cast<size_t>(frame->pitch) * static_cast<size_t>(frame->h);
-    if (!mustPresent_ && shown_.size() == bytes && std::memcmp(shown_.data(), pixels, bytes) == 0 &&
-        !(overlay_ && overlay_->changedSinceDrawn()))
+    if (!mustPresent_ && shown_.size() == bytes && !(overlay_ && overlay_->changedSinceDrawn()) &&
+        (!renderer_.drewLastFrame() || std::memcmp(shown_.data(), pixels, bytes) == 0))
         return;
     shown_.assign(pixels, pixels + bytes);
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);

@@ -59,7 +59,7 @@ TEST(CourseTable, SentencesBecomeMarkedNamesAndBack) {
         EXPECT_EQ(pl::sentenceOf(c.marked), c.sentence) << c.marked;
     }
     EXPECT_EQ(pl::markedText("It is a \"cat\"  \r\n"), "It is a [[cat]]");
-    EXPECT_EQ(pl::catalogueText("Do you like a *cat*?"), "Do you like a cat?");
+    EXPECT_EQ(pl::catalogueText("Do you like a *cat*?"), "Do you like a cat[;]");
     EXPECT_EQ(pl::spokenText("r1_Tom says [']I like a [[cat]]![']"), "Tom says I like a cat!");
 }
 
@@ -122,7 +122,7 @@ TEST(CourseTable, PackNewFromATableSpeaksAndRefusesMistakes) {
     EXPECT_TRUE(fs::exists(pack / "Reading/S1U01/r1_My [[cat]] can jump.wav"));
     const std::string generated = slurp(pack / pl::kGeneratedSpeechList);
     EXPECT_NE(generated.find("Reading/S1U01/r1_My [[cat]] can jump\n"), std::string::npos);
-    EXPECT_NE(generated.find("Speaking/S3U10/Catalogue/sp3_Do you like a plane?\n"), std::string::npos);
+    EXPECT_NE(generated.find("Speaking/S3U10/Catalogue/sp3_Do you like a plane[;]\n"), std::string::npos);
     // A second run into the same folder is refused rather than mixing two courses.
     EXPECT_EQ(run("pack new '" + pack.string() + "' --from '" + (tables / "course.csv").string() + "'"), 1);
 

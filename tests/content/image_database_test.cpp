@@ -120,6 +120,7 @@ TEST(ImageDatabase, SpeakingSentencesAreColouredAndCapitalised) {
     const std::string r = "<color=#FF0000FF>", e = "</color>";
     const Case cases[] = {
         {"q_is it a dog?", "dog", "dog", "Is it a " + r + "dog" + e + "?"},
+        {"q_is it a dog[;]", "dog", "dog", "Is it a " + r + "dog" + e + "?"},
         {"s2u4_I like red apples", "apples", "a", "I like red " + r + "a" + e + "pples."},
         {"s_Apples are red", "apples", "a", r + "A" + e + "pples are red."},
         {"s_a cat and a dog", "cat,dog", "c,d", "A " + r + "c" + e + "at and a " + r + "d" + e + "og."},

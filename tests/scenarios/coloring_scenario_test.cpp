@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/scenes/coloring_scenes.h"
+#include "arscenes/ar_placement.h"
 #include "content/content_pack.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
@@ -13,6 +14,7 @@
 #include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/frame_renderer.h"
+#include "support/engine_steps.h"
 #include "support/paths.h"
 
 namespace pl {
@@ -170,6 +172,144 @@ TEST(ColoringScenario, AHandColouredPhotoGivenAsAFileColoursTheModel) {
     // Twice filmed and lit from one side: the colours come through a little darker.
     auto [matching, onScreen] = run.modelShowsColours(*printed, colouredPage, 0.2f);
     EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points show the pens' colours";
+}
+
+// The colouring scene on the realistic virtual camera (the look `play --camera virtual` gives),
+// the page's true pose worked out from where the camera put its corners.
+struct WebcamColoring {
+    Engine engine;
+    CameraDevices devices;
+    std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
+    AssetLoader loader{demoPackDir()};
+    ColoringSceneRig rig;
+    cv::Mat page;
+    std::uint64_t look = 0;
+
+    explicit WebcamColoring(int unit) {
+        engine.screen.resize(1280, 720);
+        camera->usePreset("webcam");
+        camera->tablePerShot = false;
+        addVirtualCamera(devices, camera);
+        engine.provide<CameraDevices>(&devices);
+        EXPECT_TRUE(createUnitLevel(engine, loader, 1, unit));
+        auto picture = loader.loadPicture("Colouring/S1U0" + std::to_string(unit) + "/page_coloured");
+        EXPECT_TRUE(picture);
+        if (!picture) return;
+        pictureToMat(*picture, page);
+        if (page.channels() == 3) cv::cvtColor(page, page, cv::COLOR_RGB2RGBA);
+    }
+    void start() { rig = buildColoringScene(engine, &loader); }
+    Coloring& coloring() { return *rig.coloring; }
+
+    // The page moved from a to b between the times; every leg keeps the first one's print and light.
+    void hold(double from, double to, const CardPose& a, const CardPose& b) {
+        camera->move(page, from, to, a, b);
+        if (look == 0)
+            look = camera->shots.back().lookSeed;
+        else
+            camera->shots.back().lookSeed = look;
+    }
+    // Where the holder belongs at time t: the pose of the page's true corners in the frame.
+    Vec3 truePosition(double t) {
+        const Coloring& c = coloring();
+        for (const VirtualShot& shot : camera->shots) {
+            if (t < shot.from || t >= shot.to) continue;
+            std::array<cv::Point2f, 4> corners;
+            camera->projectCorners(VirtualCamera::poseAt(shot, t), float(page.rows) / float(page.cols),
+                                   {c.frameSource->width(), c.frameSource->height()}, corners);
+            PatternTrackingInfo info;
+            info.points2d.assign(corners.begin(), corners.end());
+            info.computePose(c.pattern, c.cameraModel.camMatrix, c.cameraModel.distCoeffs);
+            return objectPlacementMatrix(c.ARCamera->transform().localToWorldMatrix(), c.cameraModel, info.pose3d)
+                .translation();
+        }
+        ADD_FAILURE() << "no page in view at " << t;
+        return {};
+    }
+    Vec3 holder() const { return rig.holder->transform.localPosition; }
+    // The pose of the latest frame that found the page, whether the holder took it or not.
+    Vec3 latestPose() const { return toMat4(rig.coloring->cameraModel.ARM).translation(); }
+};
+
+constexpr double kForever = 1e300;
+
+TEST(ColoringScenario, OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace) {
+    WebcamColoring run(4);
+    ASSERT_FALSE(run.page.empty());
+    const CardPose held{.distance = 1.3f};
+    // A page is about 25 cm wide: 0.4 widths a second is 10 cm/s.
+    struct Leg {
+        double seconds;
+        CardPose to;
+    } legs[] = {
+        {2.0, {.x = 0.35f, .y = -0.15f, .distance = 1.7f, .tiltX = -20, .tiltY = 10}},  // slowly away, tipped back
+        {0.8, {.x = -0.35f, .y = 0.1f, .distance = 1.5f}},                             // across at 30 cm/s
+        {1.5, {.distance = 1.1f, .roll = 10}},                                         // nearer, turned a little
+    };
+    double t = 6;
+    run.hold(0.5, t, held, held);
+    CardPose from = held;
+    for (const Leg& leg : legs) {
+        run.hold(t, t + leg.seconds, from, leg.to);
+        from = leg.to;
+        t += leg.seconds;
+    }
+    run.hold(t, kForever, from, from);
+    run.start();
+    Coloring& c = run.coloring();
+    ASSERT_TRUE(run.engine.runUntil([&] { return c.bGetTexture; }, 5 * 60));
+    pltest::runUntilTime(run.engine, 6);
+    const Vec3 start = run.holder();
+    float worst = 0, travelled = 0;
+    double worstAt = 0;
+    while (run.engine.timeExact() < t + 1) {
+        run.engine.frame();
+        const Vec3 truth = run.truePosition(run.engine.timeExact());
+        travelled = std::max(travelled, (truth - start).length());
+        if (const float off = (run.holder() - truth).length(); off > worst) {
+            worst = off;
+            worstAt = run.engine.timeExact();
+        }
+    }
+    // The pose of a captured page carries the capture's own error, about a tenth here.
+    EXPECT_LT(worst, 0.3f) << "at " << worstAt << " s";
+    EXPECT_LT((run.holder() - run.truePosition(run.engine.timeExact())).length(), 0.2f);
+    EXPECT_GT(travelled, 0.6f) << "the page moved far enough for a model left behind to show";
+}
+
+TEST(ColoringScenario, OnTheWebcamAOneFrameJumpOfThePageLeavesTheModelWhereItIs) {
+    WebcamColoring run(4);
+    ASSERT_FALSE(run.page.empty());
+    const CardPose held{.x = 0.25f, .distance = 1.3f};
+    run.hold(0.5, kForever, held, held);
+    run.start();
+    Coloring& c = run.coloring();
+    ASSERT_TRUE(run.engine.runUntil([&] { return c.bGetTexture; }, 5 * 60));
+    pltest::runUntilTime(run.engine, 6);
+    ASSERT_TRUE(run.engine.runUntil([&] { return c.frameSource->didUpdateThisFrame(); }, 4));
+    // Ten camera frames on, one frame shows the page elsewhere: a jerk of the hand, a wrong match.
+    const double jump = run.engine.timeExact() + 10.0 / 30, half = 1.0 / 120;
+    run.camera->shots.back().to = jump - half;
+    const CardPose elsewhere{.x = -0.3f, .y = 0.2f, .distance = 1.05f, .tiltY = 10};
+    run.hold(jump - half, jump + half, elsewhere, elsewhere);
+    run.hold(jump + half, kForever, held, held);
+    Vec3 before{};
+    bool jumped = false;
+    int framesAfter = 0;
+    while (framesAfter < 20 && run.engine.timeExact() < jump + 2) {
+        if (!jumped) before = run.holder();
+        run.engine.frame();
+        if (!c.frameSource->didUpdateThisFrame()) continue;
+        if (std::fabs(run.engine.timeExact() - jump) < 1e-6) {
+            jumped = true;
+            ASSERT_GT((run.latestPose() - before).length(), 0.55f) << "the jump was found";
+            EXPECT_LT((run.holder() - before).length(), 1e-6f) << "the model stays put on the jump's frame";
+        } else if (jumped) {
+            ++framesAfter;
+            EXPECT_LT((run.holder() - before).length(), 0.15f) << "frame " << framesAfter << " after the jump";
+        }
+    }
+    EXPECT_TRUE(jumped);
 }
 
 }  // namespace

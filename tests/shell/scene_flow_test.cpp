@@ -25,6 +25,7 @@ using pl::SceneLoadingManager;
 struct FlowApp : shelltest::ShellApp {
     DataControlManager* store = nullptr;
     explicit FlowApp(bool withStore = true) {
+        engine.asyncLoadFrames = 20;  // a load the bar can be seen to follow
         engine.registerScene("LoadAndMemoryClear", [](pl::Engine& e) {
             pl::Engine::BuildScope scope(e);
             auto* bar = e.createObject("LoadBar")->add<pl::UIImage>();

@@ -165,7 +165,7 @@ bool DemoRun::intro(std::string& detail) {
         detail = "skip did not open the loader";
         return false;
     }
-    wait(1.2);
+    wait(0.5);  // within its one-second wait
     screen("loader");
     if (!reachScene("Mainmenu", 10)) {
         detail = "the loader did not open the main menu";

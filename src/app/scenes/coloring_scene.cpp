@@ -17,6 +17,11 @@ namespace pl {
 namespace {
 
 constexpr float kDisplayDistance = 500;
+// In the pose's units (page widths across, a little more in depth): a page moved at a child's
+// pace moves the pose by up to about 0.3 between found frames, a wrong match or a jerk of the
+// hand mostly by more. A model left behind by a real move stays behind until the page comes
+// back to it, so the limit sits above the pace rather than tight on it.
+constexpr float kFollowDistance = 0.5f;
 
 GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     return shellui::anchored(e, name, parent, anchor, pos, size);
@@ -113,6 +118,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
     rig.coloring->ARObject = rig.holder;
     rig.coloring->ARObjectInstiatePoint = rig.modelPoint;
     rig.coloring->assetLoader = loader;
+    rig.coloring->fFarDistance = kFollowDistance;
     buildReadouts(e, *rig.coloring);
     return rig;
 }

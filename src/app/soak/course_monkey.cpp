@@ -42,6 +42,19 @@ CourseMonkey::CourseMonkey(const MonkeyOptions& options) : options_(options), ra
     for (const char* folder : {"Cards", "Colouring/S1U01", "Reading/S1U01", "CameraItem"})
         for (auto& asset : app_->loader().list(folder))
             if (app_->loader().findFile(asset, pl::AssetLoader::pictureEndings(), true)) cards_.push_back(asset);
+    // A frame left undrawn as unchanged must be what drawing it makes; checked where it is drawn,
+    // before the end of the frame changes anything.
+    engine_->setRenderer([this] {
+        pl::FrameRenderer& renderer = app_->renderer();
+        renderer.render();
+        if (renderer.drewLastFrame() || !staleFrame_.empty()) return;
+        renderer.readPixels(kept_);
+        renderer.redrawNextFrame();
+        renderer.render();
+        renderer.readPixels(drawn_);
+        const pl::Picture &kept = kept_, &drawn = drawn_;
+        if (!std::equal(kept.data(), kept.data() + kept.byteSize(), drawn.data())) staleFrame_ = engine_->sceneName();
+    });
     app_->start();
 }
 
@@ -96,6 +109,7 @@ std::string CourseMonkey::broken() {
             return "an error line: " + lines[logChecked_].text;
     const std::string scene = engine_->sceneName();
     if (!scene.empty() && !engine_->hasScene(scene)) return "a scene the flow cannot reach: " + scene;
+    if (!staleFrame_.empty()) return "a frame left undrawn as unchanged is not what drawing it makes, in " + staleFrame_;
     if (std::find(scenes_.begin(), scenes_.end(), scene) == scenes_.end()) scenes_.push_back(scene);
     auto* store = pl::DataControlManager::Instance;
     if (store && unitActivity(scene)) {

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/headless_devices.h"
+#include "platform/media/picture.h"
 
 namespace pagelens {
 
@@ -55,6 +56,8 @@ private:
     std::string lastRecord_;
     int saves_ = 0;
     bool dragging_ = false;
+    pl::Picture kept_, drawn_;  // the screen as left, and as drawn again
+    std::string staleFrame_;    // the scene of the first frame left wrongly undrawn
 };
 
 }  // namespace pagelens

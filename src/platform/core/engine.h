@@ -87,7 +87,10 @@ public:
     // nullptr when no such scene exists.
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
-    int asyncLoadFrames = 20;
+    // Frames a background load reports progress over before its scene is built. A scene is
+    // built whole at the switch, so nothing is left to wait for after the next frame; more
+    // only keeps the child on the loading screen.
+    int asyncLoadFrames = 1;
     // Drops cached assets nobody holds; hooks are added by the asset caches.
     void addUnusedAssetRelease(std::function<int()> release);
     int unloadUnusedAssets();

@@ -43,6 +43,11 @@ struct DecodedPictures {
     }
 };
 
+std::uint64_t Picture::newId() {
+    static std::atomic<std::uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Picture::Picture(int width, int height, PictureFormat format) { reinitialize(width, height, format); }
 
 Picture::Picture(const Picture& other)
@@ -77,6 +82,8 @@ Picture& Picture::operator=(Picture&& other) noexcept {
     source_ = std::move(other.source_);
     other.data_.clear();
     other.width_ = other.height_ = 0;
+    ++changes_;
+    ++other.changes_;
     return *this;
 }
 
@@ -91,6 +98,7 @@ void Picture::drop() const {
 
 void Picture::keepCompressed(std::shared_ptr<const PictureSource> source) {
     drop();
+    ++changes_;
     source_ = std::move(source);
     std::vector<std::uint8_t>().swap(data_);
 }
@@ -147,6 +155,7 @@ void Picture::reinitialize(int width, int height, PictureFormat format) {
     format_ = format;
     data_.assign(static_cast<size_t>(width) * height * channels(), 0);
     ++version_;
+    ++changes_;
 }
 
 Color Picture::getPixel(int x, int y) const {

@@ -59,6 +59,7 @@ public:
     size_t stride() const { return static_cast<size_t>(width_) * channels(); }
     std::uint8_t* data() {
         if (source_) own();
+        ++changes_;  // whoever may write, may have written
         return data_.data();
     }
     const std::uint8_t* data() const {
@@ -78,8 +79,18 @@ public:
     void setPixels(const std::vector<Color>& colors) { setPixels(0, 0, width_, height_, colors); }
     void fill(Color c);
     // Kept for the behaviours' "apply the changes" step; pixels are always current here.
-    void apply() { ++version_; }
+    void apply() {
+        ++version_;
+        ++changes_;
+    }
     std::uint64_t version() const { return version_; }
+    // Names these pixels: it changes with every change made or possibly made through this
+    // picture (any writable access counts), and no other picture ever has it.
+    struct Stamp {
+        std::uint64_t id = 0, changes = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const { return {id_, changes_}; }
 
 private:
     void use() const;  // decoded, and marked as just used
@@ -94,6 +105,9 @@ private:
     std::shared_ptr<const PictureSource> source_;
     mutable std::uint64_t lastUse_ = 0;
     std::uint64_t version_ = 0;
+    std::uint64_t id_ = newId();
+    std::uint64_t changes_ = 0;
+    static std::uint64_t newId();
 };
 
 using PictureRef = std::shared_ptr<Picture>;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 #include <SDL.h>
 
@@ -103,10 +104,10 @@ void FrameRenderer::ensureScreen() {
     if (screen_ && screen_->surface->w == w && screen_->surface->h == h) return;
     texts_.clear();
     screen_ = makeTarget(w, h);
+    mustDraw_ = true;
 }
 
 void FrameRenderer::render() {
-    ++frames_;
     ensureScreen();
     if (!screen_) return;
     cameras_.clear();
@@ -123,6 +124,20 @@ void FrameRenderer::render() {
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
+    layoutUI(engine_, screen_->surface->w, screen_->surface->h, placements_);
+    // An idle screen is the same frame again and again; drawing it was most of the idle cost.
+    const bool described = describeFrame();
+    if (described && skipUnchanged_ && !mustDraw_ && key_ == lastKey_) {
+        drewLast_ = false;
+        return;
+    }
+    if (described)
+        key_.swap(lastKey_);
+    else
+        lastKey_.clear();
+    mustDraw_ = false;
+    drewLast_ = true;
+    ++frames_;
     bool screenCleared = false;
     for (Camera* cam : cameras_) {
         if (cam->targetTexture) {
@@ -232,8 +247,94 @@ void FrameRenderer::drawRenderer(Renderer& r, const Camera& cam, const Mat4& vie
     target.depthY1 = rt.dirtyY1;
 }
 
-void FrameRenderer::drawUI(Target& target) {
-    layoutUI(engine_, target.surface->w, target.surface->h, placements_);
+template <typename T>
+void FrameRenderer::put(const T& v) {
+    static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T> ||
+                  std::is_same_v<T, Color> || std::is_same_v<T, Mat4> || std::is_same_v<T, Rect> ||
+                  std::is_same_v<T, UVRect> || std::is_same_v<T, Vec2>);  // no padding bytes
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+    key_.insert(key_.end(), b, b + sizeof(T));
+}
+
+void FrameRenderer::put(const PictureRef& picture) {
+    put(picture ? picture->stamp() : Picture::Stamp{});
+}
+
+void FrameRenderer::put(const TextLook& look) {
+    put(look.text.size());
+    key_.insert(key_.end(), look.text.begin(), look.text.end());
+    put(look.fontSize);
+    put(look.color);
+    put(look.outlineColor);
+    put(look.alignment);
+    put(std::uint8_t(look.richText | (look.outline << 1)));
+    put(look.lineSpacing);
+    put(look.scale);
+    put(look.rectW);
+    put(look.rectH);
+    put(look.outlineDistance);
+}
+
+bool FrameRenderer::describeFrame() {
+    key_.clear();
+    put(screen_->surface->w);
+    put(screen_->surface->h);
+    for (const Camera* cam : cameras_) {
+        // A render target's picture is written every frame; depth kept from the frame before
+        // makes the drawing depend on it.
+        if (cam->targetTexture || cam->clearFlags == CameraClear::Nothing) return false;
+        put(cam->depth);
+        put(std::uint8_t(cam->orthographic));
+        put(cam->orthographicSize);
+        put(cam->fieldOfView);
+        put(cam->nearClipPlane);
+        put(cam->farClipPlane);
+        put(cam->cullingMask);
+        put(static_cast<int>(cam->clearFlags));
+        put(cam->backgroundColor);
+        put(cam->transform().localToWorldMatrix());
+    }
+    for (const Renderer* r : renderers_) {
+        if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
+            // The unit quad is its name; any other mesh's triangles are not tracked.
+            if (mr->mesh && !mr->mesh->isQuad) return false;
+            put(std::uint8_t(mr->mesh ? 1 : 0));
+            put(r->material.mainTexture);
+        } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(r)) {
+            put(std::uint8_t(2));
+            put(sr->sprite);
+            put(sr->color);
+            put(sr->pixelsPerUnit);
+            put(std::uint8_t(sr->flipX | (sr->flipY << 1)));
+        } else {
+            continue;  // draws nothing
+        }
+        put(r->layer);
+        put(r->material.color);
+        put(std::uint8_t(r->material.twoSided));
+        put(r->transform().localToWorldMatrix());
+    }
+    forEachUIElement(
+        [this](const UIPlacement& p, const PictureRef& picture, Rect local, UVRect uv, Color color) {
+            put(std::uint8_t(3));
+            put(p.toScreen);
+            put(local);
+            put(uv);
+            put(color);
+            put(picture);
+        },
+        [this](const UIPlacement& p, const UIText& text) {
+            put(std::uint8_t(4));
+            put(p.toScreen);
+            put(p.rect);
+            lookOf(p, text, look_);
+            put(look_);
+        });
+    return true;
+}
+
+template <typename ImageFn, typename TextFn>
+void FrameRenderer::forEachUIElement(ImageFn&& image, TextFn&& text) const {
     for (const auto& p : placements_) {
         for (const auto& c : p.object->components()) {
             auto* g = dynamic_cast<UIGraphic*>(c.get());
@@ -252,14 +353,22 @@ void FrameRenderer::drawUI(Target& target) {
                         uv.height = f;
                     }
                 }
-                drawImageQuad(target, p, img->sprite ? img->sprite->picture : nullptr, local, uv, img->color);
+                image(p, img->sprite ? img->sprite->picture : nullptr, local, uv, img->color);
             } else if (auto* raw = dynamic_cast<UIRawImage*>(g)) {
-                drawImageQuad(target, p, raw->texture, p.rect, raw->uvRect, raw->color);
-            } else if (auto* text = dynamic_cast<UIText*>(g)) {
-                drawText(target, p, *text);
+                image(p, raw->texture, p.rect, raw->uvRect, raw->color);
+            } else if (auto* t = dynamic_cast<UIText*>(g)) {
+                text(p, *t);
             }
         }
     }
+}
+
+void FrameRenderer::drawUI(Target& target) {
+    forEachUIElement(
+        [&](const UIPlacement& p, const PictureRef& picture, Rect local, UVRect uv, Color color) {
+            drawImageQuad(target, p, picture, local, uv, color);
+        },
+        [&](const UIPlacement& p, const UIText& text) { drawText(target, p, text); });
 }
 
 void FrameRenderer::drawImageQuad(Target& target, const UIPlacement& p, const PictureRef& picture, Rect local,
@@ -334,6 +443,24 @@ void cropToInk(const TextImage& img, Entry& e) {
 
 }  // namespace
 
+void FrameRenderer::lookOf(const UIPlacement& p, const UIText& text, TextLook& look) const {
+    const Mat4& m = p.toScreen;
+    const UIOutline* outline = text.gameObject().get<UIOutline>();
+    if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
+    look.text = text.text;  // assigning keeps the string's room
+    look.fontSize = text.fontSize;
+    look.color = text.color;
+    look.alignment = static_cast<int>(text.alignment);
+    look.richText = text.richText;
+    look.lineSpacing = text.lineSpacing;
+    look.scale = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
+    look.rectW = p.rect.width;
+    look.rectH = p.rect.height;
+    look.outline = outline != nullptr;
+    look.outlineColor = outline ? outline->effectColor : Color{};
+    look.outlineDistance = outline ? outline->effectDistance : Vec2{};
+}
+
 void FrameRenderer::drawText(Target& target, const UIPlacement& p, const UIText& text) {
     const Mat4& m = p.toScreen;
     const float sx = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
@@ -341,19 +468,8 @@ void FrameRenderer::drawText(Target& target, const UIPlacement& p, const UIText&
     if (sx <= 0 || sy <= 0) return;
     const UIOutline* outline = text.gameObject().get<UIOutline>();
     if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
-    TextLook& look = look_;  // reused: assigning into it keeps its string's room
-    look.text = text.text;
-    look.fontSize = text.fontSize;
-    look.color = text.color;
-    look.alignment = static_cast<int>(text.alignment);
-    look.richText = text.richText;
-    look.lineSpacing = text.lineSpacing;
-    look.scale = sx;
-    look.rectW = p.rect.width;
-    look.rectH = p.rect.height;
-    look.outline = outline != nullptr;
-    look.outlineColor = outline ? outline->effectColor : Color{};
-    look.outlineDistance = outline ? outline->effectDistance : Vec2{};
+    TextLook& look = look_;
+    lookOf(p, text, look);
     TextEntry& e = texts_[&text];
     e.lastUsed = frames_;
     if (!e.made || !(e.look == look)) {

@@ -32,7 +32,16 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
+    // Draws the frame, unless it would draw exactly what the surface already holds: the same
+    // cameras, renderers and UI elements in the same places and looks, showing pictures whose
+    // pixels have not changed (a render-target camera or a model mesh is always drawn).
     void render();
+    // Whether the last render() drew; false when the surface kept the frame before it.
+    bool drewLastFrame() const { return drewLast_; }
+    // The next render() draws, whatever it finds.
+    void redrawNextFrame() { mustDraw_ = true; }
+    // Off: every frame is drawn.
+    void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
 
     int width() const;
     int height() const;
@@ -88,6 +97,17 @@ private:
     void ensureScreen();
     void drawCamera(Camera& cam, Target& target);
     void drawRenderer(Renderer& r, const Camera& cam, const Mat4& worldToCamera, Target& target);
+    // What the frame would draw, into key_; false when some of it cannot be told apart from
+    // the frame before (it is then drawn).
+    bool describeFrame();
+    template <typename T>
+    void put(const T& v);
+    void put(const PictureRef& picture);
+    void put(const TextLook& look);
+    // Every UI element to draw, in order: images as (placement, picture, rect, uv, colour), texts.
+    template <typename ImageFn, typename TextFn>
+    void forEachUIElement(ImageFn&& image, TextFn&& text) const;
+    void lookOf(const UIPlacement& p, const UIText& text, TextLook& look) const;
     void drawUI(Target& target);
     void drawImageQuad(Target& target, const UIPlacement& p, const PictureRef& picture, Rect local, UVRect uv, Color c);
     void drawText(Target& target, const UIPlacement& p, const UIText& text);
@@ -105,6 +125,10 @@ private:
     std::vector<Drawable> drawables_;
     std::vector<UIPlacement> placements_;
     std::int64_t frames_ = 0;
+    std::vector<std::uint8_t> key_, lastKey_;
+    bool skipUnchanged_ = true;
+    bool mustDraw_ = true;
+    bool drewLast_ = false;
 };
 
 }  // namespace pl

@@ -55,6 +55,7 @@ TEST_F(SceneFixture, ImmediateLoadReplacesEverythingButSurvivorsAtTheFrameEnd) {
 }
 
 TEST_F(SceneFixture, BackgroundLoadReportsRisingProgressThenDone) {
+    engine.asyncLoadFrames = 20;  // a load that takes a while, as a host's may
     auto op = engine.loadSceneAsync("Mainmenu");
     ASSERT_NE(op, nullptr);
     float last = op->progress;
