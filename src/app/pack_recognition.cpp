@@ -151,6 +151,8 @@ private:
         score.rule = job.rule == Rule::Viewer ? "card viewer" : job.rule == Rule::Colouring ? "colouring" : "reading finder";
         pl::PatternTrackingInfo info;
         std::vector<int> window(job.unitPages.size() + 1, 0);
+        std::vector<int> takenFor(job.unitPages.size(), 0);  // reading: views found as each page
+        std::vector<int> matches;                             // colouring: each view's matches
         for (int k = 0; k < views_; ++k) {
             views.film(card, k, frame);
             bool hit = false;
@@ -159,17 +161,40 @@ private:
                 hit = d->findPattern(grey, info, kViewerMinMatches);
             } else if (job.rule == Rule::Colouring) {
                 hit = d->findPattern(frame, info, kColouringMinMatches);
+                matches.push_back(d->lastMatchCount());
             } else {
                 int index = -1;
                 const bool found = d->findMultiPattern(frame, info, index, kReadingMinMatches);
                 hit = found && index == job.page;
-                if (found && index >= 0 && index < static_cast<int>(job.unitPages.size())) ++window[static_cast<size_t>(index)];
+                if (found && index >= 0 && index < static_cast<int>(job.unitPages.size())) {
+                    ++window[static_cast<size_t>(index)];
+                    ++takenFor[static_cast<size_t>(index)];
+                }
                 if ((k + 1) % kWindowFrames == 0) announce(job, window);
             }
             score.found += hit;
         }
         score.score = views_ > 0 ? (100 * score.found + views_ / 2) / views_ : 0;
-        if (score.score < kAdvisedScore) score.reason = reasonFor(*job.picture);
+        if (score.score < kAdvisedScore) score.reason = takenForAnother(job, takenFor, score.views - score.found);
+        if (score.score < kAdvisedScore && score.reason.empty()) score.reason = reasonFor(*job.picture);
+        if (score.score < kAdvisedScore && !matches.empty()) {
+            std::nth_element(matches.begin(), matches.begin() + static_cast<long>(matches.size() / 2), matches.end());
+            score.reason += "; " + std::to_string(matches[matches.size() / 2]) +
+                            " matches in the median view, the colouring scene needs more than " + std::to_string(kColouringMinMatches);
+        }
+    }
+
+    // A reading page whose misses are mostly another page found instead: that is its reason.
+    static std::string takenForAnother(const Job& job, const std::vector<int>& takenFor, int missed) {
+        int other = -1;
+        for (size_t i = 0; i < takenFor.size(); ++i)
+            if (static_cast<int>(i) != job.page && (other < 0 || takenFor[i] > takenFor[static_cast<size_t>(other)]))
+                other = static_cast<int>(i);
+        if (other < 0 || takenFor[static_cast<size_t>(other)] == 0 || 2 * takenFor[static_cast<size_t>(other)] < missed)
+            return {};
+        const auto& page = job.unitPages[static_cast<size_t>(other)];
+        return "taken for page " + std::to_string(other + 1) + " " + pl::Log::quoted(page ? page->name : "none") + " in " +
+               std::to_string(takenFor[static_cast<size_t>(other)]) + " views";
     }
 
     // The page most often found in the window (the first on a tie), or none.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "support/paths.h"
 
@@ -38,11 +39,15 @@ TEST(PackRecognition, LowScoresAndConfusedPagesAreNamed) {
     fs::copy_file(demo / "Reading/S1U02/page3.jpg", pack / "Reading/page3.jpg");
     std::ofstream(pack / "Prefab/DB_StepLevel1.json")
         << nlohmann::json{{"cardImages", {"Cards/good", "Cards/flat"}}, {"cameraUnlockImages", nlohmann::json::array()}};
+    cv::Mat bare(360, 480, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(bare, {60, 60, 200, 150}, cv::Scalar(0, 0, 0), 3);
+    cv::imwrite((pack / "Reading/colouring.png").string(), bare);
     std::ofstream(pack / "Prefab/UnitDB/UnitDBS1U01.json")
-        << nlohmann::json{{"tex2DReadingPatterns", {"Reading/page1", "Reading/page2", "Reading/page3"}}};
+        << nlohmann::json{{"tex2DReadingPatterns", {"Reading/page1", "Reading/page2", "Reading/page3"}},
+                          {"tex2DColoringPattern", "Reading/colouring"}};
 
     const auto p = pagelens::predictRecognition(pack.string(), 12, 2);
-    ASSERT_EQ(p.cards.size(), 5u);
+    ASSERT_EQ(p.cards.size(), 6u);
     EXPECT_GE(p.cards[0].score, pagelens::kAdvisedScore) << p.cards[0].where;
     EXPECT_EQ(p.cards[1].score, 0);
     EXPECT_EQ(p.cards[1].reason.rfind("few features", 0), 0u) << p.cards[1].reason;
@@ -54,5 +59,10 @@ TEST(PackRecognition, LowScoresAndConfusedPagesAreNamed) {
     EXPECT_GT(p.units[0].counts[1][0], 0);
     EXPECT_EQ(p.units[0].counts[1][1], 0);
     EXPECT_TRUE(hasLine(p.warnings, "Step 1 Unit 1: page 2 shown, page 1 announced"));
+    EXPECT_EQ(p.cards[3].reason.rfind("taken for page 1 \"page1\" in ", 0), 0u) << p.cards[3].reason;
+    // The colouring page, nearly bare, is short of the colouring scene's matches.
+    EXPECT_EQ(p.cards[5].score, 0);
+    EXPECT_NE(p.cards[5].reason.find("matches in the median view, the colouring scene needs more than 80"), std::string::npos)
+        << p.cards[5].reason;
     EXPECT_FALSE(hasLine(p.warnings, "page 3 shown"));
 }

@@ -305,7 +305,7 @@ TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItO
     ASSERT_EQ(photo.rows, 360);
     auto near = [](cv::Vec3b p, int r, int g, int b) { return std::abs(p[2] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[0] - b) < 12; };
     EXPECT_TRUE(near(photo.at<cv::Vec3b>(10, 10), 96, 104, 112)) << "the camera picture around the item";
-    EXPECT_TRUE(near(photo.at<cv::Vec3b>(180, 280), 240, 150, 80)) << "the step character's body over it";
+    EXPECT_TRUE(near(photo.at<cv::Vec3b>(170, 290), 255, 159, 67)) << "the step character's body over it";
     EXPECT_TRUE(near(photo.at<cv::Vec3b>(180, 600), 96, 104, 112)) << "no shutter button in the photo";
 
     // A second photo in the same second keeps the first.

@@ -84,14 +84,8 @@ std::string introFilm(Staging& st) {
     const std::string file = st.path("intro", ".avi");
     cv::VideoWriter video(file, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 24, {320, 240});
     if (!video.isOpened()) throw std::runtime_error("cannot write the intro film");
-    for (int f = 0; f < 72; ++f) {
-        cv::Mat img(240, 320, CV_8UC3, Bgr(250, 240, 230));
-        for (int s = 1; s <= 3; ++s)
-            cv::circle(img, {60 + (s - 1) * 100, 120 + static_cast<int>(30 * std::sin(f * 0.2 + s))}, 20 + f / 4, stepBgr(s),
-                       cv::FILLED, cv::LINE_AA);
-        cv::putText(img, "pagelens", {80, 215}, cv::FONT_HERSHEY_DUPLEX, 1.2, Bgr(40, 40, 40), 2, cv::LINE_AA);
-        video.write(img);
-    }
+    const std::vector<Bgr> colours{stepBgr(1), stepBgr(2), stepBgr(3)};
+    for (int f = 0; f < 72; ++f) video.write(introFrame(f, colours));
     return file;
 }
 

@@ -28,6 +28,9 @@ cv::Mat button(const std::string& label, Bgr colour);
 // An overlay for the photo camera: the icon on a transparent background (BGRA).
 cv::Mat overlay(const std::string& word);
 
+// Frame f of the intro film (320 x 240): the steps' colours bouncing in, the name under them.
+cv::Mat introFrame(int f, const std::vector<Bgr>& stepColours);
+
 void writePicture(const std::string& file, const cv::Mat& img);
 
 }  // namespace demo
