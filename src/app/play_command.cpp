@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <opencv2/core/utility.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +107,9 @@ int runPlay(const PlayOptions& o) {
     const std::string dataDir = o.dataDir.empty() ? paths.dataDir : o.dataDir;
     const std::string picturesDir = o.picturesDir.empty() ? paths.picturesDir : o.picturesDir;
 
+    // The window searches one small camera picture at a time: a worker on every core spent
+    // more CPU waiting between pictures than it saved; one helper keeps the scene starts quick.
+    cv::setNumThreads(2);
     pl::Engine engine(std::make_unique<pl::RealClock>());
     engine.screen.resize(o.portrait ? 720 : 1280, o.portrait ? 1280 : 720);
     engine.screen.sleepTimeout = pl::Screen::kNeverSleep;
