@@ -9,8 +9,9 @@ namespace demo {
 
 using Bgr = cv::Scalar;
 
-// A simple picture of the word on a square canvas, `line` drawing only outlines.
-void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& word, bool line = false);
+// A simple picture of the word on a square canvas, `line` drawing only outlines, `weight` times
+// the usual width.
+void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& word, bool line = false, double weight = 1);
 cv::Mat wordPicture(const std::string& word, bool written);
 
 // A printed card: dense seeded texture with the title in big letters on a panel.
