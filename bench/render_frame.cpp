@@ -121,8 +121,20 @@ void BM_RenderPart(benchmark::State& state) {
     scene.frameLoop(state);
 }
 
+// An idle menu: the images and texts and nothing changing, drawn again every frame (0) or
+// left as they are when nothing changed (1).
+void BM_RenderIdleFrame(benchmark::State& state) {
+    FrameScene scene(kImages | kTexts);
+    scene.renderer.setSkipUnchangedFrames(state.range(0) != 0);
+    for (auto _ : state) {
+        scene.engine.frame();
+        benchmark::DoNotOptimize(scene.renderer.pixel(640, 360));
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RenderIdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // 0 clears only, 1 display quad, 2 model, 4 UI images, 8 texts.
 BENCHMARK(BM_RenderPart)->Arg(0)->Arg(kQuad)->Arg(kModel)->Arg(kImages)->Arg(kTexts)->Unit(benchmark::kMillisecond);

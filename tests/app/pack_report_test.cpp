@@ -6,7 +6,6 @@
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <regex>
 #include <sstream>
 
 #include "platform/media/matrix_bridge.h"
@@ -89,15 +88,19 @@ TEST(PackReport, WritesAPageWhosePicturesAllExist) {
     EXPECT_NE(html.find("<td class=\"bad\" title=\"3 of 4\">75 %</td>"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"#card-2\">Step 1 unit card 2</a>"), std::string::npos);
 
-    const std::regex img("<img src=\"([^\"]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\"");
+    // Each <img src="S" width="W" height="H">: the attribute's value after `name="`.
+    auto attribute = [&](size_t from, const std::string& name) {
+        const size_t at = html.find(name + "=\"", from) + name.size() + 2;
+        return html.substr(at, html.find('"', at) - at);
+    };
     int images = 0;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), img); it != std::sregex_iterator(); ++it, ++images) {
-        const fs::path file = dir / (*it)[1].str();
+    for (size_t at = html.find("<img "); at != std::string::npos; at = html.find("<img ", at + 1), ++images) {
+        const fs::path file = dir / attribute(at, "src");
         ASSERT_EQ(file.lexically_normal().parent_path(), dir / "pictures") << file;
         const cv::Mat picture = cv::imread(file.string());
         ASSERT_FALSE(picture.empty()) << file;
-        EXPECT_EQ(picture.cols, std::stoi((*it)[2].str()));
-        EXPECT_EQ(picture.rows, std::stoi((*it)[3].str()));
+        EXPECT_EQ(picture.cols, std::stoi(attribute(at, "width")));
+        EXPECT_EQ(picture.rows, std::stoi(attribute(at, "height")));
     }
     EXPECT_EQ(images, 8);
 

@@ -3,53 +3,22 @@
 // and the load, counted in frames.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/course_app.h"
 #include "app/scenes/activity_scenes.h"
-#include "content/asset_paths.h"
-#include "platform/core/clock.h"
-#include "platform/devices/headless_devices.h"
-#include "shell/client_data.h"
-#include "shell/data_control_manager.h"
 #include "shell/mainmenu_manager.h"
 #include "shell/scene_loading_manager.h"
 #include "shell/scene_names.h"
-#include "support/engine_steps.h"
+#include "support/course_rig.h"
 #include "support/paths.h"
 
 namespace {
 
-struct Course {
-    pl::Engine engine{std::make_unique<pl::VirtualClock>()};
-    std::unique_ptr<pagelens::CourseApp> app;
-    std::unique_ptr<pl::HeadlessDevices> devices;
-
-    explicit Course(const std::string& dir) {
-        engine.screen.resize(640, 360);
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir});
-        devices = std::make_unique<pl::HeadlessDevices>(engine, dir + "/photos");
-        engine.setRenderer({});  // the flow, not the pixels
-        auto record = pl::ClientData::fresh();
-        record.stepDatas[0].unitsUnlock[0] = true;
-        app->preferences().setString(pl::DataControlManager::kKey, pl::toJson(record));
-    }
-    ~Course() {
-        app.reset();
-        devices.reset();
-    }
-    bool tap(const std::string& object) {
-        if (!app->events().tap(object)) return false;
-        engine.frame();
-        return true;
-    }
-    static bool playMenuShown() {
-        auto* menu = pl::MainmenuManager::Instance;
-        return menu && menu->ready() && menu->goPlayMenuView->activeInHierarchy() && !menu->goLoadingView->activeSelf();
-    }
-};
+bool playMenuShown() {
+    auto* menu = pl::MainmenuManager::Instance;
+    return menu && menu->ready() && menu->goPlayMenuView->activeInHierarchy() && !menu->goLoadingView->activeSelf();
+}
 
 struct Leaving {
     const char* button;  // on the play menu
@@ -60,14 +29,11 @@ struct Leaving {
 }  // namespace
 
 TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
-    Course c(pltest::tempDir("home-to-menu"));
-    c.app->start();
-    ASSERT_TRUE(pltest::reachScene(c.engine, "Intro", 60));
-    ASSERT_TRUE(c.tap("Skip"));
-    ASSERT_TRUE(pltest::reachScene(c.engine, pl::kMainmenuScene, 200));
-    ASSERT_TRUE(c.engine.runUntil([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); }, 60));
+    pltest::CourseRig c(pltest::tempDir("home-to-menu"));
+    c.engine.setRenderer({});  // the flow, not the pixels
+    ASSERT_TRUE(c.toMenu());
     ASSERT_TRUE(c.tap("Unit01"));
-    ASSERT_TRUE(Course::playMenuShown());
+    ASSERT_TRUE(playMenuShown());
 
     const Leaving cases[] = {
         {"ReadingButton", pl::kReadingScene, false},        {"SpeakingButton", pl::kSpeakingScene, false},
@@ -78,7 +44,7 @@ TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
     for (const Leaving& l : cases) {
         SCOPED_TRACE(std::string(l.scene) + (l.byEsc ? " by Esc" : " by Home"));
         ASSERT_TRUE(c.tap(l.button));
-        ASSERT_TRUE(pltest::reachScene(c.engine, l.scene, 200));
+        ASSERT_TRUE(c.reach(l.scene, 200));
         c.engine.runFrames(90);  // the activity under way
 
         if (l.byEsc)
@@ -88,7 +54,7 @@ TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
         // Every scene passed through, and the frames at which the steps of the way back came.
         std::vector<std::string> scenes;
         int frames = 0, loadStarted = -1, menuBuilt = -1;
-        while (!Course::playMenuShown() && frames < 600) {
+        while (!playMenuShown() && frames < 600) {
             c.engine.frame();
             ++frames;
             if (scenes.empty() || scenes.back() != c.engine.sceneName()) scenes.push_back(c.engine.sceneName());
@@ -97,7 +63,7 @@ TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
             if (loadStarted < 0 && loader && loader->load()) loadStarted = frames;
         }
         EXPECT_EQ(scenes, (std::vector<std::string>{pl::kLoaderScene, pl::kMainmenuScene}));
-        ASSERT_TRUE(Course::playMenuShown()) << "the unit's play menu, as the child left it";
+        ASSERT_TRUE(playMenuShown()) << "the unit's play menu, as the child left it";
         // The press's frame opens the loader; its task starts on the next and waits one
         // second; the load then takes its frames; the menu builds at once and shows after its
         // start task has made the step record and found the sound manager.

@@ -1,12 +1,15 @@
 // The reading word button on its word, as the text engine draws the sentence: for every
-// sentence and marked word of the demo pack the button covers most of the word's glyphs and
-// reaches no other word.
+// sentence and marked word of the demo pack, and on every line of longer sentences, the button
+// covers most of the word's glyphs, their full height, and reaches no other word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/reading_manager.h"
@@ -76,57 +79,120 @@ float overlap(const pltest::InkBox& a, const pltest::InkBox& b, float& width) {
     return width * std::max(0.0f, y1 - y0);
 }
 
+// The reading scene of a unit on a screen of that size, its pauses off: they do not move the
+// button, and without them the sentences are typed out quickly.
+std::unique_ptr<pltest::ActivityRig> readingScene(int step, int unit, int width, int height) {
+    auto rig = std::make_unique<pltest::ActivityRig>("word_button", step, unit);
+    rig->engine.screen.resize(width, height);
+    rig->engine.setRenderer({});
+    rig->open(kReadingScene);
+    if (auto* rm = ReadingManager::Instance) rm->fTimeSpace = rm->fTimeEnter = rm->fTimeRest = rm->fTimeWord = 0;
+    return rig;
+}
+
+// Shows every sentence of the live unit record and each of its marked words in turn; writes a
+// line for each button that covers less than 80 % of its word's ink, leaves the ink's top or
+// bottom out, or reaches another word.
+int checkWordButtons(pltest::ActivityRig& rig, std::ostream& problems) {
+    auto* rm = ReadingManager::Instance;
+    auto* db = DatabaseUnitLevel::Instance;
+    if (!rm || !db) {
+        ADD_FAILURE() << "no reading scene";
+        return 0;
+    }
+    const int width = rig.engine.screen.width, height = rig.engine.screen.height;
+    int checked = 0;
+    for (size_t s = 0; s < db->listReadingSentence.size(); ++s) {
+        const std::string& sentence = db->listReadingSentence[s];
+        const auto& words = db->listReadingWords[s];
+        for (size_t k = 0; k < words.size(); ++k) {
+            if (k == 0)
+                rm->FindPattern(static_cast<int>(s));
+            else
+                rm->BTNFUNC_NextWordButton();
+            GameObject* button = &rm->imageWordButton->gameObject();
+            if (!rig.engine.runUntil([&] { return button->activeInHierarchy(); }, 60 * 20)) {
+                ADD_FAILURE() << "no word button for " << sentence;
+                return checked;
+            }
+            UIPlacement p;
+            if (!placeUIObject(*button, width, height, p)) {
+                ADD_FAILURE() << "the word button is not placed";
+                return checked;
+            }
+            const Vec3 a = p.toScreen.multiplyPoint({p.rect.x, p.rect.y, 0});
+            const Vec3 b = p.toScreen.multiplyPoint({p.rect.x + p.rect.width, p.rect.y + p.rect.height, 0});
+            const pltest::InkBox box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            const size_t at = markedAt(sentence, words[k]);
+            std::string where = std::to_string(width) + " x " + std::to_string(height) + " \"" + sentence + "\" word \"" +
+                                words[k] + "\"";
+            for (char& c : where)
+                if (c == '\n') c = '/';
+            if (at == std::string::npos) {
+                problems << "\n  " << where << ": not in the sentence";
+                continue;
+            }
+            const pltest::InkBox word = inkOfPart(*rm->textReading, sentence, at, words[k].size());
+            if (word.w <= 0) {
+                problems << "\n  " << where << ": no ink";
+                continue;
+            }
+            float w = 0;
+            const float covered = overlap(box, word, w) / (word.w * word.h);
+            if (covered < 0.8f) problems << "\n  " << where << ": covers " << covered * 100 << " %";
+            // Across, the table's widths only estimate the font's; up and down the button is a line high.
+            const float above = box.y - word.y, below = word.y + word.h - (box.y + box.h);
+            if (above > 1 || below > 1)
+                problems << "\n  " << where << ": the word's ink sticks out " << std::max(above, below) << " px "
+                         << (above > below ? "above" : "below");
+            for (const auto& [from, n] : wordsOf(sentence)) {
+                if (from + n > at && from < at + words[k].size()) continue;  // the word itself
+                if (overlap(box, inkOfPart(*rm->textReading, sentence, from, n), w) > 0 && w > 1)
+                    problems << "\n  " << where << ": reaches \"" << sentence.substr(from, n) << "\" by " << w << " px";
+            }
+            ++checked;
+        }
+    }
+    return checked;
+}
+
 TEST(ReadingWordButton, CoversItsWordAsDrawnAndNoOtherInEverySentenceOfTheDemoPack) {
     std::ostringstream problems;
     int checked = 0;
     for (int step = 1; step <= 3; ++step)
         for (int unit = 1; unit <= 10; ++unit) {
-            pltest::ActivityRig rig("word_button", step, unit);
-            rig.engine.screen.resize(1280, 720);
-            rig.engine.setRenderer({});
-            rig.open(kReadingScene);
-            auto* rm = ReadingManager::Instance;
-            ASSERT_TRUE(rm);
-            // The pauses do not move the button; without them the test runs quickly.
-            rm->fTimeSpace = rm->fTimeEnter = rm->fTimeRest = rm->fTimeWord = 0;
-            auto* db = DatabaseUnitLevel::Instance;
-            for (size_t s = 0; s < db->listReadingSentence.size(); ++s) {
-                const std::string& sentence = db->listReadingSentence[s];
-                const auto& words = db->listReadingWords[s];
-                for (size_t k = 0; k < words.size(); ++k) {
-                    if (k == 0)
-                        rm->FindPattern(static_cast<int>(s));
-                    else
-                        rm->BTNFUNC_NextWordButton();
-                    GameObject* button = &rm->imageWordButton->gameObject();
-                    ASSERT_TRUE(rig.engine.runUntil([&] { return button->activeInHierarchy(); }, 60 * 20));
-                    UIPlacement p;
-                    ASSERT_TRUE(placeUIObject(*button, 1280, 720, p));
-                    const Vec3 a = p.toScreen.multiplyPoint({p.rect.x, p.rect.y, 0});
-                    const Vec3 b = p.toScreen.multiplyPoint({p.rect.x + p.rect.width, p.rect.y + p.rect.height, 0});
-                    const pltest::InkBox box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                                             std::abs(b.y - a.y)};
-                    const size_t at = markedAt(sentence, words[k]);
-                    ASSERT_NE(at, std::string::npos) << sentence;
-                    const pltest::InkBox word = inkOfPart(*rm->textReading, sentence, at, words[k].size());
-                    ASSERT_GT(word.w, 0) << sentence;
-                    float w = 0;
-                    const float covered = overlap(box, word, w) / (word.w * word.h);
-                    std::string where = "\"" + sentence + "\" word \"" + words[k] + "\"";
-                    for (char& c : where)
-                        if (c == '\n') c = '/';
-                    if (covered < 0.8f) problems << "\n  " << where << ": covers " << covered * 100 << " %";
-                    for (const auto& [from, n] : wordsOf(sentence)) {
-                        if (from + n > at && from < at + words[k].size()) continue;  // the word itself
-                        if (overlap(box, inkOfPart(*rm->textReading, sentence, from, n), w) > 0 && w > 1)
-                            problems << "\n  " << where << ": reaches \"" << sentence.substr(from, n) << "\" by " << w
-                                     << " px";
-                    }
-                    ++checked;
-                }
-            }
+            auto rig = readingScene(step, unit, 1280, 720);
+            checked += checkWordButtons(*rig, problems);
         }
     EXPECT_GT(checked, 60);
+    EXPECT_TRUE(problems.str().empty()) << problems.str();
+}
+
+// The estimate puts the lines of a two-line sentence 30 units apart (16 and -14), those of a
+// three-line one at 30, 0 and -30: the text box's lines must be drawn that far apart.
+TEST(ReadingWordButton, CoversItsWordOnEveryLineOfTwoAndThreeLineSentences) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> sentences = {
+        {"Look at my cat.\nMy cat is black.\nIt can jump!", {"Look", "black", "jump"}},
+        {"The big red bus\nis here.", {"bus", "here"}},
+        {"Is it a frog?\nYes, it is.", {"frog", "Yes"}},
+    };
+    std::ostringstream problems;
+    int checked = 0;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        auto rig = readingScene(1, 1, width, height);
+        auto* db = DatabaseUnitLevel::Instance;
+        ASSERT_TRUE(db);
+        ASSERT_FALSE(db->audioClipsReadingSentence.empty());
+        db->audioClipsReadingSentence.resize(sentences.size(), db->audioClipsReadingSentence.front());
+        db->listReadingSentence.clear();
+        db->listReadingWords.clear();
+        for (const auto& [sentence, words] : sentences) {
+            db->listReadingSentence.push_back(sentence);
+            db->listReadingWords.push_back(words);
+        }
+        checked += checkWordButtons(*rig, problems);
+    }
+    EXPECT_GE(checked, 10);
     EXPECT_TRUE(problems.str().empty()) << problems.str();
 }
 

@@ -5,16 +5,10 @@
 
 #include <filesystem>
 
-#include "app/course_app.h"
 #include "arscenes/coloring.h"
 #include "arscenes/webcam_ar.h"
-#include "platform/core/clock.h"
 #include "platform/core/log.h"
-#include "platform/devices/headless_devices.h"
-#include "shell/client_data.h"
-#include "shell/data_control_manager.h"
-#include "shell/mainmenu_manager.h"
-#include "support/engine_steps.h"
+#include "support/course_rig.h"
 #include "support/paths.h"
 
 namespace {
@@ -31,38 +25,8 @@ const char* name(Failure f) {
 }
 
 // The course with unit 1 already unlocked, so its colouring opens from the play menu.
-struct Course {
-    pl::Engine engine{std::make_unique<pl::VirtualClock>()};
-    std::unique_ptr<pagelens::CourseApp> app;
-    std::unique_ptr<pl::HeadlessDevices> devices;
-
-    explicit Course(const std::string& dir) {
-        engine.screen.resize(640, 360);
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir});
-        devices = std::make_unique<pl::HeadlessDevices>(engine, dir + "/photos");
-        auto record = pl::ClientData::fresh();
-        record.stepDatas[0].unitsUnlock[0] = true;
-        app->preferences().setString(pl::DataControlManager::kKey, pl::toJson(record));
-    }
-    ~Course() {
-        app.reset();
-        devices.reset();
-    }
-
-    bool reach(const std::string& scene, int frames) { return pltest::reachScene(engine, scene, frames); }
-    bool tap(const std::string& object) {
-        if (!app->events().tap(object)) return false;
-        engine.frame();
-        return true;
-    }
-    bool toMenu() {
-        app->start();
-        if (!reach("Intro", 1200)) return false;
-        engine.runFrames(60);
-        return tap("Skip") && reach("Mainmenu", 900) &&
-               engine.runUntil([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); },
-                               300);
-    }
+struct Course : pltest::CourseRig {
+    using CourseRig::CourseRig;
     void hold(const std::string& asset, double seconds) {
         auto picture = app->loader().loadPicture(asset);
         ASSERT_TRUE(picture) << asset;

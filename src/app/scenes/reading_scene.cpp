@@ -66,6 +66,8 @@ void buildReadingScene(Engine& e) {
     textObj->transform.localPosition.x = -17;
     rm->textReading = textObj->add<UIText>();
     rm->textReading->fontSize = kReadingFontSize;
+    // The estimate puts a sentence's lines 30 units apart; Andika at 22 units skips 36.
+    rm->textReading->lineSpacing = 30.0f / 36.0f;
 
     rm->textReading->alignment = TextAnchor::MiddleCenter;
     rm->textReading->color = look::kInk;
