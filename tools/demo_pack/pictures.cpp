@@ -596,8 +596,7 @@ const std::vector<std::string>& everyWord() {
 
 // The icon of a word, turned and scaled, pasted with its own edge (drawn on white and on black,
 // the difference is how much of it covers).
-void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std::string& word, bool line, double weight,
-             double strength = 1) {
+void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std::string& word, bool line, double weight) {
     const int side = size * 3 / 2;
     cv::Mat onWhite(side, side, CV_8UC3, kWhite), onBlack(side, side, CV_8UC3, Bgr(0, 0, 0));
     const cv::Rect area((side - size) / 2, (side - size) / 2, size, size);
@@ -615,8 +614,7 @@ void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std
             if (alpha <= 0.02) continue;
             // Drawn on black, a pixel is its colour times its cover.
             cv::Vec3b& o = img.at<cv::Vec3b>(Y, X);
-            const double k = strength * alpha;
-            for (int c = 0; c < 3; ++c) o[c] = cv::saturate_cast<uchar>(o[c] * (1 - k) + b[c] / alpha * k);
+            for (int c = 0; c < 3; ++c) o[c] = cv::saturate_cast<uchar>(o[c] * (1 - alpha) + b[c]);
         }
 }
 
