@@ -34,11 +34,12 @@ struct Pen {
     cv::Mat& img;
     cv::Rect a;
     bool line;
+    double weight = 1;  // outlines this much heavier
     cv::Point p(double x, double y) const {
         return {a.x + static_cast<int>(std::lround(x * a.width / 100.0)), a.y + static_cast<int>(std::lround(y * a.height / 100.0))};
     }
     int s(double v) const { return std::max(1, static_cast<int>(std::lround(v * a.width / 100.0))); }
-    int thick() const { return std::max(2, a.width / 34); }
+    int thick() const { return std::max(2, static_cast<int>(weight * a.width / 34)); }
     Bgr fill(Bgr c) const { return line ? kWhite : c; }
 
     void circle(double x, double y, double r, Bgr c) const {
@@ -63,6 +64,21 @@ struct Pen {
             for (int i = 0; i <= 6; ++i) {
                 const double ang = -CV_PI / 2 * (k + i / 6.0);
                 pts.push_back({cx[k] + r * std::cos(ang), cy[k] + r * std::sin(ang)});
+            }
+        poly(pts, c);
+    }
+    // Part of an ellipse: centre, radii, and where it starts and ends in half turns from the right.
+    struct Arc {
+        double x, y, rx, ry, from, to;
+    };
+    // The shape between two arcs (a banana, a crescent): along the outer one, back along the inner.
+    void between(const Arc& outer, const Arc& inner, Bgr c) const {
+        std::vector<cv::Point2d> pts;
+        for (const Arc* e : {&outer, &inner})
+            for (int i = 0; i <= 20; ++i) {
+                const double t = e == &outer ? i / 20.0 : 1 - i / 20.0;
+                const double a = CV_PI * (e->from + (e->to - e->from) * t);
+                pts.push_back({e->x + e->rx * std::cos(a), e->y + e->ry * std::sin(a)});
             }
         poly(pts, c);
     }
@@ -305,16 +321,7 @@ const std::map<std::string, Draw>& icons() {
          }},
         {"banana",
          [](const Pen& pen) {
-             std::vector<cv::Point2d> pts;
-             for (int i = 0; i <= 12; ++i) {
-                 const double ang = CV_PI * (0.15 + 0.7 * i / 12);
-                 pts.push_back({50 + 44 * std::cos(ang), 18 + 62 * std::sin(ang)});
-             }
-             for (int i = 12; i >= 0; --i) {
-                 const double ang = CV_PI * (0.15 + 0.7 * i / 12);
-                 pts.push_back({50 + 40 * std::cos(ang), 8 + 52 * std::sin(ang)});
-             }
-             pen.poly(pts, kSun);
+             pen.between({50, 18, 44, 62, 0.15, 0.85}, {50, 8, 40, 52, 0.15, 0.85}, kSun);
              pen.poly({{86, 44}, {94, 40}, {92, 48}}, kBrown);
              pen.arc(50, 14, 38, 56, 50, 130, mix(kSun, kOrange, 0.6), 0.8);
          }},
@@ -405,16 +412,7 @@ const std::map<std::string, Draw>& icons() {
          }},
         {"moon",
          [](const Pen& pen) {
-             std::vector<cv::Point2d> pts;
-             for (int i = 0; i <= 20; ++i) {
-                 const double a = CV_PI * (0.3 + 1.4 * i / 20);
-                 pts.push_back({48 + 38 * std::cos(a), 52 + 38 * std::sin(a)});
-             }
-             for (int i = 20; i >= 0; --i) {
-                 const double a = CV_PI * (0.42 + 1.16 * i / 20);
-                 pts.push_back({62 + 30 * std::cos(a), 46 + 30 * std::sin(a)});
-             }
-             pen.poly(pts, mix(kSun, kSnow, 0.35));
+             pen.between({48, 52, 38, 38, 0.3, 1.7}, {62, 46, 30, 30, 0.42, 1.58}, mix(kSun, kSnow, 0.35));
              pen.eye(30, 50, 3.5);
              pen.arc(34, 62, 6, 4, 20, 160);
              pen.star(78, 74, 9, kSun);
@@ -568,8 +566,8 @@ const std::map<std::string, Draw>& icons() {
 
 }  // namespace
 
-void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& w, bool line) {
-    const Pen pen{img, area, line};
+void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& w, bool line, double weight) {
+    const Pen pen{img, area, line, weight};
     const auto& table = icons();
     const auto it = table.find(w);
     if (it != table.end()) it->second(pen);
@@ -598,13 +596,12 @@ const std::vector<std::string>& everyWord() {
 
 // The icon of a word, turned and scaled, pasted with its own edge (drawn on white and on black,
 // the difference is how much of it covers).
-void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std::string& word, bool line,
-             double strength = 1) {
+void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std::string& word, bool line, double weight) {
     const int side = size * 3 / 2;
     cv::Mat onWhite(side, side, CV_8UC3, kWhite), onBlack(side, side, CV_8UC3, Bgr(0, 0, 0));
     const cv::Rect area((side - size) / 2, (side - size) / 2, size, size);
-    drawIcon(onWhite, area, word, line);
-    drawIcon(onBlack, area, word, line);
+    drawIcon(onWhite, area, word, line, weight);
+    drawIcon(onBlack, area, word, line, weight);
     const cv::Mat turn = cv::getRotationMatrix2D({side / 2.0f, side / 2.0f}, degrees, 1);
     cv::warpAffine(onWhite, onWhite, turn, onWhite.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, kWhite);
     cv::warpAffine(onBlack, onBlack, turn, onBlack.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, Bgr(0, 0, 0));
@@ -617,8 +614,7 @@ void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std
             if (alpha <= 0.02) continue;
             // Drawn on black, a pixel is its colour times its cover.
             cv::Vec3b& o = img.at<cv::Vec3b>(Y, X);
-            const double k = strength * alpha;
-            for (int c = 0; c < 3; ++c) o[c] = cv::saturate_cast<uchar>(o[c] * (1 - k) + b[c] / alpha * k);
+            for (int c = 0; c < 3; ++c) o[c] = cv::saturate_cast<uchar>(o[c] * (1 - alpha) + b[c]);
         }
 }
 
@@ -786,12 +782,12 @@ cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, b
     cv::Mat page = img(field);
     for (int i = 0; i < 300; ++i) {
         cv::Point c(rng.uniform(0, field.width), rng.uniform(0, field.height));
-        const int size = rng.uniform(22, 50);
+        const int size = rng.uniform(30, 66);
         const std::string& w = words[static_cast<size_t>(rng.uniform(0, static_cast<int>(words.size())))];
         const double turn = rng.uniform(-180.0, 180.0);
         const cv::Rect at(c.x + field.x - size / 2, c.y + field.y - size / 2, size, size);
         if ((at & middle).area() > 0) continue;
-        sticker(page, c, size, turn, w, !coloured);
+        sticker(page, c, size, turn, w, !coloured, 1.5);
     }
     roundedPanel(img, middle, 18, kWhite, kInk, 3, 0);
     // Small stars and hearts round the big picture, behind it.

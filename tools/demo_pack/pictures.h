@@ -1,5 +1,6 @@
 #pragma once
-// The demo pack's pictures, drawn with OpenCV (BGR matrices, top row first).
+// The demo pack's pictures, drawn with OpenCV in the app's palette and lettered in the app's font
+// (BGR matrices, top row first).
 #include <cstdint>
 #include <opencv2/core.hpp>
 #include <string>
@@ -9,16 +10,19 @@ namespace demo {
 
 using Bgr = cv::Scalar;
 
-// A simple picture of the word on a square canvas, `line` drawing only outlines.
-void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& word, bool line = false);
+// A simple picture of the word on a square canvas, `line` drawing only outlines, `weight` times
+// the usual width.
+void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& word, bool line = false, double weight = 1);
 cv::Mat wordPicture(const std::string& word, bool written);
 
-// A printed card: dense seeded texture with the title in big letters on a panel.
+// A printed card: dense seeded confetti, and a label with the word's picture, the title and the
+// subtitle.
 cv::Mat card(std::uint64_t seed, const std::string& title, const std::string& subtitle, const std::string& iconWord,
              Bgr tint);
-// A workbook reading page: the sentence, the pictures of its words and a textured frame.
+// A workbook reading page: the sentence, the pictures of its words and a confetti frame.
 cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::vector<std::string>& words);
-// A colouring page: coloured border strips and line art; `coloured` fills it in.
+// A colouring page: coloured border strips, the word's picture in a doodle frame as line art;
+// `coloured` fills it in.
 cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, bool coloured);
 
 // One frame of the step character (0 cat, 1 dog, 2 the mascot pair) in a pose.
