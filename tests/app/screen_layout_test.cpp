@@ -180,7 +180,19 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
              EXPECT_FALSE(c.shown("CardFrame")) << "Esc closes the card";
              EXPECT_TRUE(c.shown("WordButton"));
          }},
-        {"SpeakingButton", "Speaking", [&] { c.check("Speaking"); }},
+        {"SpeakingButton", "Speaking",
+         [&] {
+             // After the introduction: the word's picture, the character and the arrows are shown.
+             ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("NextButton") && c.shown("SentencePicture"); }, 1200));
+             c.check("Speaking, sentence");
+             for (const char* picture : {"SentencePicture", "CharacterView"}) {
+                 ASSERT_TRUE(c.shown(picture)) << picture;
+                 const Rect r = c.screenBox(picture);
+                 EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= float(size.w) + 1 &&
+                             r.y + r.height <= float(size.h) + 1)
+                     << sizeName(size) << ": " << picture << " not inside the screen";
+             }
+         }},
         {"WordQuizButton", "WordQuiz",
          [&] {
              c.check("Word quiz", {"Bubbles"});

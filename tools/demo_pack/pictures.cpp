@@ -850,10 +850,6 @@ cv::Mat characterFrame(int type, int animation, int frame) {
     const double open = talking ? (frame % 2 ? 9 : 3) : 2;
     cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kBerry, cv::FILLED, cv::LINE_AA);
     cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kInk, 2, cv::LINE_AA);
-    // A badge with the pose number, for the author telling the frames apart.
-    cv::circle(bgr, {16, 176}, 14, kSun, cv::FILLED, cv::LINE_AA);
-    cv::circle(bgr, {16, 176}, 14, kInk, 2, cv::LINE_AA);
-    writeText(bgr, std::to_string(animation), {3, 163, 26, 26}, 18, kInk);
     // Transparent outside the drawing.
     cv::Mat mask;
     cv::inRange(bgr, kWhite, kWhite, mask);

@@ -1,6 +1,7 @@
 #include "activities/activity_ui.h"
 #include "activities/speaking_manager.h"
 #include "app/look/icons.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
@@ -30,16 +31,24 @@ void buildSpeakingScene(Engine& e) {
     auto* ui = canvas(e, "Canvas");
     auto* sm = root->add<SpeakingManager>();
 
+    // Portrait: the word's picture and the character side by side at the top, the sentence and
+    // its buttons below, the arrows under the sentence.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    const auto at = [portrait](Vec2 landscape, Vec2 upright) { return portrait ? upright : landscape; };
+
     sm->rawimage_cam = fullRawImage(e, "WebcamView", ui);
-    sm->rawImageRenderTextureKivoCharacter = rawImage(e, "CharacterView", ui, {470, -60}, {300, 420});
+    sm->rawImageRenderTextureKivoCharacter =
+        rawImage(e, "CharacterView", ui, at({470, -60}, {180, 310}), at({300, 420}, {240, 336}));
     sm->rawImageRenderTextureKivoCharacter->texture = stepCharacterPicture();
     sm->rawImageRenderTextureKivoCharacter->gameObject().setActive(false);
-    sm->imageSentence = image(e, "SentencePicture", ui, {-420, 80}, {320, 320}, Color::white());
+    sm->imageSentence = image(e, "SentencePicture", ui, at({-420, 80}, {-170, 330}), at({320, 320}, {300, 300}),
+                              Color::white());
     sm->imageSentence->raycastTarget = false;
-    auto* frame = image(e, "SentenceFrame", ui, {0, -250}, {900, 110}, Color::white());
+    auto* frame = image(e, "SentenceFrame", ui, at({0, -250}, {0, -190}), at({900, 110}, {680, 130}), Color::white());
     look::dress(frame, look::Dress{look::kDusk, false, look::Icon::Star, 26, false});
     frame->raycastTarget = false;
-    sm->textSentence = text(e, "SentenceText", &frame->gameObject(), {0, 0}, {880, 100}, "", 44, look::kPaper);
+    sm->textSentence = text(e, "SentenceText", &frame->gameObject(), {0, 0}, at({880, 100}, {660, 120}), "",
+                             portrait ? 38 : 44, look::kPaper);
     sm->textSentence->richText = true;
 
     // A round red button; while recording it turns dark with its dot lit.
@@ -52,7 +61,7 @@ void buildSpeakingScene(Engine& e) {
     sm->spriteRecording = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
     sm->spriteRecordNormal->name = "record_normal";
     sm->spriteRecording->name = "record_recording";
-    auto* record = button(e, "RecordButton", ui, {0, -140}, {120, 120}, "REC", Color::white(), [sm] { sm->BTNFUNC_Record(); });
+    auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(), [sm] { sm->BTNFUNC_Record(); });
     sm->buttonRecord = record->gameObject().get<UIImage>();
     sm->buttonRecord->sprite = sm->spriteRecordNormal;
     if (GameObject* label = record->gameObject().findChild("RecordButtonLabel")) {
@@ -64,11 +73,11 @@ void buildSpeakingScene(Engine& e) {
         label->get<RectTransform>()->sizeDelta = {110, 40};
     }
     look::addPressFeedback(&record->gameObject());
-    sm->goRepeatButton = &button(e, "RepeatButton", ui, {160, -140}, {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
+    sm->goRepeatButton = &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
                                  [sm] { sm->BTNFUNC_Repeat(); })->gameObject();
-    sm->goPrevButton = &button(e, "PrevButton", ui, {-560, -250}, {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},
+    sm->goPrevButton = &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},
                                [sm] { sm->BTNFUNC_Prev(); })->gameObject();
-    sm->goNextButton = &button(e, "NextButton", ui, {560, -250}, {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1},
+    sm->goNextButton = &button(e, "NextButton", ui, at({560, -250}, {250, -350}), {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1},
                                [sm] { sm->BTNFUNC_Next(); })->gameObject();
     for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->goRepeatButton, sm->goPrevButton, sm->goNextButton})
         o->setActive(false);
