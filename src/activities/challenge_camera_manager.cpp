@@ -222,22 +222,33 @@ void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
 
 void ChallengeCameraManager::ProgressDoneCameraCardUnlock() {
     popup.setMessage(popup.spriteTextScanComplete);
+    unlockShown_ = true;
     popup.SetActive(true, [this] { CompleteUnlock(); });
 }
 
-void ChallengeCameraManager::CompleteUnlock() {
-    if (webcamAR) webcamAR->WebCamDisable();
-    setShown(goUnlock, false);
+void ChallengeCameraManager::saveItemUnlock() {
+    unlockShown_ = false;
     if (auto* flags = cameraFlags(); flags && iSelectItemUnit >= 0 && iSelectItemUnit < static_cast<int>(flags->size()))
         (*flags)[iSelectItemUnit] = true;
     else
         Log::error("ChallengeCameraManager: no progress entry for camera item " + std::to_string(iSelectItemUnit));
     if (auto* progress = engine().service<CourseProgress>()) progress->saveProgress();
+}
+
+void ChallengeCameraManager::onQuitting() {
+    if (unlockShown_) saveItemUnlock();
+}
+
+void ChallengeCameraManager::CompleteUnlock() {
+    if (webcamAR) webcamAR->WebCamDisable();
+    setShown(goUnlock, false);
+    saveItemUnlock();
     popup.SetActive(false, nullptr);
     endUnlock();
 }
 
 void ChallengeCameraManager::BTNFUNC_UnlockCancel() {
+    unlockShown_ = false;
     if (webcamAR) webcamAR->WebCamDisable();
     setShown(goUnlock, false);
     endUnlock();

@@ -90,10 +90,13 @@ public:
     void onStarted() override;
     void onFrame() override;
     void onDestroyed() override;
+    // An item the child has unlocked is kept even when the app closes on its popup.
+    void onQuitting() override;
 
 private:
     Task IStart();
     Task IShowClickItem();
+    void saveItemUnlock();
     Task CaptureAndSave();
     void openCamera(const std::string& deviceName);
     void releaseCamera();
@@ -105,6 +108,7 @@ private:
 
     Picture photo_;
     std::string lastPhotoFile_;
+    bool unlockShown_ = false;
 };
 
 }  // namespace pl

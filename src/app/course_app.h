@@ -23,7 +23,10 @@ class CourseApp {
 public:
     CourseApp(pl::Engine& engine, const CourseOptions& options);
     // The scene's objects go first: they hold the pack's assets and the store.
-    ~CourseApp() { engine_.destroyAllNow(); }
+    ~CourseApp() {
+        engine_.announceQuit();
+        engine_.destroyAllNow();
+    }
     CourseApp(const CourseApp&) = delete;
     CourseApp& operator=(const CourseApp&) = delete;
 

@@ -80,7 +80,25 @@ void MainmenuManager::BTNFUNC_PopupOK() {
     if (auto action = actionPopupOK) action();
 }
 
+void MainmenuManager::saveUnlock() {
+    unlockShown_ = false;
+    auto* store = DataControlManager::Instance;
+    if (!store) return;
+    const int step = store->iStep_Selected, unit = store->iUnit_Selected;
+    auto& steps = store->GetClientData().stepDatas;
+    if (step >= 1 && step <= static_cast<int>(steps.size()) && unit >= 1 &&
+        unit <= static_cast<int>(steps[step - 1].unitsUnlock.size())) {
+        steps[step - 1].unitsUnlock[unit - 1] = true;
+        store->Save();
+    }
+}
+
+void MainmenuManager::onQuitting() {
+    if (unlockShown_) saveUnlock();
+}
+
 void MainmenuManager::AREVENT_UnlockComplete() {
+    unlockShown_ = true;
     Popup(false, [this] {
         setActive(goPopup, false);
         setActive(goBackgroundImage, true);
@@ -88,13 +106,8 @@ void MainmenuManager::AREVENT_UnlockComplete() {
         setActive(goCamUnlockSystem, false);
         auto* store = DataControlManager::Instance;
         if (!store) return;
-        const int step = store->iStep_Selected, unit = store->iUnit_Selected;
-        auto& steps = store->GetClientData().stepDatas;
-        if (step >= 1 && step <= static_cast<int>(steps.size()) && unit >= 1 &&
-            unit <= static_cast<int>(steps[step - 1].unitsUnlock.size())) {
-            steps[step - 1].unitsUnlock[unit - 1] = true;
-            store->Save();
-        }
+        saveUnlock();
+        const int unit = store->iUnit_Selected;
         setActive(goUnitSelectView, true);
         if (unit >= 1 && unit <= static_cast<int>(listUnitData.size()) && listUnitData[unit - 1])
             listUnitData[unit - 1]->BubblePop();

@@ -46,16 +46,20 @@ public:
 
     void onCreated() override;
     void onStarted() override;
+    // A unit the child has unlocked is kept even when the app closes on its popup.
+    void onQuitting() override;
 
 private:
     Task IStart();
     void changeStep(int step);
+    void saveUnlock();
     static void setActive(GameObject* o, bool on) {
         if (o) o->setActive(on);
     }
 
     bool ready_ = false;
     bool leaving_ = false;
+    bool unlockShown_ = false;
 };
 
 }  // namespace pl

@@ -337,6 +337,27 @@ TEST(ChallengeCameraScene, ACancelledScanLeavesTheItemLocked) {
     EXPECT_TRUE(app.shown("Controls"));
 }
 
+// The app closed on a popup: an item the child was told of is kept, a scan not yet done is not.
+TEST(ChallengeCameraScene, ClosingOnTheUnlockPopupKeepsTheItemAndOnTheScanPromptDoesNot) {
+    for (const bool scanDone : {false, true}) {
+        CameraApp app(scanDone ? "camera-quit-unlocked" : "camera-quit-prompt", 5);
+        auto* cm = app.open();
+        ASSERT_TRUE(cm);
+        app.openPanel(cm);
+        ASSERT_TRUE(app.events->tap("ItemSlot0"));
+        ASSERT_TRUE(cm->popup.shown()) << "the scan prompt";
+        if (scanDone) {
+            ASSERT_TRUE(app.events->tap("PopupOK"));
+            app.engine.runFrames(5);
+            cm->ProgressDoneCameraCardUnlock();
+        }
+        app.engine.announceQuit();
+        Preferences prefs(app.dir + "/prefs.json");
+        const auto saved = parseClientData(prefs.getString("ClientData"));
+        EXPECT_EQ(saved && saved->data.stepDatas[0].unitCameraUnlock[4], scanDone) << "scan done " << scanDone;
+    }
+}
+
 TEST(ChallengeCameraScene, CameraSwitchAndMusicButton) {
     CameraApp app("camera-switch", 1);
     auto* cm = app.open();

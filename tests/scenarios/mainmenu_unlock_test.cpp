@@ -283,3 +283,25 @@ TEST(MainmenuScenario, ALockedUnitNeverGetsItsPlayMenu) {
     EXPECT_EQ(app.store->iUnit_Selected, -1);
     EXPECT_TRUE(logs.contains("is selected but locked"));
 }
+
+// The app closed on a popup: an unlock the child was told of is kept, a scan not yet done is not.
+TEST(MainmenuScenario, ClosingOnTheUnlockPopupKeepsTheUnitAndOnTheScanPromptDoesNot) {
+    for (const bool scanDone : {false, true}) {
+        const std::string dir = pltest::tempDir(scanDone ? "menu-quit-unlocked" : "menu-quit-prompt");
+        {
+            Course c(dir);
+            ASSERT_TRUE(c.reach("Intro", 60));
+            c.engine.runFrames(2);
+            ASSERT_TRUE(c.tap("Skip"));
+            ASSERT_TRUE(c.reachMenu());
+            ASSERT_TRUE(c.tap("Unit03"));
+            ASSERT_TRUE(menu()->goPopup->activeSelf()) << "the scan prompt";
+            if (scanDone) menu()->AREVENT_UnlockComplete();
+        }  // the app ends here, as when its window is closed
+        Course c(dir);
+        ASSERT_TRUE(c.reach("Intro", 60));
+        ASSERT_TRUE(DataControlManager::Instance);
+        EXPECT_EQ(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[2], scanDone)
+            << "scan done " << scanDone;
+    }
+}

@@ -43,6 +43,18 @@ void Engine::destroyAllNow() {
     destroyNow(roots);
 }
 
+void Engine::announceQuit() {
+    if (quitAnnounced_) return;
+    quitAnnounced_ = true;
+    // Gathered first: a handler may add objects.
+    std::vector<Behaviour*> live;
+    for (auto& o : objects_)
+        if (!o->markedForDestroy_)
+            for (auto& c : o->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) live.push_back(b);
+    for (Behaviour* b : live) b->onQuitting();
+}
+
 Engine& Engine::current() { return *g_current; }
 bool Engine::exists() { return g_current != nullptr; }
 

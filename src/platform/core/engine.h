@@ -65,6 +65,8 @@ public:
     void keepAcrossScenes(GameObject* root);
     // Every object, survivors too, at once: for a host whose services go before the engine.
     void destroyAllNow();
+    // Tells every live behaviour the app is ending, once, while its services still stand.
+    void announceQuit();
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     // Callbacks of components added inside this scope wait until it ends, so that authoring
     // sets fields before "created" runs.
@@ -184,9 +186,10 @@ private:
     std::function<void()> render_;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
+    bool quitAnnounced_ = false;
 };
 
-// Unity-style shortcuts to the current engine, for behaviour code.
+// Shortcuts to the current engine, for behaviour code.
 namespace Time {
 inline float deltaTime() { return Engine::current().deltaTime(); }
 inline float time() { return Engine::current().time(); }

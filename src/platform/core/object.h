@@ -189,6 +189,8 @@ public:
     virtual void onFrame() {}
     virtual void onDisabled() {}
     virtual void onDestroyed() {}
+    // The app is ending (see Engine::announceQuit); what must outlive the run is kept here.
+    virtual void onQuitting() {}
 
     TaskHandle startTask(Task task);
     void stopTask(TaskHandle handle);
