@@ -13,6 +13,7 @@
 #include "host/card_tray_view.h"
 #include "host/desktop_devices.h"
 #include "host/desktop_window.h"
+#include "host/display_fit.h"
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
 #include "platform/devices/asset_loader.h"
@@ -98,6 +99,18 @@ std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader) {
     return items;
 }
 
+// The reference screen, smaller when the display (with the tray, where it is shown) has no room.
+cv::Size courseScreen(bool portrait, bool withTray) {
+    const cv::Size reference = portrait ? cv::Size{720, 1280} : cv::Size{1280, 720};
+    cv::Size tray{0, 0};
+    if (withTray) tray = portrait ? cv::Size{pl::CardTray::kSideWidth, 0} : cv::Size{0, pl::CardTray::kStripHeight};
+    const cv::Size fitted = pl::fitCourseScreen(reference, pl::usableDisplayArea(), tray);
+    if (fitted != reference)
+        pl::Log::info("play: the display is small, the course is shown at " + std::to_string(fitted.width) + " x " +
+                      std::to_string(fitted.height));
+    return fitted;
+}
+
 int runPlay(const PlayOptions& o) {
     if (!o.pack.empty() && !std::filesystem::is_directory(o.pack)) {
         std::fprintf(stderr, "pagelens play: no content pack folder at %s\n", o.pack.c_str());
@@ -111,10 +124,11 @@ int runPlay(const PlayOptions& o) {
     // more CPU waiting between pictures than it saved; one helper keeps the scene starts quick.
     cv::setNumThreads(2);
     pl::Engine engine(std::make_unique<pl::RealClock>());
-    engine.screen.resize(o.portrait ? 720 : 1280, o.portrait ? 1280 : 720);
     engine.screen.sleepTimeout = pl::Screen::kNeverSleep;
     // The devices outlive the course: its scene objects close cameras and recordings as they go.
     pl::DesktopDevices devices(engine, o.camera, picturesDir);
+    const cv::Size course = courseScreen(o.portrait, devices.virtualIsDefault());
+    engine.screen.resize(course.width, course.height);
     CourseApp app(engine, {o.pack, dataDir});
     if (!app.valid()) {
         std::fprintf(stderr, "pagelens play: no content pack found (build the demo pack or give --pack DIR)\n");
@@ -159,7 +173,7 @@ void addPlayCommand(CLI::App& app) {
     cmd->add_option("--data", opts->dataDir, "folder for the progress record (default: $XDG_DATA_HOME/pagelens)");
     cmd->add_option("--pictures", opts->picturesDir,
                     "folder whose album the photos go to (default: $XDG_PICTURES_DIR, else ~/Pictures)");
-    cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720");
+    cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720 (smaller on a smaller display)");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");
     cmd->callback([opts] { setCommandResult(runPlay(*opts)); });

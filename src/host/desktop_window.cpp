@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -55,7 +57,22 @@ void DesktopWindow::fitWindow() {
     SDL_GetWindowSize(window_, &w, &h);
     if (w == want.width && h == want.height) return;
     SDL_SetWindowSize(window_, want.width, want.height);
+    keepOnDisplay();
     mustPresent_ = true;
+}
+
+void DesktopWindow::keepOnDisplay() {
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);  // stays 0 where unknown
+    // A window grown for the tray may reach past the display's bottom; the top (title bar) wins.
+    const int nx = std::max(usable.x + left, std::min(x, usable.x + usable.w - w - right));
+    const int ny = std::max(usable.y + top, std::min(y, usable.y + usable.h - h - bottom));
+    if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {

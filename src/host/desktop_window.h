@@ -58,6 +58,8 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    // Moves the window back inside the display's usable area where it reaches past it.
+    void keepOnDisplay();
     // Grows or shrinks the window to what the screen and the overlay need.
     void fitWindow();
     bool onScreen(int x, int y) const { return x >= 0 && y >= 0 && x < engine_.screen.width && y < engine_.screen.height; }
