@@ -348,7 +348,7 @@ void printUnlockTable(const Pack& pack) {
     const int n = std::min<int>(options.unlockCards, int(unitCards.size()));
 
     std::printf("\nTime to unlock: the card viewer (fProgressPower %.2f), 60 fps screen, 30 fps realistic camera, card held still\n",
-                options.progressPower > 0 ? options.progressPower : 0.5f);
+                options.progressPower > 0 ? options.progressPower : pl::kCardHoldProgressPerSecond);
     std::printf("(seconds from the card's appearance to the unlock event; 'none' = not within %.0f s)\n", limit);
     auto measure = [&](const Held& h, int cards) {
         std::vector<double> times;

@@ -30,6 +30,7 @@ ScanFrames scan(ViewerRig& r, double until) {
 
 TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
     ViewerRig r("scan-render", 1280, 720, true);
+    r.viewer->fProgressPower = 0.5f;  // the viewer's own rate, with a hit on every screen frame
     // Tipped back a little, as a card on a table faces the camera. Held exactly head-on, the
     // pose of a 4:3 card on the unit square has two mirror solutions and noise picks one.
     r.showCard(1, 1.0, 4.0, CardPose{.tiltX = -8});
@@ -60,12 +61,15 @@ TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
     EXPECT_FALSE(orange(r.renderer->pixel(640, 360)));
 }
 
-TEST(CardViewerScenario, AThirtyFramesASecondCameraTakesTwiceAsLong) {
+// The scenes' rate: a webcam's 30 pictures a second fill the bar in two seconds, as the viewer's
+// own rate does with a hit on every screen frame.
+TEST(CardViewerScenario, AThirtyFramesASecondWebcamFillsTheScenesBarInTwoSeconds) {
     ViewerRig r("scan-30", 1280, 720, false, 30);
+    ASSERT_EQ(r.viewer->fProgressPower, kCardHoldProgressPerSecond);
     r.showCard(1, 1.0, 6.0);
     r.show();
     const ScanFrames run = scan(r, 6.0);
     ASSERT_GE(run.firstHitFrame, 0);
     EXPECT_EQ(r.doneEvents, 1);
-    EXPECT_EQ(run.doneFrame - run.firstHitFrame, 240);
+    EXPECT_EQ(run.doneFrame - run.firstHitFrame, 120);
 }

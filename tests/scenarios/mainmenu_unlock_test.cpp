@@ -121,9 +121,9 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
 
         c.runUntilTime(t0 + 3.5);
         EXPECT_EQ(raised, 1);
-        // 121 hits of a 60 fps camera from the card's first frame.
-        EXPECT_GE(raisedAt, t0 + 1.0 + 120.0 / 60);
-        EXPECT_LE(raisedAt, t0 + 1.0 + 124.0 / 60);
+        // A second of hits of a 60 fps camera from the card's first frame, at the scenes' rate.
+        EXPECT_GE(raisedAt, t0 + 1.0 + 59.5 / 60);
+        EXPECT_LE(raisedAt, t0 + 1.0 + 64.0 / 60);
         EXPECT_TRUE(viewer->bAnalyizeCompete);
         ASSERT_TRUE(menu()->goPopup->activeSelf());
         EXPECT_EQ(menu()->imagePopupText->sprite, menu()->spriteUnlockUnitText);

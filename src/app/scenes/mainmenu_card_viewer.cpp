@@ -74,6 +74,9 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     rig.viewer->ARCamera = arCam;
     rig.viewer->ARObject = buildARObject(e, rig.root);
     rig.viewer->bCameraUnlock = cameraUnlock;
+    // Only a new camera picture is a hit, and a webcam gives 30 a second to the screen's 60: at
+    // the default rate a child would hold the card four seconds; this keeps it to two.
+    rig.viewer->fProgressPower = kCardHoldProgressPerSecond;
 
     rig.progressRoot = e.createObject("Progress", canvasParent);
     auto* barRect = rig.progressRoot->add<RectTransform>();

@@ -9,6 +9,8 @@ class WebcamAR;
 
 // Layer of the display quad: only the main view camera draws it.
 inline constexpr int kCameraDisplayLayer = 8;
+// The scan's bar fills by this much per second of hits: full after two seconds of a 30 fps webcam.
+inline constexpr float kCardHoldProgressPerSecond = 1.0f;
 
 struct CardViewerRig {
     GameObject* root = nullptr;         // cameras, display quad and AR object
