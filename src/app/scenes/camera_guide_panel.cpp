@@ -76,8 +76,12 @@ look::CameraGuide* buildCameraGuide(Engine& e, GameObject* parent, Vec2 anchor, 
 
 void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasParent) {
     WebcamAR* viewer = rig.viewer;
-    // Above the scan's bar, clear of the corners' buttons.
-    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 0}, {0, 80 + 20 + 18 + kStripHeight / 2}, 640);
+    // At the top, clear of the card held in the middle: beside the Back button on a landscape
+    // screen, under it on a portrait one.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1},
+                                                {portrait ? 0.0f : 20.0f, portrait ? -190.0f : -20 - kStripHeight / 2},
+                                                portrait ? 660.0f : 680.0f);
     guide->want = [&e, viewer] {
         const Wanted w = wantedCard(e, *viewer);
         look::GuideWant want;
