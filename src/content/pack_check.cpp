@@ -7,7 +7,6 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "content/asset_text.h"
 #include "content/content_pack.h"
@@ -170,13 +169,10 @@ void checkFixedAssets(AssetLoader& loader, Checker& c) {
             case AssetKind::Picture: loader.loadPicture(a.path); break;
             case AssetKind::Film:
                 if (auto file = loader.findFile(a.path, filmEndings())) {
-                    const auto level = cv::utils::logging::getLogLevel();
-                    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);  // the line below says it
-                    cv::VideoCapture film;
+                    FilmReader film;
                     cv::Mat frame;
-                    if (!openVideoFile(film, *file) || !film.read(frame) || frame.empty())
-                        c.problem("film unreadable: \"" + a.path + "\"");
-                    cv::utils::logging::setLogLevel(level);
+                    if (!film.open(*file) || !film.read(frame) || frame.empty())
+                        c.problem("film unreadable: \"" + a.path + "\"" + (film.error().empty() ? "" : " (" + film.error() + ")"));
                 }
                 break;
         }
