@@ -106,8 +106,8 @@ public:
         }
         float c[4];
         for (int i = 0; i < 4; ++i) {
-            if (!v[i].is_number()) {
-                problem(where, "is not a colour of four numbers");
+            if (!v[i].is_number() || !(v[i].get<double>() >= 0 && v[i].get<double>() <= 1)) {
+                problem(where, "is not a colour of four numbers from 0 to 1");
                 return {};
             }
             c[i] = v[i].get<float>();

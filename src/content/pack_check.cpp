@@ -235,11 +235,17 @@ void checkSoundRecord(AssetLoader& loader, Checker& c, PackCheckReport& report) 
         c.problem(where + "audioSources needs four players");
         return;
     }
-    for (auto& p : *players)
+    for (size_t i = 0; i < players->size(); ++i) {
+        const auto& p = (*players)[i];
         if (p.is_object() && p.contains("clip") && p["clip"].is_string())
             loader.loadClip(p["clip"].get<std::string>());
         else
             c.problem(where + "a player without a clip");
+        // A player's volume is a share of full loudness.
+        if (p.is_object() && p.contains("volume") &&
+            !(p["volume"].is_number() && p["volume"].get<double>() >= 0 && p["volume"].get<double>() <= 1))
+            c.problem(where + "player " + std::to_string(i + 1) + " volume " + p["volume"].dump() + " is not a number from 0 to 1");
+    }
 }
 
 // The catalogue's line for a reading page without its picture or clip repeats the loader's line

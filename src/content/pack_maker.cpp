@@ -414,13 +414,14 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
 // The character's frames: files animAA_F in its folder, grouped by animation, in frame order.
 json characterFrames(Maker& m, const CourseSource& course, const StepSource& st, const std::string& where) {
     std::map<int, std::map<int, fs::path>> frames;
-    fs::path dir = fs::path(st.character).is_absolute() ? fs::path(st.character) : fs::path(course.baseDir) / st.character;
     std::error_code ec;
+    // Absolute: the frames found are named to `picture` by their whole path.
+    const fs::path dir = fs::absolute(fs::path(course.baseDir) / st.character, ec);
     const bool control = std::any_of(st.character.begin(), st.character.end(),
                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     const fs::path base = fs::canonical(course.baseDir, ec);
     const fs::path resolved = fs::canonical(dir, ec);
-    const bool linked = !ec && resolved != fs::absolute(dir, ec).lexically_normal();
+    const bool linked = !ec && resolved != dir.lexically_normal();
     if (control || (!fs::path(st.character).is_absolute() && linked && !inside(resolved, base))) {
         m.problem(where + ": character folder " + Log::quoted(st.character) +
                   (control ? " holds a control character" : " is a link to a folder outside the table's folder"));

@@ -80,7 +80,7 @@ fs::path makeHostilePack() {
           "audioClipWords": ["Sound/notasound"]}]}]},
       "speakingList": [],
       "cameraList": {"step": [{"unit": [{"sprShowItem": "x", "sprPictureItem": "Cards/link", "bFlipx": "yes"}]}]},
-      "colorsStep": [[1, 2], "red", [0, 0, 0, "a"]],
+      "colorsStep": [[1, 2], "red", [0, 0, 0, "a"], [1e308, 0, 0, 1]],
       "readingWordTexturesStep": null
     })");
     write(pack / "Prefab/DB_StepLevel1.json", R"({
@@ -108,7 +108,8 @@ fs::path makeHostilePack() {
     write(pack / "Prefab/ModelingDatabase.json",
           R"({"coloringModelList": {"step": [{"unit_prefabs": ["/abs/model", "Model/none", 9]}]}})");
     write(pack / "Prefab/StepUI.json", R"({"listSpriteStep": null, "listSpriteUnit": "Cards/good"})");
-    write(pack / "Prefab/SoundMgr.json", R"({"audioSources": [{"clip": 5}, {}, "x", {"clip": "Sound/truncated"}]})");
+    write(pack / "Prefab/SoundMgr.json",
+          R"({"audioSources": [{"clip": 5, "volume": -5}, {}, "x", {"clip": "Sound/truncated", "volume": 1e308}]})");
     return pack;
 }
 
@@ -142,6 +143,7 @@ const std::vector<std::string> kExpectedLines = {
     "record \"Prefab/ImageDatabase\": readingPatternList.step[0].unit[0].data[0].readingData is not a text",
     "record \"Prefab/ImageDatabase\": cameraList.step[0].unit[0].bFlipx is not true or false",
     "record \"Prefab/ImageDatabase\": colorsStep[1] is not a colour of four numbers",
+    "record \"Prefab/ImageDatabase\": colorsStep[3] is not a colour of four numbers from 0 to 1",
     "record \"Prefab/DB_StepLevel1\": cardImages[5] is not an asset path",
     "record \"Prefab/DB_StepLevel1\": cameraUnlockImages is not a list",
     "record \"Prefab/DB_StepLevel1\": stepCharacter is not an asset path",
@@ -218,6 +220,8 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
     }
     // Lines naming the step-2 and step-3 records and the catalogue's are the same as above.
     for (auto& expected : kExpectedLines) EXPECT_TRUE(hasLine(lines, expected)) << expected << "\n" << text;
+    for (const char* volume : {"player 1 volume -5 is not a number from 0 to 1", "player 4 volume 1e+308 is not a number from 0 to 1"})
+        EXPECT_TRUE(hasLine(lines, volume)) << volume << "\n" << text;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("pack check: "), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find(" problems"), std::string::npos);
