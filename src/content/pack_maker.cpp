@@ -151,7 +151,7 @@ public:
         ++report_.records;
     }
     bool speak() {
-        if (!speakAll(speech_, options_.speechWorkers)) {
+        if (!speakAll(speech_, options_.speechWorkers, options_.speechTool)) {
             problem("cannot write the spoken clips");
             return false;
         }

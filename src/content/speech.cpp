@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -104,15 +105,16 @@ private:
 
 }  // namespace
 
-bool speakAll(const std::vector<SpeechJob>& jobs, int workers) {
+bool speakAll(const std::vector<SpeechJob>& jobs, int workers, bool useTool) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    const SpeechFolder folder;
-    const bool speech = speechAvailable() && folder.usable();
+    std::optional<SpeechFolder> folder;
+    if (useTool && speechAvailable() && !jobs.empty()) folder.emplace();
+    const bool speech = folder && folder->usable();
     auto work = [&] {
         for (size_t i; (i = next++) < jobs.size();) {
             auto& job = jobs[i];
-            if (speech && folder.speak(i, job)) continue;
+            if (speech && folder->speak(i, job)) continue;
             if (!writeTone(job.file, job.text)) failed = true;
         }
     };

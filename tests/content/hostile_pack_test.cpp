@@ -301,6 +301,8 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
     write(dir / "huge.jpg", jpegClaiming(30000, 30000));
     cv::imwrite((dir / "thin.png").string(), cv::Mat(1, 300, CV_8UC3, cv::Scalar(20, 200, 40)));
     cv::imwrite((dir / "dot.png").string(), cv::Mat(1, 1, CV_8UC3, cv::Scalar(20, 200, 40)));
+    write(dir / "broken.mp4", "\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom, and no film after it"s);
+    write(dir / "huge.mjpeg", jpegClaiming(16000, 16000));
     struct Case {
         std::string args;
         int exitCode;
@@ -314,6 +316,9 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
         {"--pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/dot.png'", 0, ""},
         {"--pattern '" + d + "/dot.png' --pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/thin.png'", 0, ""},
         {"--pattern '" + d + "/good.png' '" + d + "/nothing.mp4'", 2, "no such input"},
+        // FFmpeg's own lines ("moov atom not found") stay out of stderr.
+        {"--pattern '" + d + "/good.png' '" + d + "/broken.mp4'", 2, "cannot read input as image or video"},
+        {"--pattern '" + d + "/good.png' '" + d + "/huge.mjpeg'", 2, "video has no frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
