@@ -1,5 +1,6 @@
 #include "app/scenes/coloring_scenes.h"
 #include "app/look/widgets.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "app/scenes/shell_ui.h"
 
 #include "arscenes/delayable_set_active.h"
@@ -138,6 +139,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader, bool tuning)
     canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     rig.scanButton = buildControls(e, canvas, *rig.coloring);
     if (tuning) buildReadouts(e, canvas, *rig.coloring);
+    guideColouring(e, canvas, rig.coloring);
     return rig;
 }
 
