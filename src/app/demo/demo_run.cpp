@@ -60,7 +60,7 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
 
     engine_ = std::make_unique<pl::Engine>(std::make_unique<pl::VirtualClock>());
     engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
-    app_ = std::make_unique<CourseApp>(*engine_, CourseOptions{options_.pack, data.string()});
+    app_ = std::make_unique<CourseApp>(*engine_, CourseOptions{options_.pack, data.string(), options_.debug});
     devices_ = std::make_unique<pl::HeadlessDevices>(*engine_, (fs::path(options_.outDir) / "photos").string());
 }
 
@@ -244,7 +244,8 @@ bool DemoRun::colourPage(std::string& detail) {
         return false;
     }
     wait(0.5);
-    hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = 10});
+    // Tipped back as a page lies on a table before the camera: the figure stands up facing it.
+    hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = -25});
     auto* coloring = engine_->findComponent<pl::Coloring>();
     if (!coloring || !waitFor([&] { return coloring->bGetTexture; }, 5)) {
         detail = "the coloured page was not captured";
