@@ -28,14 +28,15 @@ use_ccache() {
   trap 'rm -f "$CCACHE_STATSLOG"' EXIT
 }
 
+# The build folders and their flags are the presets of CMakePresets.json.
 release_build() {
   rm -rf build
   # The benchmarks are left out: no stage runs them.
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPAGELENS_BENCH=OFF
+  cmake --preset release -DPAGELENS_BENCH=OFF
   cmake --build build -j"$jobs"
 }
 
-release_tests() { ctest --test-dir build --output-on-failure -j"$jobs"; }
+release_tests() { ctest --preset release -j"$jobs"; }
 
 # The Debian package, run from its unpacked files; the pack check's web report in a real browser.
 package_checks() {
@@ -43,20 +44,13 @@ package_checks() {
   bash scripts/report_check.sh build
 }
 
-# -O1 keeps the instrumented suite quick to run; -g1 keeps the line numbers in traces and compiles
-# a quarter faster than -g.
 asan_build() {
   rm -rf build-asan
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-    -DPAGELENS_SANITIZE=ON -DPAGELENS_BENCH=OFF
+  cmake --preset asan
   cmake --build build-asan -j"$jobs"
 }
 
-asan_tests() {
-  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
-}
+asan_tests() { ctest --preset asan -j"$jobs"; }
 
 tsan_tests() { bash scripts/tsan.sh; }
 
