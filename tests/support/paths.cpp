@@ -53,6 +53,8 @@ std::string sharedDir() {
     return {};
 }
 
+bool pagelensBuilt() { return std::filesystem::exists(std::filesystem::path(binaryDir()) / "pagelens"); }
+
 std::string tempDir(const std::string& name) {
     namespace fs = std::filesystem;
     // Tests run as parallel processes: each test gets folders of its own, whatever names they pick.
