@@ -3,10 +3,10 @@
 // event fires once.
 #include <gtest/gtest.h>
 
-#include "arscenes/viewer_rig.h"
+#include "scenarios/menu_viewer_rig.h"
 
 using namespace pl;
-using camtest::ViewerRig;
+using camtest::MenuViewerRig;
 
 namespace {
 
@@ -16,7 +16,7 @@ struct ScanFrames {
     std::int64_t firstHitFrame = -1, doneFrame = -1;
 };
 
-ScanFrames scan(ViewerRig& r, double until) {
+ScanFrames scan(MenuViewerRig& r, double until) {
     ScanFrames run;
     r.viewer->progressDoneEvent.addListener([&] { run.doneFrame = r.engine.frameCount(); });
     while (r.engine.timeExact() < until) {
@@ -29,7 +29,7 @@ ScanFrames scan(ViewerRig& r, double until) {
 }  // namespace
 
 TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
-    ViewerRig r("scan-render", 1280, 720, true);
+    MenuViewerRig r("scan-render", 1280, 720, true);
     r.viewer->fProgressPower = 0.5f;  // the viewer's own rate, with a hit on every screen frame
     // Tipped back a little, as a card on a table faces the camera. Held exactly head-on, the
     // pose of a 4:3 card on the unit square has two mirror solutions and noise picks one.
@@ -64,7 +64,7 @@ TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
 // The scenes' rate: a webcam's 30 pictures a second fill the bar in two seconds, as the viewer's
 // own rate does with a hit on every screen frame.
 TEST(CardViewerScenario, AThirtyFramesASecondWebcamFillsTheScenesBarInTwoSeconds) {
-    ViewerRig r("scan-30", 1280, 720, false, 30);
+    MenuViewerRig r("scan-30", 1280, 720, false, 30);
     ASSERT_EQ(r.viewer->fProgressPower, kCardHoldProgressPerSecond);
     r.showCard(1, 1.0, 6.0);
     r.show();
