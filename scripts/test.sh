@@ -3,7 +3,7 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), where any finding stops the
 # test that made it, and the threaded tests under ThreadSanitizer (build-tsan).
 #
-# Each stage prints its wall time when it ends. Compiles go through ccache when it is installed,
+# Each stage prints its wall and CPU time when it ends. Compiles go through ccache when it is installed,
 # with its cache outside the checkout (ccache's own default, or CCACHE_DIR), so a second run
 # compiles only what changed; every build folder is still made from nothing, so a result never
 # depends on the cache.
@@ -11,11 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# Wall time, and the CPU time of everything the stage ran (on a busy machine the wall time says
+# more about the neighbours than about the stage).
 stage() {
-  local name=$1 start=$SECONDS
+  local name=$1
   shift
-  "$@"
-  echo "stage time: $name $((SECONDS - start)) s"
+  local TIMEFORMAT="stage time: $name %0R s wall, %0U s user + %0S s system CPU"
+  time "$@"
 }
 
 use_ccache() {
