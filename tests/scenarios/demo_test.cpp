@@ -10,6 +10,7 @@
 #include "content/pack_check.h"
 #include "shell/client_data.h"
 #include "platform/devices/atomic_file.h"
+#include "platform/devices/preferences.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;
@@ -65,4 +66,19 @@ TEST(GuidedDemo, AnUnreadableColouringModelIsAFailedMilestone) {
     bool named = false;
     for (const auto& line : report.problems) named = named || line.find("coloring.obj") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// `play --data OUT/demo-data` running: the demo removes nothing and says why in one line.
+TEST(GuidedDemo, NeverRemovesARecordAnotherInstanceHolds) {
+    const std::string out = pltest::tempDir("demo-busy");
+    const fs::path record = fs::path(out) / "demo-data/preferences.json";
+    fs::create_directories(record.parent_path());
+    std::ofstream(record) << "{\"ClientData\": \"thirty units\"}";
+    pl::Preferences playing(record.string());
+    ASSERT_FALSE(playing.readOnly());
+    pagelens::DemoRun demo({{}, out});
+    EXPECT_EQ(demo.run(), 1);
+    std::string kept;
+    ASSERT_TRUE(pl::readFile(record.string(), kept));
+    EXPECT_EQ(kept, "{\"ClientData\": \"thirty units\"}");
 }

@@ -20,6 +20,7 @@
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/devices/atomic_file.h"
+#include "platform/devices/preferences.h"
 #include "shell/client_data.h"
 #include "shell/data_control_manager.h"
 #include "shell/mainmenu_manager.h"
@@ -46,7 +47,11 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     // The demo keeps its own progress beside its output, fresh each run, and never the child's.
     const fs::path data = fs::path(options_.outDir) / "demo-data";
     fs::create_directories(data);
-    fs::remove(data / "preferences.json");
+    // A record another instance holds (`play --data` on this folder) is that instance's.
+    if (!pl::Preferences::removeUnlessHeld((data / "preferences.json").string())) {
+        busy_ = data.string();
+        return;
+    }
     const fs::path log = fs::path(options_.outDir) / "pagelens.log";
     fs::remove(log);
     pl::Log::setStderr(false);
@@ -82,6 +87,10 @@ std::vector<DemoRun::Milestone> DemoRun::milestones() {
 }
 
 int DemoRun::run() {
+    if (!busy_.empty()) {
+        std::printf("demo: %s is in use by another instance of the app; give another --out\n", pl::Log::quoted(busy_).c_str());
+        return 1;
+    }
     auto steps = milestones();
     report_ = std::make_unique<DemoReport>(options_.outDir, static_cast<int>(steps.size()));
     if (!app_->valid()) {
