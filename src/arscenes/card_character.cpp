@@ -23,7 +23,7 @@ PictureRef shadowPicture() {
             for (int x = 0; x < w; ++x) {
                 const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
                 const float d = std::sqrt(dx * dx + dy * dy);
-                const float a = d >= 1 ? 0 : 0.45f * (1 - d * d);
+                const float a = d >= 1 ? 0 : 0.6f * (1 - d * d);
                 p->setPixel(x, y, {0.17f, 0.13f, 0.25f, a});
             }
         p->apply();
@@ -117,7 +117,7 @@ void CardCharacter::place() {
     const float shade = (1 - 0.25f * phase) * pop;
     shadow_->transform.localPosition = feetAt;
     shadow_->transform.localRotation = Quat::identity();
-    shadow_->transform.localScale = {0.7f * tall * aspect * shade, 0.22f * tall * shade, 1};
+    shadow_->transform.localScale = {0.8f * tall * aspect * shade, 0.26f * tall * shade, 1};
 }
 
 }  // namespace pl

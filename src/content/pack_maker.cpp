@@ -1,5 +1,7 @@
 #include "content/pack_maker.h"
 
+#include "content/guide_lines.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
+#include "content/guide_lines.h"
 #include "platform/core/log.h"
 #include "content/pack_layout.h"
 #include "content/speech.h"
@@ -539,10 +542,14 @@ void makeShell(Maker& m, const CourseSource& course) {
         if (a.kind == AssetKind::Film || (a.kind == AssetKind::Clip && !a.path.starts_with("Chant/") &&
                                           !a.path.starts_with("CameraShooting/")))
             take(a.path, a.kind);
+    // The camera screens' spoken guidance is the pack's choice: made when the table has it.
+    for (auto& s : course.shell)
+        if (isGuideClip(s.asset))
+            m.clip(s.file, s.asset, s.text, std::string(kShellTable) + " " + Log::quoted(s.asset));
     for (auto& s : course.shell)
         if (std::find_if(fixedAssets().begin(), fixedAssets().end(), [&](auto& a) { return a.path == s.asset; }) ==
                 fixedAssets().end() &&
-            !s.asset.starts_with("UI/unit") &&
+            !s.asset.starts_with("UI/unit") && !isGuideClip(s.asset) &&
             std::find(std::begin(kInterfaceSoundAssets), std::end(kInterfaceSoundAssets), s.asset) ==
                 std::end(kInterfaceSoundAssets))
             m.problem(std::string(kShellTable) + ": " + Log::quoted(s.asset) + " is no asset the app opens");

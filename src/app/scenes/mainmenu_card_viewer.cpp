@@ -5,6 +5,7 @@
 #include "app/look/palette.h"
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "content/content_pack.h"
 #include "content/course_selection.h"
@@ -142,6 +143,7 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     rig.viewer->goProgress = rig.progressRoot;
     rig.viewer->imageProgress = fillImage;
     rig.progressRoot->setActive(false);
+    guideCardViewer(e, rig, canvasParent);
     return rig;
 }
 

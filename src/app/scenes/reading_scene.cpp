@@ -5,6 +5,7 @@
 #include "app/look/fit_shape.h"
 #include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/media/audio_player.h"
 #include "platform/render/camera.h"
@@ -117,6 +118,7 @@ void buildReadingScene(Engine& e) {
         if (rm->imageWordButton) rm->imageWordButton->gameObject().setActive(true);
     });
     activityHomeButton(e, ui, {1, 0});
+    guideReading(e, ui, finder);
     look::dressButtons(ui);
     for (GameObject* o : {card->goPrev, card->goNext}) look::addClick(o->get<Button>());
     card->audiosourceWordReading = player(e, "WordAudio", root);
