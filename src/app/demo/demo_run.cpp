@@ -23,6 +23,7 @@
 #include "platform/devices/preferences.h"
 #include "shell/client_data.h"
 #include "shell/data_control_manager.h"
+#include "shell/intro_manager.h"
 #include "shell/mainmenu_manager.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +95,7 @@ int DemoRun::run() {
     auto steps = milestones();
     report_ = std::make_unique<DemoReport>(options_.outDir, static_cast<int>(steps.size()));
     if (!app_->valid()) {
-        report_->milestone("content pack", false, "no content pack at " + app_->packDir());
+        report_->milestone("content pack", false, app_->packProblem());
         return 1;
     }
     pl::Log::info("demo: resident " + std::to_string(residentMegabytes()) + " MB before the start-up");
@@ -104,6 +105,7 @@ int DemoRun::run() {
         const double courseStart = now();
         const auto wallStart = std::chrono::steady_clock::now();
         const bool ok = m.reach(detail);
+        if (!ok && detail.empty()) detail = report_->writeError();
         pl::Log::info("demo: " + m.name + " took " + std::to_string(now() - courseStart) + " s of the course in " +
                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
                       " s, resident " + std::to_string(residentMegabytes()) + " MB");
@@ -169,6 +171,12 @@ bool DemoRun::startUp(std::string& detail) {
 bool DemoRun::intro(std::string& detail) {
     wait(1.5);
     screen("intro_film");
+    // Skipping works without a film; the milestone is the film.
+    const pl::VideoPlayer* film = pl::IntroManager::Instance ? pl::IntroManager::Instance->videoPlayerIntro : nullptr;
+    if (!film || film->frame() < 0) {
+        detail = "the intro film did not play (see pagelens.log)";
+        return false;
+    }
     if (!tap("Skip", detail)) return false;
     if (!reachScene("LoadAndMemoryClear", 2)) {
         detail = "skip did not open the loader";
