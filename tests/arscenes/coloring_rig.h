@@ -80,13 +80,13 @@ inline ColoringScene buildColoringScene(pl::Engine& engine, pl::AssetLoader* loa
     pl::Engine::BuildScope scope(engine);
     ColoringScene s;
     s.view = camtest::buildCameraView(engine, "Coloring");
-    // Holder space is the page's; the model parent lays the relief (x across, y up, z along the
-    // page, 1 x 0.75) onto the page's unit square.
+    // Holder space is the page's, one page width across; the model parent stands the model's
+    // height (y) out of the page, its z up the page and its x back across it.
     s.holder = engine.createObject("ARObject", s.view.root);
     s.holder->add<pl::DelayableSetActive>();
     auto* modelPoint = engine.createObject("ARObjectInstiatePoint", s.holder);
     modelPoint->transform.localRotation = pl::Quat::euler(90, 0, 0);
-    modelPoint->transform.localScale = {-1, 1, 1 / 0.75f};
+    modelPoint->transform.localScale = {-1, 1, 1};
     s.coloring = s.view.quad->add<pl::Coloring>();
     s.coloring->frameSource = s.view.source;
     s.coloring->mainCamera = s.view.viewCamera;
