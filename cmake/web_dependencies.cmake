@@ -7,7 +7,7 @@ if(NOT EXISTS "${PAGELENS_WEB_DEPS}/.complete")
 endif()
 set(deps "${PAGELENS_WEB_DEPS}")
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs features2d calib3d videoio
-  PATHS "${deps}/lib/cmake/opencv4" NO_DEFAULT_PATH)
+  PATHS "${deps}/lib/cmake/opencv4" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
 function(pagelens_web_library name)
   cmake_parse_arguments(PARSE_ARGV 1 lib "" "" "INCLUDES;LIBS")
@@ -27,7 +27,12 @@ endfunction()
 pagelens_web_library(PkgConfig::SDL2 INCLUDES SDL2 LIBS libSDL2.a)
 pagelens_web_library(PkgConfig::SDL2_TTF INCLUDES SDL2 LIBS libSDL2_ttf.a libfreetype.a libpng16.a libz.a)
 pagelens_web_library(PkgConfig::SNDFILE INCLUDES . LIBS libsndfile.a)
-pagelens_web_library(PkgConfig::STB INCLUDES stb)
+# Debian's libstb is a shared library built from the header; here the header's implementation
+# is compiled into the web build once.
+file(WRITE ${CMAKE_BINARY_DIR}/stb_image.cpp "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n")
+add_library(pagelens_web_stb STATIC ${CMAKE_BINARY_DIR}/stb_image.cpp)
+target_include_directories(pagelens_web_stb SYSTEM PUBLIC "${deps}/include/stb")
+add_library(PkgConfig::STB ALIAS pagelens_web_stb)
 pagelens_web_library(PkgConfig::PNG INCLUDES . LIBS libpng16.a libz.a)
 pagelens_web_library(nlohmann_json::nlohmann_json INCLUDES .)
 pagelens_web_library(tinyobjloader::tinyobjloader INCLUDES . LIBS libtinyobjloader.a)

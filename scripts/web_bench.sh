@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 native="${PAGELENS_NATIVE_BUILD:-build}"
 . scripts/web_env.sh
-[ -f build-web/cmake/search_timing.js ] || { echo "web bench: run scripts/web.sh first" >&2; exit 1; }
+[ -f build-web/cmake/CMakeCache.txt ] || { echo "web bench: run scripts/web.sh first" >&2; exit 1; }
 cmake --build build-web/cmake -j4 --target search_timing >/dev/null
 cmake --build "$native" -j4 --target bench_web_search_timing camera_film >/dev/null
 work=build-web/bench
@@ -21,7 +21,8 @@ open(sys.argv[2], 'wb').write(data[starts[10]:starts[11]])
 PY
 card="$native/demo-pack/Cards/Step1/unit01.jpg"
 nativeLine="$(taskset -c 0 "$native/bench_web_search_timing" "$card" "$work/frame.jpg" 100)"
-wasmLine="$(taskset -c 0 node build-web/cmake/search_timing.js "$card" "$work/frame.jpg" 100)"
+# This emscripten takes a global fetch for a browser's: Node's is turned off.
+wasmLine="$(taskset -c 0 node --no-experimental-fetch build-web/cmake/search_timing.js "$card" "$work/frame.jpg" 100)"
 echo "native: $nativeLine"
 echo "wasm:   $wasmLine"
 ms() { sed -n 's/.*"medianMs": \([0-9.]*\).*/\1/p' <<<"$1"; }

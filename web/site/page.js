@@ -68,19 +68,16 @@ const page = {
     const total = parts.reduce((n, p) => n + p.bytes, 0);
     let done = 0;
     const count = (size) => { done += size; this.progress(done, total); };
-    // The shell and the first step before the course starts; the rest while it plays.
+    // The course reads every step's cards, pages and clips as it starts, so the whole pack
+    // comes first, part by part (the shell, then each step) behind one bar.
     this.progress(0, total, 'Loading the course');
-    for (const part of parts.slice(0, 2)) await this.fetchPart(part, count);
-    this.timings.firstStep = performance.now() - this.startedAt;
-    this.rest = (async () => {
-      for (const part of parts.slice(2)) {
-        $('loading-text').textContent = 'Loading ' + part.name;
-        await this.fetchPart(part, count);
-      }
-      $('loading').hidden = true;
-      this.timings.wholePack = performance.now() - this.startedAt;
-      console.log('web: the whole pack arrived');
-    })().catch((e) => this.fail('The rest of the course could not be loaded: ' + e.message));
+    for (const part of parts) {
+      $('loading-text').textContent = 'Loading ' + part.name;
+      await this.fetchPart(part, count);
+      if (part === parts[1]) this.timings.firstStep = performance.now() - this.startedAt;
+    }
+    $('loading').hidden = true;
+    this.timings.wholePack = performance.now() - this.startedAt;
   },
 
   loadStorage() {
@@ -240,7 +237,7 @@ const page = {
   },
   unlockAudio() {
     const a = this.audioContext();
-    if (a.state !== 'running') a.resume().then(() => { $('sound').hidden = true; });
+    if (a.state !== 'running') a.resume().then(() => { $('sound').hidden = true; this.fit(); });
   },
 
   // -- microphone ---------------------------------------------------------------------------
@@ -293,6 +290,7 @@ const page = {
 
   // The screen as large as the window allows in its own shape.
   fit() {
+    $('tools').hidden = ![...$('tools').children].some((b) => !b.hidden);
     const canvas = $('screen'), stage = $('stage');
     const sw = stage.clientWidth, sh = stage.clientHeight;
     if (!sw || !sh) return;
@@ -389,6 +387,7 @@ const page = {
     $('gallery-items').prepend(link);
     $('show-gallery').hidden = false;
     this.photos.push(name);
+    this.fit();
   },
 
   photoSaved(file) {
@@ -412,6 +411,7 @@ const page = {
     if (!this.hasCameraNow) this.showTray();
     const a = this.audioContext();
     if (a.state !== 'running') $('sound').hidden = false;
+    this.fit();
   },
 
   // Where the named object is drawn, in screen pixels ({} when it is not shown).
@@ -441,6 +441,7 @@ var Module = {
   onAbort: (what) => page.fail('The course stopped: ' + what),
 };
 
+window.pagelens = page;
 page.listen();
 page.fit();
 if ('serviceWorker' in navigator) {

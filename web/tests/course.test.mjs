@@ -70,7 +70,7 @@ async function openPage(context) {
   return page;
 }
 
-const status = (page) => page.evaluate(() => (window.page && Module._webStatus ? window.page.status() : {}));
+const status = (page) => page.evaluate(() => (window.pagelens && window.Module && Module._webStatus ? window.pagelens.status() : {}));
 
 async function waitFor(page, what, test, seconds) {
   const until = Date.now() + seconds * 1000;
@@ -88,7 +88,7 @@ async function press(page, name, seconds = 10, touch = false) {
   const until = Date.now() + seconds * 1000;
   while (Date.now() < until) {
     const at = await page.evaluate((n) => {
-      const found = window.page.find(n);
+      const found = window.pagelens.find(n);
       if (found.x === undefined) return null;
       const canvas = document.getElementById('screen');
       const r = canvas.getBoundingClientRect();
@@ -175,7 +175,6 @@ try {
 
   // Offline: the service worker's copy starts the course.
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await waitFor(page, 'the whole pack', (s) => s.timings.wholePack > 0, 60);
   await tablet.setOffline(true);
   await page.reload();
   await waitFor(page, 'the intro offline', (s) => s.scene === 'Intro' && s.presented > 0, 30);
