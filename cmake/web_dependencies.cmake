@@ -6,7 +6,7 @@ if(NOT EXISTS "${PAGELENS_WEB_DEPS}/.complete")
   message(FATAL_ERROR "PAGELENS_WEB_DEPS does not hold a finished dependency build: run scripts/web_deps.sh")
 endif()
 set(deps "${PAGELENS_WEB_DEPS}")
-find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs features2d calib3d videoio
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs features2d calib3d video videoio
   PATHS "${deps}/lib/cmake/opencv4" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
 function(pagelens_web_library name)
@@ -27,6 +27,8 @@ endfunction()
 pagelens_web_library(PkgConfig::SDL2 INCLUDES SDL2 LIBS libSDL2.a)
 pagelens_web_library(PkgConfig::SDL2_TTF INCLUDES SDL2 LIBS libSDL2_ttf.a libfreetype.a libpng16.a libz.a)
 pagelens_web_library(PkgConfig::SNDFILE INCLUDES . LIBS libsndfile.a)
+# No FFmpeg: films are read by OpenCV's own Motion JPEG reader (platform/media/film_reader_mjpeg.cpp).
+pagelens_web_library(PkgConfig::FFMPEG)
 # Debian's libstb is a shared library built from the header; here the header's implementation
 # is compiled into the web build once.
 file(WRITE ${CMAKE_BINARY_DIR}/stb_image.cpp "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n")

@@ -3,7 +3,7 @@
 # into a cache folder outside the checkout named by the packages' versions and the flags, reused
 # by every later build. Prints the folder.
 #   zlib, libpng, libjpeg-turbo   pictures (OpenCV's imgcodecs)
-#   OpenCV core imgproc imgcodecs videoio(the built-in MJPEG reader) features2d flann calib3d
+#   OpenCV core imgproc imgcodecs video(optical flow) videoio(its own MJPEG reader) features2d flann calib3d
 #   freetype, SDL2 (surfaces and the software renderer only), SDL2_ttf   drawing and text
 #   libsndfile (WAV)              sound clips
 #   tinyobjloader                 models
@@ -21,7 +21,7 @@ if ! apt-cache showsrc opencv >/dev/null 2>&1 || [ -z "$(versionOf opencv)" ]; t
   exit 1
 fi
 # Raise the recipe number when a library's build changes: the next build starts afresh.
-recipe=1
+recipe=2
 keyText="$emVersion $webFlags recipe $recipe"
 for s in "${sources[@]}"; do keyText+=" $s=$(versionOf "$s")"; done
 key="$(echo "$keyText" | sha1sum | cut -c1-12)"
@@ -106,7 +106,7 @@ if step opencv; then
   echo 'set_source_files_properties(src/grfmt_jpeg.cpp src/grfmt_png.cpp PROPERTIES COMPILE_OPTIONS -fno-exceptions)' \
     >> "$src/modules/imgcodecs/CMakeLists.txt"
   cm "$src" -DCPU_BASELINE= -DCPU_DISPATCH= -DCV_ENABLE_INTRINSICS=ON -DENABLE_PIC=FALSE -DCV_TRACE=OFF \
-    -DWITH_PTHREADS_PF=OFF -DBUILD_LIST=core,imgproc,imgcodecs,videoio,features2d,flann,calib3d \
+    -DWITH_PTHREADS_PF=OFF -DBUILD_LIST=core,imgproc,imgcodecs,video,videoio,features2d,flann,calib3d \
     -DBUILD_ZLIB=OFF -DBUILD_PNG=OFF -DBUILD_JPEG=OFF -DWITH_PNG=ON -DWITH_JPEG=ON \
     -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
     -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DPNG_LIBRARY="$prefix/lib/libpng16.a" \

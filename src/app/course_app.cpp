@@ -1,5 +1,10 @@
 #include "app/course_app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 
 #include "app/scenes/activity_scenes.h"
@@ -23,16 +28,24 @@ std::string preferencesFile(const CourseOptions& o) {
 
 }  // namespace
 
+std::string CourseApp::packProblem() const {
+    std::error_code ec;
+    if (pack_.dir.empty() || !std::filesystem::is_directory(pack_.dir, ec)) return "no content pack at \"" + pack_.dir + "\"";
+    if (::access(pack_.dir.c_str(), R_OK | X_OK) != 0)
+        return "the content pack at \"" + pack_.dir + "\" cannot be read: " + std::strerror(errno);
+    return {};
+}
+
 CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     : engine_(engine),
       pack_(pl::findPack(options.pack)),
-      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir)),
+      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir) && ::access(pack_.dir.c_str(), R_OK | X_OK) == 0),
       loader_(pack_.dir),
       prefs_(preferencesFile(options)),
       renderer_(engine),
       events_(engine) {
     pl::Log::info(pl::packLogLine(pack_));
-    if (!valid_ && !pack_.dir.empty()) pl::Log::error("no content pack at \"" + pack_.dir + "\"");
+    if (!valid_ && !pack_.dir.empty()) pl::Log::error(packProblem());
     engine.provide<pl::AssetLoader>(&loader_);
     engine.provide<pl::Preferences>(&prefs_);
     engine.targetFrameRate = 60;

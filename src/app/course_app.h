@@ -32,6 +32,8 @@ public:
 
     // False when the pack folder is missing; the reason is logged.
     bool valid() const { return valid_; }
+    // Why the pack is not valid ("no content pack at ...", "... cannot be read: ..."), or empty.
+    std::string packProblem() const;
     const std::string& packDir() const { return loader_.packDir(); }
 
     // The start-up scene, applied at the end of the next frame.

@@ -91,6 +91,7 @@ int runPlay(const PlayOptions& o) {
         std::fprintf(stderr, "pagelens play: no window could be opened (is a display available?)\n");
         return 1;
     }
+    window.setCaptureDeviceListener([&devices](bool added, std::uint32_t which) { devices.captureDeviceEvent(added, which); });
     // The tray only where the scenes film with the virtual camera: elsewhere holding a picture
     // up would show nothing.
     pl::CardTray tray(devices.virtualCamera,

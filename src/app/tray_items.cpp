@@ -1,5 +1,8 @@
 #include "app/tray_items.h"
 
+#include <algorithm>
+#include <string>
+
 #include "content/asset_paths.h"
 
 namespace pagelens {
@@ -30,25 +33,28 @@ std::vector<std::string> pictureFiles(const pl::AssetLoader& loader, const nlohm
 std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader) {
     std::vector<pl::TrayItem> items;
     for (int step = 1; step <= pl::kSteps; ++step) {
-        const std::string S = "Step " + std::to_string(step);
+        std::vector<std::string> cards, cams;
         if (auto rec = loader.loadJson(pl::stepLevelAsset(step))) {
-            const auto cards = pictureFiles(loader, *rec, "cardImages");
-            for (size_t u = 0; u < cards.size(); ++u) items.push_back({unitName(step, int(u) + 1) + " card", cards[u]});
-            const auto cams = pictureFiles(loader, *rec, "cameraUnlockImages");
-            for (size_t c = 0; c < cams.size(); ++c)
-                items.push_back({S + " camera item " + std::to_string(c + 1) + " card", cams[c]});
+            cards = pictureFiles(loader, *rec, "cardImages");
+            cams = pictureFiles(loader, *rec, "cameraUnlockImages");
         }
-        for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
+        // Camera item i is unit i's; a step may list more of either than it has units.
+        const int units = std::max({pl::kUnitsPerStep, static_cast<int>(cards.size()), static_cast<int>(cams.size())});
+        for (int unit = 1; unit <= units; ++unit) {
+            const std::string name = unitName(step, unit);
+            if (unit <= static_cast<int>(cards.size())) items.push_back({name + " card", cards[unit - 1]});
+            if (unit <= static_cast<int>(cams.size())) items.push_back({name + " camera card", cams[unit - 1]});
+            if (unit > pl::kUnitsPerStep) continue;
             auto rec = loader.loadJson(pl::unitLevelAsset(step, unit));
             if (!rec) continue;
             const auto pages = pictureFiles(loader, *rec, "tex2DReadingPatterns");
             for (size_t p = 0; p < pages.size(); ++p)
-                items.push_back({unitName(step, unit) + " reading page " + std::to_string(p + 1), pages[p]});
+                items.push_back({name + " reading page " + std::to_string(p + 1), pages[p]});
             for (const auto& page : pictureFiles(loader, *rec, "tex2DColoringPattern")) {
-                items.push_back({unitName(step, unit) + " colouring page", page});
+                items.push_back({name + " colouring page", page});
                 const auto& asset = (*rec)["tex2DColoringPattern"].get<std::string>();
                 if (auto coloured = loader.findFile(asset + "_coloured", pl::AssetLoader::pictureEndings(), true))
-                    items.push_back({unitName(step, unit) + " colouring page, coloured in", *coloured});
+                    items.push_back({name + " colouring page, coloured in", *coloured});
             }
         }
     }

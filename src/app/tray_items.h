@@ -1,5 +1,7 @@
 #pragma once
-// The cards and pages of a pack that a player holds up to the virtual camera from the tray.
+// What the card tray offers to hold up to the virtual camera: every card and page of a pack,
+// each unit's together (its card, its camera card, its reading pages, its colouring page and the
+// page coloured in), so that a unit's number shows them side by side.
 #include <vector>
 
 #include "host/card_tray.h"
@@ -7,8 +9,6 @@
 
 namespace pagelens {
 
-// Everything of the pack a child holds up to the camera: unit and camera cards, reading pages,
-// colouring pages and, where the pack has one ("<page>_coloured"), the page coloured in.
 std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader);
 
 }  // namespace pagelens

@@ -1,5 +1,7 @@
 #include "arscenes/camera_scene.h"
 
+#include <cmath>
+
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/engine.h"
@@ -96,10 +98,21 @@ void CameraScene::OnFrameSourceInitialized() {
 
     if (variation_.searches) {
         cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
-        if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+        if (ARCamera) ARCamera->fieldOfView = shownFieldOfView();
     }
     // A camera switched back to the rear one must stop mirroring.
     frameSource->flipHorizontal = frameSource->isFrontFacing();
+}
+
+float CameraScene::shownFieldOfView() {
+    // The camera model's angle spans the whole frame; a picture shown enlarged and cropped shows
+    // less of it, and AR content drawn with the whole angle would shrink towards the middle, off
+    // its card. The visible half height of the quad (frame pixels) over the focal length is the
+    // angle the screen shows.
+    const Camera* view = viewCamera();
+    const double f = cameraModel.camMatrix.empty() ? 0 : cameraModel.camMatrix.at<double>(0, 0);
+    if (!view || f <= 0) return cameraModel.fieldOfView;
+    return 2 * std::atan(view->orthographicSize / static_cast<float>(f)) * kRad2Deg;
 }
 
 void CameraScene::OnFrameSourceDisposed() {

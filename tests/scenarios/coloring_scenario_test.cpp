@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_text.h"
+
 #include <cmath>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
@@ -91,10 +93,17 @@ TEST(ColoringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsIts
     run.camera->show(*coloured, 0.5, 20, CardPose{.distance = 1.3f, .tiltX = 12});
     run.start();
     Coloring* c = run.rig.coloring;
+    // Until the page is in view, the screen asks for it with its picture.
+    run.engine.runFrames(5);
+    GameObject* guide = run.engine.find("CameraGuide");
+    ASSERT_TRUE(guide && guide->activeInHierarchy());
+    EXPECT_EQ(guide->findChild("GuideLine")->get<UIText>()->text, "Hold up your colouring page");
+    EXPECT_TRUE(guide->findChild("GuidePicture")->activeInHierarchy());
     ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600));
     ASSERT_TRUE(c->InstaiatedARObject);
     run.engine.runFrames(2);
     ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
+    EXPECT_FALSE(guide->activeInHierarchy()) << "nothing over the page once it is found";
     auto [matching, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
     EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points (of the page's coloured parts) show the page's colour";
 }

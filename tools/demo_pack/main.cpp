@@ -13,6 +13,7 @@
 
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
+#include "content/guide_lines.h"
 #include "content/pack_layout.h"
 #include "content/pack_maker.h"
 #include "content/speech.h"
@@ -196,6 +197,7 @@ std::vector<pl::ShellSource> shellRows(Staging& st) {
     for (size_t i = 0; i < 4; ++i) rows.push_back({pl::kSpeakingReadyAssets[i], "", speaking[i]});
     for (size_t i = 0; i < 4; ++i) rows.push_back({pl::kQuizReadyAssets[i], "", quiz[i]});
     rows.push_back({pl::kQuizGameEndAsset, "", "Great job! You found every word."});
+    for (const auto& [asset, words] : pl::guideClips()) rows.push_back({asset, "", words});
     return rows;
 }
 

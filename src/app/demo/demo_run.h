@@ -77,6 +77,7 @@ private:
     std::unique_ptr<pl::HeadlessDevices> devices_;
     std::unique_ptr<DemoReport> report_;
     int logSink_ = -1;
+    std::string busy_;  // the data folder another instance holds, when one does
 };
 
 }  // namespace pagelens

@@ -1,5 +1,6 @@
 #include "app/scenes/coloring_scenes.h"
 #include "app/look/widgets.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "app/scenes/shell_ui.h"
 
 #include "arscenes/delayable_set_active.h"
@@ -120,6 +121,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
     rig.coloring->assetLoader = loader;
     rig.coloring->fFarDistance = kFollowDistance;
     buildReadouts(e, *rig.coloring);
+    if (GameObject* canvas = e.find("Canvas")) guideColouring(e, canvas, rig.coloring);
     return rig;
 }
 

@@ -1,0 +1,225 @@
+#include "recognition/pattern_tracker.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace pl {
+namespace {
+
+// A card lost for longer than this many frames is a new appearance: its pose starts afresh.
+constexpr int kFramesToForgetPose = 15;
+
+}  // namespace
+
+PatternTracker::PatternTracker() : PatternTracker(Settings{}) {}
+
+PatternTracker::PatternTracker(Settings settings)
+    : settings_(settings), flow_(settings.flow), filter_(settings.smoothing) {
+    corners_.reserve(4);
+    checkCorners_.reserve(4);
+    lastSeen_.reserve(4);
+}
+
+void PatternTracker::setCamera(const cv::Mat& camMatrix, const cv::Mat& distCoeffs) {
+    camMatrix.copyTo(camMatrix_);
+    distCoeffs.copyTo(distCoeffs_);
+}
+
+void PatternTracker::reset() {
+    lose();
+    filter_.reset();
+    pose_.reset();
+    lastSeen_.clear();
+    haveTime_ = false;
+    index_ = -1;
+    nextWindow_ = 0;
+}
+
+void PatternTracker::lose() {
+    flow_.stop();
+    source_ = Source::None;
+    sinceCheck_ = 0;
+    failedChecks_ = 0;
+    framesLost_ = 0;
+}
+
+const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int index) const {
+    if (!detector.bMultiPattern) return &detector.pattern();
+    if (index < 0 || index >= int(detector.patterns().size())) return nullptr;
+    return &detector.patterns()[size_t(index)];
+}
+
+void PatternTracker::cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h,
+                               std::vector<cv::Point2f>& out) const {
+    cv::perspectiveTransform(cardCorners, out, h);
+}
+
+bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time,
+                          PatternTrackingInfo& info) {
+    if (settings_.mode == RecognitionMode::PerFrame) {
+        int index = -1;
+        const bool found = detector.bMultiPattern ? detector.findMultiPattern(image, info, index, minMatchCount)
+                                                  : detector.findPattern(image, info, minMatchCount);
+        index_ = index;
+        source_ = found ? Source::Detected : Source::None;
+        if (found && !camMatrix_.empty())
+            if (const Pattern* p = foundPattern(detector, index)) info.computePose(*p, camMatrix_, distCoeffs_);
+        return found;
+    }
+
+    if (image.channels() == 1)
+        grey_ = image;
+    else
+        PatternDetector::getGray(image, grey_);
+    if (grey_.empty()) return false;
+    windows_.setFrameSize(grey_.size());
+    const double dt = haveTime_ ? time - lastTime_ : 0;
+    lastTime_ = time;
+    haveTime_ = true;
+
+    bool found = false;
+    if (flow_.following()) {
+        if (flow_.follow(grey_, homography_)) {
+            source_ = Source::Tracked;
+            found = true;
+            if (++sinceCheck_ >= settings_.checkEvery || flow_.weak()) found = check(detector, grey_, minMatchCount);
+        }
+        if (!found) lose();
+    }
+    if (!found) {
+        const int lostFor = framesLost_;
+        found = searchWhileLost(detector, grey_, minMatchCount);
+        if (found) {
+            // A new appearance: nothing of the previous one's motion carries over.
+            filter_.reset();
+            if (lostFor > kFramesToForgetPose) pose_.reset();
+        } else {
+            ++framesLost_;
+            return false;
+        }
+    }
+    publish(detector, dt, true, info);
+    return true;
+}
+
+bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& image, int minMatchCount,
+                                      PatternTrackingInfo& info) {
+    if (settings_.mode == RecognitionMode::PerFrame) return step(detector, image, minMatchCount, 0, info);
+    reset();
+    if (image.channels() == 1)
+        grey_ = image;
+    else
+        PatternDetector::getGray(image, grey_);
+    if (grey_.empty()) return false;
+    windows_.setFrameSize(grey_.size());
+    bool found = search(detector, grey_, nullptr, minMatchCount);
+    for (size_t i = 0; !found && i < windows_.cycle().size(); ++i)
+        found = search(detector, grey_, &windows_.cycle()[i], minMatchCount);
+    if (!found) return false;
+    foundHomography_.copyTo(homography_);
+    index_ = foundIndex_;
+    source_ = Source::Detected;
+    publish(detector, 0, false, info);
+    return true;
+}
+
+bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window,
+                            int minMatchCount) {
+    const cv::Mat* picture = &grey;
+    if (window) {
+        SearchWindows::cut(grey, *window, windowPicture_);
+        if (windowPicture_.empty()) return false;
+        picture = &windowPicture_;
+        ++windowsSearched_;
+    }
+    int index = -1;
+    const bool hit = detector.bMultiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
+                                            : detector.findPattern(*picture, searchInfo_, minMatchCount);
+    if (!hit || searchInfo_.homography.rows != 3) return false;
+    if (window) {
+        foundHomography_ = SearchWindows::toFrame(*window, searchInfo_.homography);
+        ++windowHits_;
+    } else {
+        searchInfo_.homography.convertTo(foundHomography_, CV_64F);
+    }
+    foundIndex_ = index;
+    return true;
+}
+
+bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
+    bool found = search(detector, grey, nullptr, minMatchCount);
+    for (int k = 0; !found && k < settings_.windowsPerLostFrame && !windows_.cycle().empty(); ++k) {
+        SearchWindow window;
+        bool aroundLast = false;
+        if (framesLost_ + k < settings_.framesAroundLastPlace && lastSeen_.size() == 4) {
+            window = windows_.around(lastSeen_);
+            aroundLast = window.zoom > 1.01;  // a near card's surroundings are the whole frame, just searched
+        }
+        if (!aroundLast) window = windows_.cycle()[nextWindow_++ % windows_.cycle().size()];
+        found = search(detector, grey, &window, minMatchCount);
+    }
+    if (!found) return false;
+    foundHomography_.copyTo(homography_);
+    index_ = foundIndex_;
+    source_ = Source::Detected;
+    sinceCheck_ = 0;
+    failedChecks_ = 0;
+    framesLost_ = 0;
+    if (const Pattern* p = foundPattern(detector, index_)) flow_.start(grey, homography_, p->points2d);
+    return true;
+}
+
+bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
+    ++checks_;
+    sinceCheck_ = 0;
+    const Pattern* followed = foundPattern(detector, index_);
+    if (!followed) return false;
+    cornersOf(followed->points2d, homography_, corners_);
+    const SearchWindow window = windows_.around(corners_);
+    const bool hit = search(detector, grey, window.zoom > 1.01 ? &window : nullptr, minMatchCount);
+    if (!hit) {
+        ++checksFailed_;
+        return !flow_.weak() && ++failedChecks_ < settings_.failedChecksToLose;
+    }
+    failedChecks_ = 0;
+    const Pattern* found = foundPattern(detector, foundIndex_);
+    if (!found) return false;
+    if (foundIndex_ != index_) {
+        // The search's own rule picked another page: that one is followed from now on.
+        index_ = foundIndex_;
+        foundHomography_.copyTo(homography_);
+        source_ = Source::Detected;
+        filter_.reset();
+        pose_.reset();
+    } else {
+        cornersOf(found->points2d, foundHomography_, checkCorners_);
+        float apart = 0;
+        for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
+        // Agreeing: the followed place stays, so a check never makes a still card jump.
+        if (apart > settings_.agreePixels) {
+            foundHomography_.copyTo(homography_);
+            source_ = Source::Detected;
+        }
+    }
+    flow_.start(grey, homography_, found->points2d);
+    return true;
+}
+
+void PatternTracker::publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info) {
+    const Pattern* p = foundPattern(detector, index_);
+    if (!p || p->points2d.size() != 4) return;
+    cornersOf(p->points2d, homography_, corners_);
+    lastSeen_ = corners_;
+    for (size_t i = 0; i < 4; ++i) {
+        smoothed_[2 * i] = corners_[i].x;
+        smoothed_[2 * i + 1] = corners_[i].y;
+    }
+    if (smooth && settings_.smooth) filter_.filter(smoothed_, 8, dt);
+    info.points2d.resize(4);
+    for (size_t i = 0; i < 4; ++i) info.points2d[i] = {smoothed_[2 * i], smoothed_[2 * i + 1]};
+    // The detector may have lent the info its own homography buffer; that one is never written.
+    if (info.homography.data == detector.roughHomography().data) info.homography.release();
+    cv::getPerspectiveTransform(p->points2d, info.points2d).copyTo(info.homography);
+    if (!camMatrix_.empty()) pose_.solve(*p, camMatrix_, distCoeffs_, info);
+}
+
+}  // namespace pl

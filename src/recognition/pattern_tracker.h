@@ -1,0 +1,106 @@
+#pragma once
+// Recognition across a film of camera frames, around the detector's own search: a lost card is
+// searched in the whole frame and in one zoomed window per frame (where it was last seen first,
+// then a cycle over the frame), a found card is followed by optical flow and checked by a search
+// every few frames or as soon as the flow weakens, and its corners are smoothed and its pose
+// kept from flipping before anyone sees them. Per frame it says found or not, like a search:
+// a card that the flow and the check both lose is lost.
+//
+// The per-frame mode is the detector's plain search on every frame, for comparison.
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "recognition/flow_tracker.h"
+#include "recognition/one_euro_filter.h"
+#include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracking_info.h"
+#include "recognition/planar_pose.h"
+#include "recognition/search_windows.h"
+
+namespace pl {
+
+enum class RecognitionMode { Tracked, PerFrame };
+
+class PatternTracker {
+public:
+    enum class Source { None, Detected, Tracked };
+
+    struct Settings {
+        RecognitionMode mode = RecognitionMode::Tracked;
+        // A check by a search after this many followed frames.
+        int checkEvery = 15;
+        // Checks in a row that find nothing before a card the flow still follows well is lost.
+        int failedChecksToLose = 2;
+        // Zoomed windows searched per lost frame, after the whole frame.
+        int windowsPerLostFrame = 1;
+        // Lost frames in which the window around the last place is searched before the cycle.
+        int framesAroundLastPlace = 2;
+        // A check whose corners lie within this many pixels (mean) keeps the followed place.
+        float agreePixels = 3.0f;
+        bool smooth = true;
+        OneEuroFilter::Settings smoothing{1.0f, 0.5f, 1.0f};
+        FlowTracker::Settings flow;
+    };
+
+    PatternTracker();
+    explicit PatternTracker(Settings settings);
+
+    // With a camera, each hit gets a pose; without, only corners and homography.
+    void setCamera(const cv::Mat& camMatrix, const cv::Mat& distCoeffs);
+    RecognitionMode mode() const { return settings_.mode; }
+    const Settings& settings() const { return settings_; }
+
+    // One camera frame (1, 3 or 4 channels as the detector takes them), `time` in seconds.
+    // True when the card (one of the patterns, with a multi-pattern detector) is in view; `info`
+    // then holds its corners, homography and pose. A miss leaves `info` as it was.
+    bool step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time, PatternTrackingInfo& info);
+    // One picture on its own: the whole of it, then every window in turn until one finds the card.
+    bool searchEverywhere(PatternDetector& detector, const cv::Mat& image, int minMatchCount, PatternTrackingInfo& info);
+    // Forgets the card (a new pattern was trained, the camera restarted).
+    void reset();
+
+    Source source() const { return source_; }
+    // The pattern found in the last hit (multi-pattern), or -1.
+    int index() const { return index_; }
+    // Figures for diagnostics and the benchmarks.
+    long windowsSearched() const { return windowsSearched_; }
+    long windowHits() const { return windowHits_; }
+    long checks() const { return checks_; }
+    long checksFailed() const { return checksFailed_; }
+    const PlanarPose& planarPose() const { return pose_; }
+
+private:
+    bool search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window, int minMatchCount);
+    bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
+    bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
+    const Pattern* foundPattern(const PatternDetector& detector, int index) const;
+    void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
+    void publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info);
+    void lose();
+
+    Settings settings_;
+    cv::Mat camMatrix_, distCoeffs_;
+    SearchWindows windows_;
+    FlowTracker flow_;
+    OneEuroFilter filter_;
+    PlanarPose pose_;
+
+    Source source_ = Source::None;
+    int index_ = -1;
+    cv::Mat grey_, windowPicture_;
+    cv::Mat homography_;       // card pixels to frame pixels, followed or found
+    cv::Mat foundHomography_;  // the last search's, in frame pixels
+    int foundIndex_ = -1;
+    PatternTrackingInfo searchInfo_;
+    std::vector<cv::Point2f> corners_, checkCorners_, lastSeen_;
+    float smoothed_[8] = {};
+    bool haveTime_ = false;
+    double lastTime_ = 0;
+    int sinceCheck_ = 0;
+    int failedChecks_ = 0;
+    int framesLost_ = 0;
+    size_t nextWindow_ = 0;
+    long windowsSearched_ = 0, windowHits_ = 0, checks_ = 0, checksFailed_ = 0;
+};
+
+}  // namespace pl

@@ -1,0 +1,67 @@
+#include "recognition/planar_pose.h"
+
+#include <algorithm>
+#include <opencv2/calib3d.hpp>
+
+namespace pl {
+namespace {
+
+// The other solution must reproject this much better, in pixels rms and as a share, to win over
+// the one that continues the previous pose.
+constexpr double kClearlyBetterPixels = 1.0;
+constexpr double kClearlyBetterShare = 0.5;
+
+cv::Vec3d normalOf(const cv::Mat& rvec) {
+    cv::Matx33d r;
+    cv::Rodrigues(rvec, r);
+    return {r(0, 2), r(1, 2), r(2, 2)};
+}
+
+}  // namespace
+
+cv::Vec3f poseNormal(const cv::Matx44f& pose) { return {pose(0, 2), pose(1, 2), pose(2, 2)}; }
+
+void PlanarPose::solve(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs,
+                       PatternTrackingInfo& info) {
+    if (pattern.points3d.size() != 4 || info.points2d.size() != 4) return;
+    int n = 0;
+    try {
+        n = cv::solvePnPGeneric(pattern.points3d, info.points2d, camMatrix, distCoeffs, rvecs_, tvecs_, false,
+                                cv::SOLVEPNP_IPPE, cv::noArray(), cv::noArray(), errors_);
+    } catch (const cv::Exception&) {
+        n = 0;
+    }
+    if (n <= 0) {
+        info.computePose(pattern, camMatrix, distCoeffs);
+        return;
+    }
+    int chosen = 0;
+    if (n > 1) {
+        const double e0 = errors_.at<double>(0), e1 = errors_.at<double>(1);
+        const int best = e1 < e0 ? 1 : 0, other = 1 - best;
+        const double eb = std::min(e0, e1), eo = std::max(e0, e1);
+        chosen = best;
+        if (havePrevious_) {
+            const cv::Vec3d nb = normalOf(rvecs_[size_t(best)]), no = normalOf(rvecs_[size_t(other)]);
+            const bool clearlyWorse = eo > eb + kClearlyBetterPixels && eb < kClearlyBetterShare * eo;
+            if (no.dot(previousNormal_) > nb.dot(previousNormal_) && !clearlyWorse) {
+                chosen = other;
+                ++keptNearPrevious_;
+            }
+        }
+    }
+    cv::Mat rvecF, tvecF, r;
+    rvecs_[size_t(chosen)].convertTo(rvecF, CV_32F);
+    tvecs_[size_t(chosen)].convertTo(tvecF, CV_32F);
+    cv::Rodrigues(rvecF, r);
+    info.pose3d = cv::Matx44f::zeros();
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) info.pose3d(row, col) = r.at<float>(row, col);
+        info.pose3d(row, 3) = tvecF.at<float>(row);
+    }
+    info.pose3d(3, 3) = 1.0f;
+    previousNormal_ = normalOf(rvecs_[size_t(chosen)]);
+    havePrevious_ = true;
+}
+
+}  // namespace pl

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "recognition/camera_model.h"
+#include "recognition/one_euro_filter.h"
+#include "recognition/pattern_tracker.h"
+#include "support/synthetic_pictures.h"
+
+namespace {
+
+using pl::PatternDetector;
+using pl::PatternTracker;
+using pl::PatternTrackingInfo;
+
+const cv::Size kFrame{640, 480};
+
+// A textured card on a busy table: the card's picture warped by `h` over a picture of its own.
+struct Table {
+    cv::Mat card = rectest::texturedPicture(400, 300, 21);
+    cv::Mat table = rectest::texturedPicture(kFrame.width, kFrame.height, 77);
+    PatternDetector detector{nullptr, nullptr, nullptr, true, true};
+
+    Table() { detector.train(rectest::buildPattern(detector, card)); }
+
+    // The card shown at `scale` of its size, centred at (cx, cy), turned by `turn` degrees.
+    cv::Mat view(double scale, double cx, double cy, double turn = 0) const {
+        cv::Mat h = rectest::perspectiveView(card.size(), kFrame, scale, 0, 0, turn);
+        h.at<double>(0, 2) += cx - kFrame.width / 2.0;
+        h.at<double>(1, 2) += cy - kFrame.height / 2.0;
+        return h;
+    }
+    cv::Mat film(const cv::Mat& h, unsigned noiseSeed = 0) const {
+        cv::Mat frame = table.clone();
+        cv::Mat mask = rectest::warped(cv::Mat(card.size(), CV_8UC1, cv::Scalar(255)), h, kFrame);
+        rectest::warped(card, h, kFrame).copyTo(frame, mask > 128);
+        if (noiseSeed) {
+            cv::Mat noise(kFrame, CV_16SC1);
+            cv::RNG(noiseSeed).fill(noise, cv::RNG::NORMAL, 0, 3);
+            cv::Mat wide;
+            frame.convertTo(wide, CV_16SC1);
+            wide += noise;
+            wide.convertTo(frame, CV_8UC1);
+        }
+        return frame;
+    }
+};
+
+double apart(const std::vector<cv::Point2f>& found, const cv::Mat& h, cv::Size card) {
+    return rectest::meanCornerError(found, rectest::projectCorners(h, card));
+}
+
+TEST(PatternTracker, FindsAFarCardThroughAZoomedWindow) {
+    Table t;
+    const cv::Mat h = t.view(0.24, 470, 330);  // 96 px wide, off the middle
+    const cv::Mat frame = t.film(h);
+    PatternTrackingInfo plain;
+    ASSERT_FALSE(t.detector.findPattern(frame, plain, 20)) << "the whole frame alone must miss this card";
+
+    PatternTracker independent;
+    PatternTrackingInfo info;
+    ASSERT_TRUE(independent.searchEverywhere(t.detector, frame, 20, info));
+    EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+    EXPECT_GT(independent.windowHits(), 0);
+
+    // On a film the cycle reaches the window within one round, one window a frame.
+    PatternTracker film;
+    int frames = 0;
+    while (frames < 30 && !film.step(t.detector, frame, 20, frames / 30.0, info)) ++frames;
+    EXPECT_LT(frames, 30);
+    EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+}
+
+TEST(PatternTracker, PerFrameModeIsTheDetectorsOwnSearch) {
+    Table t;
+    const cv::Mat frame = t.film(t.view(0.24, 470, 330));
+    PatternTracker::Settings s;
+    s.mode = pl::RecognitionMode::PerFrame;
+    PatternTracker perFrame(s);
+    PatternTrackingInfo info;
+    for (int k = 0; k < 30; ++k) EXPECT_FALSE(perFrame.step(t.detector, frame, 20, k / 30.0, info));
+    const cv::Mat near = t.film(t.view(1.0, 320, 240));
+    PatternTrackingInfo mine, theirs;
+    ASSERT_TRUE(perFrame.step(t.detector, near, 20, 1.0, mine));
+    ASSERT_TRUE(t.detector.findPattern(near, theirs, 20));
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(mine.points2d[i], theirs.points2d[i]);
+}
+
+TEST(PatternTracker, FollowsAMovingCardAndLosesItWhenCovered) {
+    Table t;
+    PatternTracker tracker;
+    PatternTrackingInfo info;
+    int tracked = 0;
+    for (int k = 0; k < 20; ++k) {
+        const cv::Mat h = t.view(0.8, 300 + 3 * k, 240 + k, k * 0.5);
+        ASSERT_TRUE(tracker.step(t.detector, t.film(h, unsigned(k) + 1), 20, k / 30.0, info)) << k;
+        tracked += tracker.source() == PatternTracker::Source::Tracked;
+        EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.5) << k;
+    }
+    EXPECT_GE(tracked, 15);  // searched only to start and to check
+
+    // A hand over the card: gone in the frame it is covered, as a search would say.
+    cv::Mat covered = t.film(t.view(0.8, 360, 260, 10));
+    cv::rectangle(covered, {150, 80}, {560, 440}, cv::Scalar(90), cv::FILLED);
+    EXPECT_FALSE(tracker.step(t.detector, covered, 20, 20 / 30.0, info));
+    EXPECT_EQ(tracker.source(), PatternTracker::Source::None);
+    // And a film of the table alone never brings it back.
+    for (int k = 21; k < 40; ++k) EXPECT_FALSE(tracker.step(t.detector, t.table, 20, k / 30.0, info)) << k;
+}
+
+TEST(PatternTracker, ASquareOnCardKeepsItsPoseWithoutFlipping) {
+    Table t;
+    const pl::CameraModel model = pl::buildCameraModel(kFrame.width, kFrame.height, kFrame.width, kFrame.height);
+    const cv::Mat h = t.view(0.64, 320, 240);  // square to the camera, 40 % of the width
+    for (auto mode : {pl::RecognitionMode::Tracked, pl::RecognitionMode::PerFrame}) {
+        PatternTracker::Settings s;
+        s.mode = mode;
+        PatternTracker tracker(s);
+        tracker.setCamera(model.camMatrix, model.distCoeffs);
+        PatternTrackingInfo info;
+        std::vector<cv::Vec3f> normals;
+        for (int k = 0; k < 40; ++k)
+            if (tracker.step(t.detector, t.film(h, unsigned(k) + 1), 20, k / 30.0, info))
+                normals.push_back(pl::poseNormal(info.pose3d));
+        ASSERT_GE(normals.size(), 38u);
+        double worst = 0;
+        for (const auto& a : normals)
+            for (const auto& b : normals) worst = std::max(worst, std::acos(std::min(1.0, double(a.dot(b)))) * 180 / CV_PI);
+        if (mode == pl::RecognitionMode::Tracked)
+            EXPECT_LT(worst, 3.0);
+        else
+            RecordProperty("perFrameNormalSpreadDegrees", int(worst));
+    }
+}
+
+TEST(PatternTracker, SmoothedCornersFollowAStepWithinTwoFrames) {
+    Table t;
+    PatternTracker tracker;
+    PatternTrackingInfo info;
+    int k = 0;
+    for (; k < 15; ++k) ASSERT_TRUE(tracker.step(t.detector, t.film(t.view(0.8, 300, 240), unsigned(k) + 1), 20, k / 30.0, info));
+    const cv::Mat moved = t.view(0.8, 330, 250);
+    double after[3] = {};
+    for (int j = 0; j < 3; ++j, ++k) {
+        ASSERT_TRUE(tracker.step(t.detector, t.film(moved, unsigned(k) + 1), 20, k / 30.0, info));
+        after[j] = apart(info.points2d, moved, t.card.size());
+    }
+    EXPECT_LT(after[1], 1.5);  // within two frames of the step
+    EXPECT_LT(after[2], 1.0);
+}
+
+TEST(OneEuroFilter, StillValuesSettleAndASpeedOpensTheFilter) {
+    pl::OneEuroFilter filter({1.0f, 0.05f, 1.0f});
+    cv::RNG rng(3);
+    double spreadIn = 0, spreadOut = 0;
+    for (int k = 0; k < 200; ++k) {
+        const float noise = float(rng.gaussian(0.5));
+        float v = 100 + noise;
+        filter.filter(&v, 1, 1 / 30.0);
+        if (k >= 50) spreadIn += noise * noise, spreadOut += (v - 100) * (v - 100);
+    }
+    EXPECT_LT(spreadOut, spreadIn * 0.1);
+    // Moving at 600 px/s the lag stays under a frame's travel.
+    float lagged = 0;
+    for (int k = 1; k <= 30; ++k) {
+        float v = 100 + 20.0f * float(k);
+        filter.filter(&v, 1, 1 / 30.0);
+        lagged = 100 + 20.0f * float(k) - v;
+    }
+    EXPECT_LT(lagged, 20.0f);
+}
+
+}  // namespace
