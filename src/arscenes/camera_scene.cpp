@@ -110,9 +110,9 @@ float CameraScene::shownFieldOfView() {
     // its card. The visible half height of the quad (frame pixels) over the focal length is the
     // angle the screen shows.
     const Camera* view = viewCamera();
-    const double f = cameraModel.camMatrix.empty() ? 0 : cameraModel.camMatrix.at<double>(0, 0);
-    if (!view || f <= 0) return cameraModel.fieldOfView;
-    return 2 * std::atan(view->orthographicSize / static_cast<float>(f)) * kRad2Deg;
+    if (!view || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
+        return cameraModel.fieldOfView;
+    return fieldOfViewShowing(view->orthographicSize, cameraModel);
 }
 
 void CameraScene::OnFrameSourceDisposed() {
