@@ -67,7 +67,8 @@ void ChallengeCameraManager::onDestroyed() {
 }
 
 Task ChallengeCameraManager::IStart() {
-    if (!hasCourseSelection() || !DatabaseStepLevel::Instance) {
+    step_ = DatabaseStepLevel::Instance;
+    if (!hasCourseSelection() || !step_) {
         engine().loadScene("Intro");
         co_return;
     }
@@ -81,6 +82,7 @@ Task ChallengeCameraManager::IStart() {
         co_return;
     }
     while (!DatabaseARCamera::Instance) co_await wait::endOfFrame();
+    items_ = DatabaseARCamera::Instance;
 
     backCamDeviceName.clear();
     for (const auto& d : LiveCamera::devices())
@@ -126,7 +128,7 @@ bool ChallengeCameraManager::itemUnlocked(int unitIndex) const {
 void ChallengeCameraManager::ItemSetting() {
     setShown(imagePrev, iCameraItemPage > 0);
     setShown(imageNext, iCameraItemPage < kPages - 1);
-    auto* items = DatabaseARCamera::Instance;
+    const auto* items = items_;
     for (size_t s = 0; s < listImageItems.size(); ++s) {
         const CameraItem& slot = listImageItems[s];
         if (slot.imageItem && items)
@@ -201,7 +203,7 @@ void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
         return;
     }
 
-    auto* items = DatabaseARCamera::Instance;
+    const auto* items = items_;
     if (_selectIdx == 0 || _selectIdx == 2) {
         if (imagePhoto) {
             const bool flip = items && iSelectItemUnit >= 0 && iSelectItemUnit < static_cast<int>(items->bFlipX.size()) &&
@@ -211,7 +213,7 @@ void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
         }
         setShown(imagePhoto, true);
     } else {
-        if (auto* character = DatabaseStepLevel::Instance ? DatabaseStepLevel::Instance->stepCharacter : nullptr)
+        if (auto* character = step_ ? step_->stepCharacter : nullptr)
             character->DoAnimation(iSelectItemUnit);
         else
             Log::error("ChallengeCameraManager: no step character to pose");

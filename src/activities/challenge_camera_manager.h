@@ -17,6 +17,8 @@
 
 namespace pl {
 
+class DatabaseARCamera;
+class DatabaseStepLevel;
 class LiveCamera;
 class RectTransform;
 class UIImage;
@@ -114,6 +116,9 @@ private:
     Picture photo_;
     std::string lastPhotoFile_;
     bool unlockShown_ = false;
+    // The step record and this step's camera items, looked up once at the start.
+    const DatabaseStepLevel* step_ = nullptr;
+    const DatabaseARCamera* items_ = nullptr;
 };
 
 }  // namespace pl

@@ -27,7 +27,9 @@ const std::vector<std::string> kNoWords;
 }  // namespace
 
 void ReadingManager::onCreated() {
-    if (!hasCourseSelection() || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
+    step_ = DatabaseStepLevel::Instance;
+    unit_ = DatabaseUnitLevel::Instance;
+    if (!hasCourseSelection() || !unit_ || !step_) {
         engine().loadScene("Intro");
         return;
     }
@@ -43,7 +45,7 @@ void ReadingManager::onDestroyed() {
 
 void ReadingManager::talk(bool on) {
     bTalking = on;
-    if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->CharacterTalkAnim(on);
+    if (step_) step_->CharacterTalkAnim(on);
 }
 
 void ReadingManager::onFrame() {
@@ -53,7 +55,7 @@ void ReadingManager::onFrame() {
 }
 
 const std::vector<std::string>& ReadingManager::currentWords() const {
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     if (!unit || iSentenceIdx < 0 || iSentenceIdx >= static_cast<int>(unit->listReadingWords.size())) return kNoWords;
     return unit->listReadingWords[iSentenceIdx];
 }
@@ -64,7 +66,7 @@ void ReadingManager::restartReveal(const std::string& text) {
 }
 
 void ReadingManager::FindPattern(int findCountIdx) {
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     if (!unit) return;
     const int n = static_cast<int>(std::min({unit->listReadingSentence.size(), unit->listReadingWords.size(),
                                              unit->audioClipsReadingSentence.size()}));
@@ -124,7 +126,7 @@ Task ReadingManager::IViewText(std::string _data) {
     const std::string word = hasWord ? words[iCurrentWord] : std::string();
     int lines = 0;
     Vec2 pos = GetPostionText(_data, word, lines);
-    if (hasWord && wordManager) wordManager->SetWord(word);
+    if (hasWord && wordManager && unit_) wordManager->SetWord(*unit_, word);
     if (imageReadingFrame)
         if (auto* rt = imageReadingFrame->gameObject().get<RectTransform>())
             rt->sizeDelta = {rt->sizeDelta.x, 60.0f + 20.0f * static_cast<float>(lines)};

@@ -14,6 +14,8 @@ class AudioPlayer;
 class UIImage;
 class UIText;
 class ReadingMenuWordManager;
+class DatabaseStepLevel;
+class DatabaseUnitLevel;
 
 class ReadingManager : public Behaviour, public SingleInstance<ReadingManager> {
 public:
@@ -62,6 +64,10 @@ private:
     void talk(bool on);
 
     bool bTalking = false;
+    // The records of the selected step and unit, looked up once when the scene is made; they
+    // live across scenes and only the main menu replaces them.
+    DatabaseStepLevel* step_ = nullptr;
+    const DatabaseUnitLevel* unit_ = nullptr;
 };
 
 }  // namespace pl

@@ -13,11 +13,9 @@ void ReadingMenuWordManager::HideWord() {
     setShown(goNext, false);
 }
 
-void ReadingMenuWordManager::SetWord(const std::string& wordData) {
-    auto* unit = DatabaseUnitLevel::Instance;
-    if (!unit) return;
-    if (imageWord) imageWord->sprite = unit->GetWordWithStringSprite(wordData);
-    if (audiosourceWordReading) audiosourceWordReading->clip = unit->GetAudioClipWord(wordData);
+void ReadingMenuWordManager::SetWord(const DatabaseUnitLevel& unit, const std::string& wordData) {
+    if (imageWord) imageWord->sprite = unit.GetWordWithStringSprite(wordData);
+    if (audiosourceWordReading) audiosourceWordReading->clip = unit.GetAudioClipWord(wordData);
 }
 
 void ReadingMenuWordManager::BTNFUNC_ShowWord() {

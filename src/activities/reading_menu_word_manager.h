@@ -8,6 +8,7 @@
 namespace pl {
 
 class AudioPlayer;
+class DatabaseUnitLevel;
 class UIImage;
 
 class ReadingMenuWordManager : public Behaviour {
@@ -21,7 +22,8 @@ public:
     float fScalePower = 0.02f;
 
     void HideWord();
-    void SetWord(const std::string& wordData);
+    // The word's picture and clip from the unit record the reading presenter holds.
+    void SetWord(const DatabaseUnitLevel& unit, const std::string& wordData);
     void BTNFUNC_ShowWord();
     void BTNFUNC_Repeat();
 

@@ -19,12 +19,6 @@
 
 namespace pl {
 
-namespace {
-void talk(bool on) {
-    if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->CharacterTalkAnim(on);
-}
-}  // namespace
-
 SpeakingManager::SpeakingManager() = default;
 SpeakingManager::~SpeakingManager() = default;
 
@@ -37,9 +31,12 @@ std::string SpeakingManager::microphoneDevice() const {
     return list.empty() ? std::string() : list.front();
 }
 
+void SpeakingManager::talk(bool on) {
+    if (step_) step_->CharacterTalkAnim(on);
+}
+
 int SpeakingManager::sentenceCount() const {
-    auto* unit = DatabaseUnitLevel::Instance;
-    return unit ? static_cast<int>(unit->audioClipsSpeakingSentence.size()) : 0;
+    return unit_ ? static_cast<int>(unit_->audioClipsSpeakingSentence.size()) : 0;
 }
 
 void SpeakingManager::onStarted() { startTask(IStart()); }
@@ -91,7 +88,9 @@ void SpeakingManager::onDestroyed() {
 }
 
 Task SpeakingManager::IStart() {
-    if (!hasCourseSelection() || !DatabaseUnitLevel::Instance || !DatabaseStepLevel::Instance) {
+    step_ = DatabaseStepLevel::Instance;
+    unit_ = DatabaseUnitLevel::Instance;
+    if (!hasCourseSelection() || !unit_ || !step_) {
         engine().loadScene("Intro");
         co_return;
     }
@@ -123,7 +122,7 @@ Task SpeakingManager::IStart() {
     const int step = selectedStep();
     const int unitNo = selectedUnit();
     const auto [anim, clipIdx] = introductionFor(step, unitNo);
-    if (auto* character = DatabaseStepLevel::Instance->stepCharacter) character->DoAnimation(anim);
+    if (auto* character = step_->stepCharacter) character->DoAnimation(anim);
     if (audioSourceReading) {
         if (clipIdx >= 0 && clipIdx < static_cast<int>(audioClipsReady.size()))
             audioSourceReading->clip = audioClipsReady[clipIdx];
@@ -150,7 +149,7 @@ void SpeakingManager::restartReading() {
 }
 
 Task SpeakingManager::IReading() {
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     const int i = iCurrentSpeakingCount;
     const int n = sentenceCount();
     playbackPending_ = false;

@@ -12,6 +12,8 @@
 namespace pl {
 
 class AudioPlayer;
+class DatabaseStepLevel;
+class DatabaseUnitLevel;
 class LiveCamera;
 class Microphone;
 class UIImage;
@@ -78,12 +80,17 @@ private:
     std::string microphoneDevice() const;
     void lookForMicrophone();
     void showRecordState();
+    void talk(bool on);
 
     bool bCanRecord = false;
     int seenDeviceChanges_ = -1;
     // The last sentence's recording plays back; Again returns when it ends.
     bool playbackPending_ = false;
     std::vector<float> samples_;
+    // The records of the selected step and unit, looked up once at the start; they live across
+    // scenes and only the main menu replaces them.
+    DatabaseStepLevel* step_ = nullptr;
+    const DatabaseUnitLevel* unit_ = nullptr;
 };
 
 }  // namespace pl

@@ -36,7 +36,7 @@ int WordQuizManager::heartSetIndex() const {
 }
 
 int WordQuizManager::wordCount() const {
-    return DatabaseUnitLevel::Instance ? static_cast<int>(DatabaseUnitLevel::Instance->spritesWord.size()) : 0;
+    return unit_ ? static_cast<int>(unit_->spritesWord.size()) : 0;
 }
 
 std::string WordQuizManager::quizWord() const {
@@ -52,6 +52,8 @@ int WordQuizManager::randomInt(int lo, int hi) { return std::uniform_int_distrib
 
 void WordQuizManager::onCreated() {
     claimInstance(this);
+    step_ = DatabaseStepLevel::Instance;
+    unit_ = DatabaseUnitLevel::Instance;
     webCam = std::make_unique<LiveCamera>("");
     if (camRawImage) camRawImage->texture = webCam->picture();
     webCam->play();
@@ -78,7 +80,7 @@ void WordQuizManager::showHearts(bool on) {
 }
 
 void WordQuizManager::showQuizWord() {
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     if (!unit || iSelectedIdx < 0 || iSelectedIdx >= wordCount()) return;
     if (imageWordQuiz) imageWordQuiz->sprite = unit->spritesWord[iSelectedIdx];
     if (stepSelected() == 1) {
@@ -91,8 +93,8 @@ void WordQuizManager::showQuizWord() {
 }
 
 Task WordQuizManager::IStart() {
-    auto* unit = DatabaseUnitLevel::Instance;
-    if (!hasCourseSelection() || !unit || !DatabaseStepLevel::Instance) {
+    const auto* unit = unit_;
+    if (!hasCourseSelection() || !unit || !step_) {
         engine().loadScene("Intro");
         co_return;
     }
@@ -121,7 +123,7 @@ Task WordQuizManager::IStart() {
     const int step = stepSelected();
     const int unitNo = selectedUnit();
     const auto [anim, clipIdx] = introductionFor(step, unitNo);
-    if (auto* character = DatabaseStepLevel::Instance->stepCharacter) character->DoAnimation(anim);
+    if (auto* character = step_->stepCharacter) character->DoAnimation(anim);
     if (audioSourceWord) {
         if (clipIdx >= 0 && clipIdx < static_cast<int>(audioClipsReady.size()))
             audioSourceWord->clip = audioClipsReady[clipIdx];
@@ -156,7 +158,7 @@ Task WordQuizManager::IStart() {
 
 Task WordQuizManager::IBubbleSet() {
     co_await wait::seconds(randomRange(0.1f, 0.3f));
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     for (;;) {
         const int n = wordCount();
         while (GetActiveBubbleCount() >= n) co_await wait::seconds(randomRange(1.2f, 2.4f));
@@ -207,7 +209,7 @@ void WordQuizManager::stopSpawner() {
 }
 
 void WordQuizManager::NextQuiz() {
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     const int set = heartSetIndex();
     if (set >= 0 && set < static_cast<int>(heartByStep.size()) && quizCount >= 0 &&
         quizCount < static_cast<int>(heartByStep[set].hearts.size()) && heartByStep[set].hearts[quizCount])
@@ -272,7 +274,7 @@ void WordQuizManager::BTNFUNC_WordListShow() {
 }
 
 void WordQuizManager::WordList() {
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     const int n = wordCount();
     setShown(goWordListNext, iWordListPage * 8 + 8 < n);
     setShown(goWordListPrev, iWordListPage > 0);
@@ -308,7 +310,7 @@ void WordQuizManager::BTNFUNC_WordListPrev() {
 
 void WordQuizManager::BTNFUNC_WordListBack() {
     sound(SoundData::BUTTON_CLICK);
-    auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = unit_;
     setShown(goWordListFrame, false);
     showHearts(true);
     for (auto* slot : wordlistView)

@@ -16,6 +16,8 @@
 namespace pl {
 
 class AudioPlayer;
+class DatabaseStepLevel;
+class DatabaseUnitLevel;
 class LiveCamera;
 class RectTransform;
 class UIImage;
@@ -96,6 +98,10 @@ private:
     void stopSpawner();
 
     int wordsRight_ = 0;
+    // The records of the selected step and unit, looked up once when the scene is made; they
+    // live across scenes and only the main menu replaces them.
+    const DatabaseStepLevel* step_ = nullptr;
+    const DatabaseUnitLevel* unit_ = nullptr;
 };
 
 }  // namespace pl

@@ -157,6 +157,17 @@ bool DemoRun::screen(const std::string& name) {
     return written;
 }
 
+pl::MainmenuManager* DemoRun::readyMenu(double seconds) {
+    pl::MainmenuManager* menu = nullptr;
+    const bool ready = waitFor(
+        [&] {
+            menu = engine_->findComponent<pl::MainmenuManager>();
+            return menu && menu->ready();
+        },
+        seconds);
+    return ready ? menu : nullptr;
+}
+
 // The milestones.
 
 bool DemoRun::startUp(std::string& detail) {
@@ -192,7 +203,7 @@ bool DemoRun::intro(std::string& detail) {
 }
 
 bool DemoRun::mainMenu(std::string& detail) {
-    if (!waitFor([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); }, 5)) {
+    if (!readyMenu(5)) {
         detail = "the menu did not become ready";
         return false;
     }
@@ -216,8 +227,8 @@ bool DemoRun::unlockUnit(std::string& detail) {
     }
     wait(0.6);
     screen("card_recognised");
-    auto* menu = pl::MainmenuManager::Instance;
-    if (!waitFor([&] { return menu->goPopup->activeSelf(); }, 6)) {
+    auto* menu = engine_->findComponent<pl::MainmenuManager>();
+    if (!menu || !waitFor([&] { return menu->goPopup->activeSelf(); }, 6)) {
         detail = "the scan did not complete";
         return false;
     }
@@ -304,8 +315,8 @@ bool DemoRun::backToPlayMenu(std::string& detail) {
             return false;
         }
     }
-    auto* menu = pl::MainmenuManager::Instance;
-    if (!waitFor([&] { return menu && menu->ready() && menu->goPlayMenuView->activeInHierarchy(); }, 5)) {
+    auto* menu = readyMenu(5);
+    if (!menu || !waitFor([&] { return menu->goPlayMenuView->activeInHierarchy(); }, 5)) {
         detail = "the menu did not come back to unit 1's play menu";
         return false;
     }

@@ -14,6 +14,7 @@
 
 namespace pl {
 class Coloring;
+class MainmenuManager;
 }
 
 namespace pagelens {
@@ -52,6 +53,9 @@ private:
     // Steps of the script.
     bool reachScene(const std::string& scene, double seconds);
     bool waitFor(const std::function<bool()>& cond, double seconds);
+    // The open scene's main menu once it has set up its views; null when it did not within
+    // `seconds`.
+    pl::MainmenuManager* readyMenu(double seconds);
     void wait(double seconds);
     bool tap(const std::string& objectName, std::string& detail);
     void hold(const std::string& pictureAsset, double seconds, const pl::CardPose& pose = {});

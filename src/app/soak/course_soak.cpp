@@ -61,6 +61,20 @@ bool CourseSoak::reachScene(const std::string& scene, double seconds) {
     return waitFor([&] { return engine_->sceneName() == scene; }, seconds);
 }
 
+pl::MainmenuManager* CourseSoak::readyMenu(std::string& error) {
+    pl::MainmenuManager* menu = nullptr;
+    if (!waitFor(
+            [&] {
+                menu = engine_->findComponent<pl::MainmenuManager>();
+                return menu && menu->ready();
+            },
+            5)) {
+        error = "the menu did not become ready";
+        return nullptr;
+    }
+    return menu;
+}
+
 bool CourseSoak::tap(const std::string& objectName, std::string& error) {
     if (app_->events().tap(objectName)) {
         engine_->frame();
@@ -112,11 +126,8 @@ bool CourseSoak::prepare(std::string& error) {
         if (error.empty()) error = "the intro did not lead to the main menu";
         return false;
     }
-    if (!waitFor([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); }, 5)) {
-        error = "the menu did not become ready";
-        return false;
-    }
-    auto* menu = pl::MainmenuManager::Instance;
+    auto* menu = readyMenu(error);
+    if (!menu) return false;
     if (!tap("Unit01", error) || !tap("PopupOK", error)) return false;
     auto picture = app_->loader().loadPicture("Cards/Step1/unit01");
     if (!picture) {
@@ -140,10 +151,7 @@ bool CourseSoak::prepare(std::string& error) {
 }
 
 bool CourseSoak::cardViewer(std::string& error) {
-    if (!waitFor([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); }, 5)) {
-        error = "the menu did not become ready";
-        return false;
-    }
+    if (!readyMenu(error)) return false;
     // A locked unit opens the scan; its card comes and goes too briefly to complete it.
     if (!tap("Unit02", error) || !tap("PopupOK", error)) return false;
     hold("Cards/Step1/unit02", 1.0, 1.5);
@@ -153,10 +161,7 @@ bool CourseSoak::cardViewer(std::string& error) {
 }
 
 bool CourseSoak::colouring(std::string& error) {
-    if (!waitFor([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); }, 5)) {
-        error = "the menu did not become ready";
-        return false;
-    }
+    if (!readyMenu(error)) return false;
     // The unlocked unit's play menu loads its record, as a child's tap does.
     if (!tap("Unit01", error) || !tap("ColoringButton", error)) return false;
     if (!reachScene("Coloring", 10)) {
@@ -178,10 +183,7 @@ bool CourseSoak::reading(std::string& error) {
 
 bool CourseSoak::backToUnits(std::string& error) {
     if (!switchTo("Mainmenu", error)) return false;
-    if (!waitFor([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); }, 5)) {
-        error = "the menu did not become ready";
-        return false;
-    }
+    if (!readyMenu(error)) return false;
     // The play menu's back releases the records and reopens the unit list.
     if (!tap("BackButton", error)) return false;
     if (!reachScene(kLoader, 2) || !reachScene("Mainmenu", 10)) {

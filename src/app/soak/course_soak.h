@@ -12,6 +12,10 @@
 #include "platform/core/engine.h"
 #include "platform/devices/headless_devices.h"
 
+namespace pl {
+class MainmenuManager;
+}
+
 namespace pagelens {
 
 struct SoakOptions {
@@ -47,6 +51,9 @@ private:
     void runSeconds(double seconds);
     bool reachScene(const std::string& scene, double seconds);
     bool waitFor(const std::function<bool()>& cond, double seconds);
+    // The open scene's main menu once it has set up its views; null, with the reason, when it
+    // did not within five seconds.
+    pl::MainmenuManager* readyMenu(std::string& error);
     bool tap(const std::string& objectName, std::string& error);
     bool switchTo(const std::string& scene, std::string& error);
     // Holds the picture up from now for `on` seconds, then nothing for `off`.
