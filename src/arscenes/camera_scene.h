@@ -31,6 +31,15 @@ struct CameraSceneVariation {
     PictureFormat displayFormat = PictureFormat::RGBA32;
 };
 
+// The main view camera's orthographic size (half its visible height, in frame pixels) that shows
+// a w x h frame on a screenW x screenH screen. A frame relatively wider than the screen (a
+// landscape webcam on a portrait phone) is shown whole across the screen's width, bars above and
+// below; otherwise its height is shown enlarged by fitByHeightDivisor / 2 (2: the whole height).
+float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor);
+// The AR camera's vertical angle (degrees) that draws over exactly what the view camera shows at
+// that size: the visible half height over the camera model's focal length.
+float fieldOfViewShown(float orthographicSize, const CameraModel& model);
+
 class CameraScene : public Behaviour {
 public:
     // Taken from this object when not set.
