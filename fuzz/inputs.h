@@ -243,6 +243,7 @@ public:
         pl::CourseSource read;
         std::vector<std::string> problems;
         pl::readCourse(kit_.string(), read, problems);
+        if (read.units.empty() && read.steps.empty() && read.shell.empty()) return true;  // the base pack again
         // The cells the input gives replace the base's; those it leaves empty keep them.
         auto take = [](std::string& mine, const std::string& theirs) {
             if (!theirs.empty()) mine = theirs;

@@ -49,16 +49,16 @@ CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     engine.provide<pl::AssetLoader>(&loader_);
     engine.provide<pl::Preferences>(&prefs_);
     engine.targetFrameRate = 60;
-    registerCourseScenes(engine, &loader_);
+    registerCourseScenes(engine, &loader_, options.debug);
 }
 
 void CourseApp::start() { engine_.loadScene(pl::kStartupScene); }
 
-void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader) {
+void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader, bool debug) {
     pl::registerShellScenes(engine);
     pl::registerMainmenuScene(engine);
     pl::registerCapturePatternScene(engine);
-    pl::registerColoringScenes(engine, loader);
+    pl::registerColoringScenes(engine, loader, debug);
     pl::registerExampleScenes(engine, loader);
     pl::registerActivityScenes(engine);
 }

@@ -17,6 +17,7 @@ namespace pagelens {
 struct CourseOptions {
     std::string pack;     // empty: the user's pack, else the demo pack (pl::findPack)
     std::string dataDir;  // preferences and the captured pattern picture
+    bool debug = false;   // the camera scenes' tuning panels and read-outs
 };
 
 class CourseApp {
@@ -56,6 +57,6 @@ private:
 };
 
 // Every scene of the course, by name.
-void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader);
+void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader, bool debug = false);
 
 }  // namespace pagelens

@@ -29,6 +29,7 @@ struct PlayOptions {
     std::string dataDir;
     std::string picturesDir;
     bool portrait = false;
+    bool debug = false;
     long frames = 0;
     std::string screenshot;
 };
@@ -81,7 +82,7 @@ int runPlay(const PlayOptions& o) {
     pl::DesktopDevices devices(engine, o.camera, picturesDir);
     const cv::Size course = courseScreen(o.portrait, devices.virtualIsDefault());
     engine.screen.resize(course.width, course.height);
-    CourseApp app(engine, {o.pack, dataDir});
+    CourseApp app(engine, {o.pack, dataDir, o.debug});
     if (!app.valid()) {
         std::fprintf(stderr, "pagelens play: no content pack found (build the demo pack or give --pack DIR)\n");
         return 2;
@@ -127,6 +128,7 @@ void addPlayCommand(CLI::App& app) {
     cmd->add_option("--pictures", opts->picturesDir,
                     "folder whose album the photos go to (default: $XDG_PICTURES_DIR, else ~/Pictures)");
     cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720 (smaller on a smaller display)");
+    cmd->add_flag("--debug", opts->debug, "show the camera tuning panel and read-outs in the colouring scene");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");
     cmd->callback([opts] { setCommandResult(runPlay(*opts)); });

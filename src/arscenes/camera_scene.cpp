@@ -105,18 +105,12 @@ float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivis
     return widthScale < heightScale ? (float(w) * float(screenH) / float(screenW)) * 0.5f : float(h) / fitByHeightDivisor;
 }
 
-float fieldOfViewShown(float orthographicSize, const CameraModel& model) {
-    // The camera model's angle spans the whole frame; a picture shown enlarged and cropped shows
-    // less of it, and AR content drawn with the whole angle would shrink towards the middle, off
-    // its card (one shown whole with bars needs more than the frame's angle).
-    const double f = model.camMatrix.empty() ? 0 : model.camMatrix.at<double>(0, 0);
-    if (f <= 0 || orthographicSize <= 0) return model.fieldOfView;
-    return 2 * std::atan(orthographicSize / static_cast<float>(f)) * kRad2Deg;
-}
 
 float CameraScene::shownFieldOfView() {
     const Camera* view = viewCamera();
-    return view ? fieldOfViewShown(view->orthographicSize, cameraModel) : cameraModel.fieldOfView;
+    if (!view || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
+        return cameraModel.fieldOfView;
+    return fieldOfViewShowing(view->orthographicSize, cameraModel);
 }
 
 void CameraScene::OnFrameSourceDisposed() {

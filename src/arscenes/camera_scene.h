@@ -36,9 +36,6 @@ struct CameraSceneVariation {
 // landscape webcam on a portrait phone) is shown whole across the screen's width, bars above and
 // below; otherwise its height is shown enlarged by fitByHeightDivisor / 2 (2: the whole height).
 float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor);
-// The AR camera's vertical angle (degrees) that draws over exactly what the view camera shows at
-// that size: the visible half height over the camera model's focal length.
-float fieldOfViewShown(float orthographicSize, const CameraModel& model);
 
 class CameraScene : public Behaviour {
 public:

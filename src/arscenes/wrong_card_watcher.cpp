@@ -1,5 +1,7 @@
 #include "arscenes/wrong_card_watcher.h"
 
+#include <algorithm>
+
 #include "arscenes/camera_scene.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
@@ -12,6 +14,7 @@ void WrongCardWatcher::onEnabled() {
     lastSeen_ = -1;
     answered_ = -1;
     nextSearchAt_ = 0;
+    sweeping_ = false;
 }
 
 void WrongCardWatcher::collectCards() {
@@ -54,15 +57,54 @@ void WrongCardWatcher::onFrame() {
         return;
     }
     CameraFrameSource* source = viewer->frameSource;
-    if (viewer->bAnalyizeCompete || !source || !source->isPlaying() || !source->didUpdateThisFrame()) return;
-    // The wanted card in view: nothing to say, and the scan has the picture to itself.
-    if (viewer->ARObject && viewer->ARObject->activeInHierarchy()) return;
+    // Complete, no camera, or the wanted card in view: nothing to say.
+    if (viewer->bAnalyizeCompete || !source || !source->isPlaying() ||
+        (viewer->ARObject && viewer->ARObject->activeInHierarchy())) {
+        sweeping_ = false;
+        return;
+    }
+    const bool newPicture = source->didUpdateThisFrame();
+    newPicturesInARow_ = newPicture ? newPicturesInARow_ + 1 : 0;
     const double now = engine().timeExact();
-    if (now < nextSearchAt_) return;
-    nextSearchAt_ = now + 1.0 / std::max(searchesPerSecond, 0.1f);
-    ++searches_;
-    int index = -1;
-    if (detector_->findMultiPattern(source->getMat(), info_, index, minMatchCount)) saw(index);
+    if (!sweeping_) {
+        if (!newPicture || now < nextSearchAt_) return;
+        // The picture is kept (its grey: a quarter of its bytes) for the steps that follow.
+        nextSearchAt_ = now + 1.0 / std::max(searchesPerSecond, 0.1f);
+        PatternDetector::getGray(source->getMat(), gray_);
+        sweeping_ = true;
+        nextCard_ = -1;
+        ++searches_;
+        return;
+    }
+    // A camera that fills every frame leaves no quiet one: then any frame takes a step.
+    if (newPicture && newPicturesInARow_ < 2) return;
+    if (sweepStep() && newPicture) ++stepsOnNewPictures_;
+}
+
+bool WrongCardWatcher::sweepStep() try {
+    if (nextCard_ < 0) {
+        nextCard_ = 0;
+        if (!detector_->extractFeatures(gray_, keypoints_, descriptors_)) sweeping_ = false;
+        return true;
+    }
+    const int last = std::min(nextCard_ + std::max(cardsPerStep, 1), static_cast<int>(patterns_.size()));
+    for (; nextCard_ < last; ++nextCard_) {
+        detector_->getMatchesMultiPattern(descriptors_, matches_, nextCard_);
+        if (!PatternDetector::refineMatchesWithHomography(keypoints_, patterns_[static_cast<size_t>(nextCard_)].keypoints,
+                                                          detector_->homographyReprojectionThreshold, matches_,
+                                                          homography_, minMatchCount))
+            continue;
+        // The first card that passes is the one in view, as a search of them all finds it.
+        sweeping_ = false;
+        saw(nextCard_);
+        return true;
+    }
+    if (nextCard_ >= static_cast<int>(patterns_.size())) sweeping_ = false;
+    return true;
+} catch (const cv::Exception&) {
+    // A picture OpenCV cannot work with is a sweep that found nothing.
+    sweeping_ = false;
+    return true;
 }
 
 void WrongCardWatcher::saw(int index) {

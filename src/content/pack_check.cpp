@@ -129,8 +129,24 @@ void checkCatalogue(Checker& c, const ImageDatabase& db) {
 }
 
 // Loaded as the colouring scene loads it; a model that cannot be used is its loader's one line.
+// The captured page is laid on the model by its texture coordinates: a corner without them, or
+// one off the page, shows a colour from somewhere else (logged, so a model two records name is
+// one line).
 void checkModel(const AssetLoader& loader, const std::string& asset) {
-    if (auto file = loader.findFile(asset, {".obj"}, true)) loadObjMesh(*file);
+    auto file = loader.findFile(asset, {".obj"}, true);
+    if (!file) return;
+    const MeshRef mesh = loadObjMesh(*file);
+    if (!mesh) return;
+    const std::string name = Log::quoted(asset);
+    if (mesh->cornersWithoutUv > 0)
+        Log::error("model " + name + ": " + std::to_string(mesh->cornersWithoutUv) + " of " +
+                   std::to_string(mesh->indices.size()) + " face corners have no texture coordinates");
+    constexpr float kSlack = 1e-4f;
+    int outside = 0;
+    for (const Vec2& uv : mesh->uvs)
+        outside += uv.x < -kSlack || uv.x > 1 + kSlack || uv.y < -kSlack || uv.y > 1 + kSlack;
+    if (outside > 0)
+        Log::error("model " + name + ": " + std::to_string(outside) + " texture coordinates lie off the page (outside 0 to 1)");
 }
 
 void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, const std::optional<nlohmann::json>& raw,

@@ -11,6 +11,7 @@
 #include "arscenes/wrong_card_watcher.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/devices/webcam_look.h"
 
 using namespace pl;
 
@@ -24,7 +25,7 @@ struct GuidedRig : camtest::ViewerRig {
     std::vector<std::string> said;  // the clips the guide's voice started, in order
     std::uint64_t lastPlay = 0;
 
-    explicit GuidedRig(const std::string& name) : ViewerRig(name) {
+    explicit GuidedRig(const std::string& name, float fps = 60) : ViewerRig(name, 1280, 720, false, fps) {
         engine.provide<AssetLoader>(&loader);
         store->iUnit_Selected = 3;
         guide = engine.find("CameraGuide", true)->get<look::CameraGuide>();
@@ -86,18 +87,19 @@ TEST(CameraGuide, AWrongCardIsAnsweredWithinThreeSecondsAndTheRightCardUnlocksAs
         long searchesWhileHeld = 0;
         std::vector<std::string> said;
     };
-    // The wanted card (unit 3) from 3.5 s, after unit 4's card or, for comparison, a picture of
-    // no card at all; the shots are the same in number, so the camera films both runs alike.
-    auto run = [](bool wrongFirst) {
+    // On the realistic camera, the wanted card (unit 3) from 3.5 s, after unit 4's card or, for
+    // comparison, a picture of no card at all; the shots are the same in number, so the camera
+    // films both runs alike.
+    auto run = [](bool wrongFirst, CardPose pose) {
         GuidedRig r(wrongFirst ? "guide-wrong" : "guide-plain");
-        const CardPose pose{.tiltX = -8};
+        r.camera->look = WebcamLook::webcam();
         r.camera->show(wrongFirst ? camtest::cardMat(100 + 3) : camtest::cardMat(7777), 0.5, 3.5, pose);
         r.showCard(3, 3.5, 8.0, pose);
         Scan s;
         r.viewer->progressDoneEvent.addListener([&] { s.done = r.engine.frameCount(); });
         r.show();
         long searchesAtHit = 0;
-        while (r.engine.timeExact() < 7.0) {
+        while (r.engine.timeExact() < 5.5) {
             r.frame();
             if (s.answered < 0 && r.guide->shownLine() == "That is the card for unit 4. Find the card for unit 3.")
                 s.answered = r.engine.frameCount();
@@ -110,28 +112,40 @@ TEST(CameraGuide, AWrongCardIsAnsweredWithinThreeSecondsAndTheRightCardUnlocksAs
         s.said = r.said;
         return s;
     };
-    const Scan wrong = run(true);
-    const Scan plain = run(false);
+    // Near and tipped, and further off and turned.
+    for (CardPose pose : {CardPose{.distance = 1.3f, .tiltX = -20}, CardPose{.x = 0.1f, .distance = 2.0f, .tiltY = 25}}) {
+        SCOPED_TRACE(testing::Message() << "distance " << pose.distance);
+        const Scan wrong = run(true, pose);
+        const Scan plain = run(false, pose);
 
-    ASSERT_GE(wrong.answered, 0) << "the wrong card was answered";
-    EXPECT_LE(wrong.answered - 30, 180) << "within 3 s of the card coming into view";
-    EXPECT_EQ(wrong.said, (std::vector<std::string>{"show_card03", "that_card04", "find_card03"}));
-    EXPECT_EQ(plain.answered, -1) << "a picture of no card is no card";
-    EXPECT_EQ(plain.said, std::vector<std::string>{"show_card03"});
+        ASSERT_GE(wrong.answered, 0) << "the wrong card was answered";
+        EXPECT_LE(wrong.answered - 30, 180) << "within 3 s of the card coming into view";
+        EXPECT_EQ(wrong.said, (std::vector<std::string>{"show_card03", "that_card04", "find_card03"}));
+        EXPECT_EQ(plain.answered, -1) << "a picture of no card is no card";
+        EXPECT_EQ(plain.said, std::vector<std::string>{"show_card03"});
 
-    ASSERT_GE(plain.firstHit, 0);
-    EXPECT_EQ(wrong.firstHit, plain.firstHit) << "the wanted card is found as soon";
-    EXPECT_EQ(wrong.done, plain.done) << "and unlocks as soon";
-    EXPECT_EQ(wrong.searchesWhileHeld, 0) << "the watcher leaves the frames to the scan while the card is held";
+        ASSERT_GE(plain.firstHit, 0);
+        EXPECT_EQ(wrong.firstHit, plain.firstHit) << "the wanted card is found as soon";
+        EXPECT_EQ(wrong.done, plain.done) << "and unlocks as soon";
+        EXPECT_EQ(wrong.searchesWhileHeld, 0) << "the watcher leaves the frames to the scan while the card is held";
+    }
 }
 
-TEST(CameraGuide, TheWatcherSearchesAFewPicturesASecond) {
-    GuidedRig r("guide-rate");
-    r.show();
-    while (!r.watcher->ready() && r.engine.frameCount() < 60) r.frame();
-    ASSERT_TRUE(r.watcher->ready()) << "twenty cards trained one a frame";
-    const long before = r.watcher->searches();
-    r.until(r.engine.timeExact() + 4.0);
-    EXPECT_GE(r.watcher->searches() - before, 19);
-    EXPECT_LE(r.watcher->searches() - before, 21) << "five a second of sixty pictures";
+// Five sweeps a second; on a 30 fps webcam every step of them is taken on the frames between its
+// pictures, so the frames that bring a picture to the scan carry nothing more.
+TEST(CameraGuide, TheWatcherSweepsAFewPicturesASecondBetweenTheCamerasPictures) {
+    for (float fps : {60.0f, 30.0f}) {
+        SCOPED_TRACE(fps);
+        GuidedRig r(fps == 60 ? "guide-rate-60" : "guide-rate-30", fps);
+        r.show();
+        while (!r.watcher->ready() && r.engine.frameCount() < 60) r.frame();
+        ASSERT_TRUE(r.watcher->ready()) << "twenty cards trained one a frame";
+        const long before = r.watcher->searches();
+        r.until(r.engine.timeExact() + 4.0);
+        EXPECT_GE(r.watcher->searches() - before, 19);
+        EXPECT_LE(r.watcher->searches() - before, 21);
+        if (fps == 30) {
+            EXPECT_EQ(r.watcher->stepsOnNewPictures(), 0);
+        }
+    }
 }
