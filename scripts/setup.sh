@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
+  ccache  # scripts/test.sh compiles through it when present
   libopencv-dev
   libsdl2-dev libsdl2-ttf-dev fonts-sil-andika fonts-dejavu-core
   nlohmann-json3-dev

@@ -244,7 +244,8 @@ bool DemoRun::colourPage(std::string& detail) {
         return false;
     }
     wait(0.5);
-    hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = 10});
+    // Tipped back as a page lies on a table before the camera: the figure stands up facing it.
+    hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = -25});
     auto* coloring = engine_->findComponent<pl::Coloring>();
     if (!coloring || !waitFor([&] { return coloring->bGetTexture; }, 5)) {
         detail = "the coloured page was not captured";
