@@ -10,7 +10,7 @@
 #include "activities/reading.h"
 #include "app/scenes/coloring_scenes.h"
 #include "arscenes/coloring.h"
-#include "arscenes/viewer_rig.h"
+#include "scenarios/menu_viewer_rig.h"
 #include "content/content_pack.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/matrix_bridge.h"
@@ -70,7 +70,7 @@ float registrationError(const Camera& view, const Transform& quad, int fw, int f
 TEST(PortraitLetterbox, TheCardViewerShowsTheWholePictureAndTheCharacterOnTheCard) {
     for (const bool turns : {false, true}) {
         SCOPED_TRACE(turns ? "a phone's camera" : "a landscape webcam");
-        camtest::ViewerRig r("letterbox-viewer", kScreenW, kScreenH);
+        camtest::MenuViewerRig r("letterbox-viewer", kScreenW, kScreenH);
         addVirtualCamera(r.devices, r.camera, turns);
         r.showCard(1, 0.2, 5.0, CardPose{.x = 0.1f, .distance = 1.4f, .tiltX = -15});
         r.show();
