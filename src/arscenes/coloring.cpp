@@ -3,7 +3,6 @@
 #include "arscenes/camera_scene.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
@@ -11,6 +10,7 @@
 #include "arscenes/figure_shadow.h"
 #include "content/interface_sounds.h"
 #include "content/database_unit_level.h"
+#include "platform/core/decimal_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
@@ -22,11 +22,7 @@ namespace pl {
 
 namespace {
 
-std::string decimalText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
+std::string decimalText(float v) { return floatText(v); }
 
 }  // namespace
 
@@ -85,6 +81,7 @@ void Coloring::createModelCopy(const std::string& modelAsset) {
     if (!file) return;
     MeshRef mesh = loadObjMesh(*file);
     if (!mesh) return;
+    if (mesh->winding != SurfaceWinding::Open) lightFromAbove(*mesh);
     InstaiatedARObject = engine().createObject(AssetLoader::assetName(modelAsset), ARObjectInstiatePoint);
     InstaiatedARObject->add<MeshRenderer>()->mesh = mesh;
 }
