@@ -35,6 +35,8 @@ CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     if (!valid_ && !pack_.dir.empty()) pl::Log::error("no content pack at \"" + pack_.dir + "\"");
     engine.provide<pl::AssetLoader>(&loader_);
     engine.provide<pl::Preferences>(&prefs_);
+    recognition_.mode = options.recognition;
+    engine.provide<pl::RecognitionChoice>(&recognition_);
     engine.targetFrameRate = 60;
     registerCourseScenes(engine, &loader_);
 }

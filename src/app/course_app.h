@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "arscenes/recognition_choice.h"
 #include "content/asset_paths.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
@@ -17,6 +18,9 @@ namespace pagelens {
 struct CourseOptions {
     std::string pack;     // empty: the user's pack, else the demo pack (pl::findPack)
     std::string dataDir;  // preferences and the captured pattern picture
+    // How the camera scenes recognise: following a found card (the default) or a plain search
+    // of every frame.
+    pl::RecognitionMode recognition = pl::RecognitionMode::Tracked;
 };
 
 class CourseApp {
@@ -51,6 +55,7 @@ private:
     pl::Preferences prefs_;
     pl::FrameRenderer renderer_;
     pl::EventSystem events_;
+    pl::RecognitionChoice recognition_;
 };
 
 // Every scene of the course, by name.

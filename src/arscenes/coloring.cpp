@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "arscenes/ar_placement.h"
+#include "arscenes/recognition_choice.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/mesh.h"
 
@@ -95,6 +96,14 @@ void Coloring::trainPrintedPage() {
     patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, false);
     patternDetector->buildPatternFromImage(prepared, pattern);
     patternDetector->train(pattern);
+    resetTracker();
+}
+
+void Coloring::resetTracker() {
+    PatternTracker::Settings settings = tracker.settings();
+    settings.mode = chosenRecognition(engine());
+    tracker = PatternTracker(settings);
+    if (!cameraModel.camMatrix.empty()) tracker.setCamera(cameraModel.camMatrix, cameraModel.distCoeffs);
 }
 
 void Coloring::SearchRenderer(GameObject& object) {
@@ -122,6 +131,7 @@ void Coloring::OnFrameSourceInitialized() {
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
                                    false);
     if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    resetTracker();
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
 
@@ -137,7 +147,7 @@ void Coloring::onFrame() {
     if (patternDetector) {
         currentFrame_ = &frame;
         const int minCount = bGetTexture ? iMinMatchCountTextured : iMinMatchCount;
-        if (patternDetector->findPattern(frame, patternTrackingInfo, minCount))
+        if (tracker.step(*patternDetector, frame, minCount, engine().timeExact(), patternTrackingInfo))
             onPageFound();
         else
             onPageMissed();
@@ -153,7 +163,7 @@ void Coloring::onPageFound() {
         iMinMatchCount = std::min(iMinMatchCount + 4, kMatchCountCap);
         iMinMatchCountTextured = iMinMatchCount;
     }
-    patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+    // The tracker gave the pose (the plain one of the search in per-frame mode).
     cameraModel.transformationM = patternTrackingInfo.pose3d;
     if (coroutineHide_) {
         stopTask(coroutineHide_);
@@ -208,6 +218,7 @@ bool Coloring::EdgeCheckByPattern() {
     Pattern coloured;
     patternDetector->buildPatternFromImage(capturedMat_, coloured);
     patternDetector->train(coloured);
+    resetTracker();
     if (InstaiatedARObject) InstaiatedARObject->setActive(true);
     return true;
 }
