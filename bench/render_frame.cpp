@@ -1,9 +1,12 @@
 // One 1280 x 720 frame: the display quad with a 640 x 480 camera picture (changed every frame,
-// as the camera delivers it), a 2,000-triangle textured mesh, 20 UI images and 5 texts.
+// as the camera delivers it), a 2,000-triangle textured mesh, 20 UI images and 5 texts; and the
+// colouring screen's frame with the demo pack's figure and its shadow.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "arscenes/figure_shadow.h"
+#include "content/asset_paths.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
@@ -30,7 +33,7 @@ pl::PictureRef noisePicture(int w, int h, int seed) {
 }
 
 
-enum Part : unsigned { kQuad = 1, kModel = 2, kImages = 4, kTexts = 8, kAll = 15 };
+enum Part : unsigned { kQuad = 1, kModel = 2, kImages = 4, kTexts = 8, kAll = 15, kFigure = 16 };
 
 // The frame's scene with the chosen parts; clears alone when none.
 struct FrameScene {
@@ -66,6 +69,23 @@ struct FrameScene {
             model->mesh = mesh;
             model->material.mainTexture = noisePicture(256, 256, 3);
             model->transform().localPosition = {0, 0, 2.5f};
+        }
+        if (parts & kFigure) {
+            // The demo pack's colouring figure with its shadow, standing on a page about half
+            // the screen wide, as the colouring scene shows it.
+            auto* page = engine.createObject("Page");
+            page->transform.localPosition = {0, -0.1f, 1.6f};
+            page->transform.localRotation = pl::Quat::euler(-60, 0, 0);
+            auto mesh = pl::loadObjMesh(pl::demoPackDir() + "/Model/S1U01/coloring.obj");
+            if (mesh) {
+                model = engine.createObject("Figure", page)->add<pl::MeshRenderer>();
+                model->mesh = mesh;
+                model->material.mainTexture = noisePicture(480, 360, 5);
+                const pl::FigureShadow shadow = pl::figureShadow(*mesh);
+                auto* shade = engine.createObject("Shadow", &model->gameObject())->add<pl::MeshRenderer>();
+                shade->mesh = shadow.quad;
+                shade->material.mainTexture = shadow.picture;
+            }
         }
         auto* canvas = engine.createObject("Canvas");
         canvas->add<pl::Canvas>();
@@ -138,4 +158,6 @@ BENCHMARK(BM_RenderIdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // 0 clears only, 1 display quad, 2 model, 4 UI images, 8 texts.
 BENCHMARK(BM_RenderPart)->Arg(0)->Arg(kQuad)->Arg(kModel)->Arg(kImages)->Arg(kTexts)->Unit(benchmark::kMillisecond);
+// The colouring screen: camera picture, figure and shadow, and the screen's few controls.
+BENCHMARK(BM_RenderPart)->Arg(kFigure)->Arg(kQuad | kFigure)->Arg(kQuad | kFigure | kImages | kTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time (FUZZ_SECONDS, 60 by
-# default) from the committed corpus. New inputs go to build-fuzz/corpus-*, crashes to
+# default) from the committed corpus; FUZZ_TARGETS names some of them ("films course_table"). New inputs go to build-fuzz/corpus-*, crashes to
 # build-fuzz/crash-*; add a crash's input to fuzz/corpus/ once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ fi
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build-fuzz -j2
 status=0
-for target in records progress preferences obj pictures sounds recognise; do
+for target in ${FUZZ_TARGETS:-records progress preferences obj pictures sounds recognise course_table films}; do
   work="build-fuzz/corpus-$target"
   mkdir -p "$work"
   log="build-fuzz/fuzz_$target.log"

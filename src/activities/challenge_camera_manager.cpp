@@ -165,7 +165,7 @@ void ChallengeCameraManager::BTNFUNC_ClickShowItem() {
 Task ChallengeCameraManager::IShowClickItem() {
     const bool opening = bShowItems;
     const float step = opening ? fMovePower : -fMovePower;
-    const float destination = opening ? kPanelOpenY : kPanelClosedY;
+    const float destination = opening ? panelOpenY : panelClosedY;
     while (rectTransformSelectItemFrame) {
         Vec3& p = rectTransformSelectItemFrame->transform().localPosition;
         if ((opening && p.y >= destination) || (!opening && p.y <= destination)) {

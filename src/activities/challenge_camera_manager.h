@@ -37,6 +37,11 @@ public:
     UIRawImage* rawimageCharcterRenderTexture = nullptr;
     std::string lastCamDeviceName;
     RectTransform* rectTransformSelectItemFrame = nullptr;
+    // Where the panel's anchored height goes when it opens and when it closes; authoring sets
+    // them from the panel's own height, so that open it stands whole on the screen and closed
+    // only its toggle shows.
+    float panelOpenY = kPanelOpenY;
+    float panelClosedY = kPanelClosedY;
     UIImage* imageSelectItem = nullptr;
     float fMovePower = 2;
     bool bShowItems = false;

@@ -14,6 +14,7 @@
 #include "platform/devices/microphone.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/press.h"
 #include "platform/ui/ui_text.h"
 
 namespace pl {
@@ -45,6 +46,37 @@ void SpeakingManager::onStarted() { startTask(IStart()); }
 
 void SpeakingManager::onFrame() {
     if (rawimage_cam && webcam) rawimage_cam->texture = webcam->picture();
+    if (seenDeviceChanges_ >= 0)
+        if (auto* mic = microphone(); mic && mic->deviceChanges() != seenDeviceChanges_) lookForMicrophone();
+    if (playbackPending_ && audioSourceRecord && !audioSourceRecord->isPlaying()) {
+        playbackPending_ = false;
+        setShown(goRepeatButton, true);
+    }
+    setShown(goNoMicrophone, !bCanRecord && buttonRecord && buttonRecord->gameObject().activeSelf());
+}
+
+void SpeakingManager::lookForMicrophone() {
+    auto* mic = microphone();
+    seenDeviceChanges_ = mic ? mic->deviceChanges() : 0;
+    const bool had = bCanRecord;
+    bCanRecord = !microphoneDevice().empty();
+    if (had && !bCanRecord) Log::info("speaking: the microphone was taken away");
+    if (!had && bCanRecord && seenDeviceChanges_ > 0) Log::info("speaking: a microphone was plugged in");
+    // Recording never goes on without its device: what was said so far plays back.
+    if (bRecording && !bCanRecord) {
+        bRecording = false;
+        Record(false);
+    }
+    showRecordState();
+}
+
+void SpeakingManager::showRecordState() {
+    if (!buttonRecord) return;
+    if (bRecording)
+        buttonRecord->sprite = spriteRecording;
+    else
+        buttonRecord->sprite = bCanRecord || !spriteRecordDisabled ? spriteRecordNormal : spriteRecordDisabled;
+    if (auto* press = buttonRecord->gameObject().get<Button>()) press->interactable = bCanRecord || bRecording;
 }
 
 void SpeakingManager::onDestroyed() {
@@ -82,8 +114,8 @@ Task SpeakingManager::IStart() {
     }
     webcam->play();
 
-    bCanRecord = !microphoneDevice().empty();
-    if (!bCanRecord) Log::info("speaking: no microphone, the record button stays hidden");
+    lookForMicrophone();
+    if (!bCanRecord) Log::info("speaking: no microphone found, REC waits for one to be plugged in");
 
     setShown(imageSentence, false);
     if (textSentence) textSentence->text.clear();
@@ -121,6 +153,7 @@ Task SpeakingManager::IReading() {
     auto* unit = DatabaseUnitLevel::Instance;
     const int i = iCurrentSpeakingCount;
     const int n = sentenceCount();
+    playbackPending_ = false;
     setShown(buttonRecord, false);
     setShown(goRepeatButton, false);
     setShown(goPrevButton, i > 0);
@@ -185,7 +218,8 @@ Task SpeakingManager::IReading() {
         coroutineReadSentence = startTask(IReading());
         co_return;
     }
-    setShown(buttonRecord, bCanRecord);
+    setShown(buttonRecord, true);
+    showRecordState();
     setShown(goRepeatButton, true);
 }
 
@@ -211,7 +245,7 @@ void SpeakingManager::BTNFUNC_Next() {
 }
 
 void SpeakingManager::BTNFUNC_Record() {
-    if (!bCanRecord) return;
+    if (!bCanRecord && !bRecording) return;
     bRecording = !bRecording;
     Record(bRecording);
 }
@@ -224,6 +258,14 @@ void SpeakingManager::Record(bool bStart) {
         setShown(goRepeatButton, false);
         if (buttonRecord) buttonRecord->sprite = spriteRecording;
         SoundClipRef clip = mic ? mic->start(device, false, kRecordSeconds, kRecordRate) : nullptr;
+        if (!clip) {
+            // The device would not start: no recording of nothing, REC as it was.
+            Log::error("speaking: the microphone did not start");
+            bRecording = false;
+            setShown(goRepeatButton, true);
+            showRecordState();
+            return;
+        }
         if (audioSourceRecord) audioSourceRecord->clip = clip;
         coroutineTimeReacording = startTask(ITimerRecordTime());
         return;
@@ -235,7 +277,11 @@ void SpeakingManager::Record(bool bStart) {
     if (mic) mic->end(device);
     RecordLength();
     if (audioSourceRecord) audioSourceRecord->play();
-    if (goNextButton && goNextButton->activeSelf()) invoke("BTNFUNC_Next", fTimeLeft + 1.0f, [this] { BTNFUNC_Next(); });
+    if (goNextButton && goNextButton->activeSelf())
+        invoke("BTNFUNC_Next", fTimeLeft + 1.0f, [this] { BTNFUNC_Next(); });
+    else
+        playbackPending_ = true;  // no next sentence to move on to: Again after the playback
+    showRecordState();
 }
 
 Task SpeakingManager::ITimerRecordTime() {

@@ -46,6 +46,9 @@ public:
     std::vector<SoundClipRef> audioClipsReady;
     TaskHandle coroutineTimeReacording;
     float fTimeLeft = 0;
+    // REC's picture while no microphone is plugged in, and the line that says so beside it.
+    UIPictureRef spriteRecordDisabled;
+    GameObject* goNoMicrophone = nullptr;
 
     SpeakingManager();
     ~SpeakingManager() override;
@@ -55,8 +58,8 @@ public:
     void BTNFUNC_Next();
     void BTNFUNC_Record();
 
-    // Whether a microphone was there when the scene started; without one the record button
-    // never shows.
+    // Whether a microphone is plugged in now; without one REC shows disabled and nothing
+    // records. Looked at again whenever the microphone's device list changes.
     bool canRecord() const { return bCanRecord; }
 
     void onStarted() override;
@@ -73,8 +76,13 @@ private:
     int sentenceCount() const;
     Microphone* microphone() const;
     std::string microphoneDevice() const;
+    void lookForMicrophone();
+    void showRecordState();
 
     bool bCanRecord = false;
+    int seenDeviceChanges_ = -1;
+    // The last sentence's recording plays back; Again returns when it ends.
+    bool playbackPending_ = false;
     std::vector<float> samples_;
 };
 

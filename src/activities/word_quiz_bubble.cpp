@@ -27,7 +27,10 @@ void WordQuizBubble::Set(const std::string& word) {
     if (!quiz || quiz->stepSelected() == 1) {
         if (textWord) textWord->gameObject().setActive(false);
         if (imageWord) {
-            if (DatabaseUnitLevel::Instance) imageWord->sprite = DatabaseUnitLevel::Instance->GetWordSprite(word);
+            if (pictureForWord)
+                imageWord->sprite = pictureForWord(word);
+            else if (DatabaseUnitLevel::Instance)
+                imageWord->sprite = DatabaseUnitLevel::Instance->GetWordSprite(word);
             imageWord->gameObject().setActive(true);
         }
     } else if (outline && DatabaseStepLevel::Instance) {

@@ -1,8 +1,10 @@
 #pragma once
 // One bubble of the word quiz's pool: rises and sways with its word until tapped or gone.
+#include <functional>
 #include <string>
 
 #include "platform/core/object.h"
+#include "platform/media/picture.h"
 #include "platform/ui/press.h"
 
 namespace pl {
@@ -19,6 +21,9 @@ public:
     UIText* textWord = nullptr;
     UIImage* imageWord = nullptr;
     float fLimiteYPos = 100;
+    // The word's picture as the bubble shows it (cut to its round shape); the unit's word
+    // picture as it is when not set.
+    std::function<UIPictureRef(const std::string& word)> pictureForWord;
 
     void Set(const std::string& word);
     void End();

@@ -212,6 +212,7 @@ void WordQuizManager::NextQuiz() {
     if (set >= 0 && set < static_cast<int>(heartByStep.size()) && quizCount >= 0 &&
         quizCount < static_cast<int>(heartByStep[set].hearts.size()) && heartByStep[set].hearts[quizCount])
         heartByStep[set].hearts[quizCount]->sprite = spriteFullHeart;
+    wordsRight_ += 1;
     if (queueWordQuizIdx.empty()) {
         stopSpawner();
         for (auto* b : wordQuizBubbles)
@@ -238,6 +239,9 @@ Task WordQuizManager::NextQuizWordSound() {
 }
 
 Task WordQuizManager::GameEnd() {
+    if (textGameEndScore)
+        textGameEndScore->text = std::to_string(wordsRight_) + (wordsRight_ == 1 ? " word right!" : " words right!");
+    setShown(goGameEndScore, true);
     if (audioSourceWord) {
         audioSourceWord->volume = 0.5f;
         audioSourceWord->clip = audioClipGameEnd;

@@ -51,6 +51,9 @@ public:
     TaskHandle coroutineBubble;
     UIRawImage* rawImageRenderTexture = nullptr;
     std::vector<SoundClipRef> audioClipsReady;
+    // Shown over the end clip with the number of words the child got right.
+    GameObject* goGameEndScore = nullptr;
+    UIText* textGameEndScore = nullptr;
     // The shuffle, the spawn places and the waits; authoring may seed it.
     std::mt19937 random{std::random_device{}()};
 
@@ -74,6 +77,7 @@ public:
     int heartSetIndex() const;
     int stepSelected() const;
     bool spawning() const { return static_cast<bool>(coroutineBubble); }
+    int wordsRight() const { return wordsRight_; }
 
     void onCreated() override;
     void onStarted() override;
@@ -90,6 +94,8 @@ private:
     void showQuizWord();
     void showHearts(bool on);
     void stopSpawner();
+
+    int wordsRight_ = 0;
 };
 
 }  // namespace pl

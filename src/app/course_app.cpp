@@ -1,5 +1,10 @@
 #include "app/course_app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 
 #include "app/scenes/activity_scenes.h"
@@ -23,31 +28,39 @@ std::string preferencesFile(const CourseOptions& o) {
 
 }  // namespace
 
+std::string CourseApp::packProblem() const {
+    std::error_code ec;
+    if (pack_.dir.empty() || !std::filesystem::is_directory(pack_.dir, ec)) return "no content pack at \"" + pack_.dir + "\"";
+    if (::access(pack_.dir.c_str(), R_OK | X_OK) != 0)
+        return "the content pack at \"" + pack_.dir + "\" cannot be read: " + std::strerror(errno);
+    return {};
+}
+
 CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     : engine_(engine),
       pack_(pl::findPack(options.pack)),
-      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir)),
+      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir) && ::access(pack_.dir.c_str(), R_OK | X_OK) == 0),
       loader_(pack_.dir),
       prefs_(preferencesFile(options)),
       renderer_(engine),
       events_(engine) {
     pl::Log::info(pl::packLogLine(pack_));
-    if (!valid_ && !pack_.dir.empty()) pl::Log::error("no content pack at \"" + pack_.dir + "\"");
+    if (!valid_ && !pack_.dir.empty()) pl::Log::error(packProblem());
     engine.provide<pl::AssetLoader>(&loader_);
     engine.provide<pl::Preferences>(&prefs_);
     recognition_.mode = options.recognition;
     engine.provide<pl::RecognitionChoice>(&recognition_);
     engine.targetFrameRate = 60;
-    registerCourseScenes(engine, &loader_);
+    registerCourseScenes(engine, &loader_, options.debug);
 }
 
 void CourseApp::start() { engine_.loadScene(pl::kStartupScene); }
 
-void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader) {
+void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader, bool debug) {
     pl::registerShellScenes(engine);
     pl::registerMainmenuScene(engine);
     pl::registerCapturePatternScene(engine);
-    pl::registerColoringScenes(engine, loader);
+    pl::registerColoringScenes(engine, loader, debug);
     pl::registerExampleScenes(engine, loader);
     pl::registerActivityScenes(engine);
 }

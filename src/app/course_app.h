@@ -18,6 +18,7 @@ namespace pagelens {
 struct CourseOptions {
     std::string pack;     // empty: the user's pack, else the demo pack (pl::findPack)
     std::string dataDir;  // preferences and the captured pattern picture
+    bool debug = false;   // the camera scenes' tuning panels and read-outs
     // How the camera scenes recognise: following a found card (the default) or a plain search
     // of every frame.
     pl::RecognitionMode recognition = pl::RecognitionMode::Tracked;
@@ -36,6 +37,8 @@ public:
 
     // False when the pack folder is missing; the reason is logged.
     bool valid() const { return valid_; }
+    // Why the pack is not valid ("no content pack at ...", "... cannot be read: ..."), or empty.
+    std::string packProblem() const;
     const std::string& packDir() const { return loader_.packDir(); }
 
     // The start-up scene, applied at the end of the next frame.
@@ -59,6 +62,6 @@ private:
 };
 
 // Every scene of the course, by name.
-void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader);
+void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader, bool debug = false);
 
 }  // namespace pagelens

@@ -16,6 +16,7 @@ void addDemoCommand(CLI::App& app) {
     cmd->add_option("--out", options->outDir, "Folder for the screens, contact sheet, log, progress record and photo")
         ->capture_default_str();
     cmd->add_flag("--portrait", options->portrait, "a 720 x 1280 screen instead of 1280 x 720");
+    cmd->add_flag("--debug", options->debug, "show the camera tuning panel and read-outs in the colouring scene");
     auto recognition = std::make_shared<std::string>("tracked");
     cmd->add_option("--recognition", *recognition,
                     "tracked (follow a found card between searches) or per-frame (a plain search of every frame)")

@@ -28,6 +28,7 @@ void printRecognition(const RecognitionPrediction& prediction, const CheckOption
     for (auto& c : prediction.cards)
         std::printf("recognition: %s %s: %d (%d of %d views, %s)\n", c.where.c_str(), pl::Log::quoted(c.asset).c_str(), c.score,
                     c.found, c.views, c.rule.c_str());
+    for (auto& p : prediction.problems) std::printf("%s\n", p.c_str());
     for (auto& w : prediction.warnings) std::printf("%s%s\n", o.strict ? "" : "warning: ", w.c_str());
     std::printf("recognition: %zu cards and pages, %zu warnings, %.1f s\n", prediction.cards.size(),
                 prediction.warnings.size(), prediction.seconds);
@@ -48,7 +49,7 @@ int printCheck(const std::string& dir, const CheckOptions& o = {}) {
         prediction = predictRecognition(dir, o.views, 4);
         printRecognition(prediction, o);
     }
-    const size_t more = o.strict ? prediction.warnings.size() : 0;
+    const size_t more = prediction.problems.size() + (o.strict ? prediction.warnings.size() : 0);
     std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size() + more);
     if (!o.report.empty()) {
         std::string error;

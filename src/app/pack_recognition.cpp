@@ -254,6 +254,16 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
         }
     }
     for (auto& j : jobs) j.asset = j.picture->name;
+    // A picture too small for any view (a 1-pixel card) is a problem of its own, not a stop.
+    std::erase_if(jobs, [&](const Job& j) {
+        const bool small = j.picture->width() < kMinPredictedSide || j.picture->height() < kMinPredictedSide;
+        if (small)
+            out.problems.push_back("recognition: " + j.where + " " + pl::Log::quoted(j.asset) + " is " +
+                                   std::to_string(j.picture->width()) + " x " + std::to_string(j.picture->height()) +
+                                   " pixels, too small to be recognised (at least " + std::to_string(kMinPredictedSide) +
+                                   " a side)");
+        return small;
+    });
     return jobs;
 }
 

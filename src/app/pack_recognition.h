@@ -35,10 +35,13 @@ struct RecognitionPrediction {
     std::vector<CardScore> cards;
     std::vector<Confusion> units;
     std::vector<std::string> warnings;  // one line each: low scores, confusions above 1 %
+    std::vector<std::string> problems;  // pictures that cannot be predicted at all (too small)
     double seconds = 0;                 // what the prediction cost
 };
 
 inline constexpr int kAdvisedScore = 75;
+// A card smaller than this a side holds no ORB feature (the detector's edge margin is 31 pixels).
+inline constexpr int kMinPredictedSide = 32;
 
 // `viewsPerCard` views per card (the reading finder: that many frames in windows of its one-second
 // announcement); `workers` threads.

@@ -8,6 +8,7 @@
 #include "app/command_list.h"
 #include "app/commands.h"
 #include "app/course_app.h"
+#include "app/tray_items.h"
 #include "content/asset_paths.h"
 #include "host/card_tray.h"
 #include "host/card_tray_view.h"
@@ -28,6 +29,7 @@ struct PlayOptions {
     std::string dataDir;
     std::string picturesDir;
     bool portrait = false;
+    bool debug = false;
     long frames = 0;
     std::string screenshot;
     std::string recognition = "tracked";
@@ -50,55 +52,6 @@ private:
     pl::Engine& engine_;
     bool reached_ = false;
 };
-
-std::string unitName(int step, int unit) { return "Step " + std::to_string(step) + " Unit " + std::to_string(unit); }
-
-// The files of a record's picture field (one asset path or a list of them); missing ones are
-// left out quietly, `pagelens pack check` reports them.
-std::vector<std::string> pictureFiles(const pl::AssetLoader& loader, const nlohmann::json& record, const char* field) {
-    std::vector<std::string> files;
-    auto add = [&](const nlohmann::json& v) {
-        if (!v.is_string()) return;
-        if (auto f = loader.findFile(v.get<std::string>(), pl::AssetLoader::pictureEndings(), true)) files.push_back(*f);
-    };
-    if (!record.is_object() || !record.contains(field)) return files;
-    const auto& v = record[field];
-    if (v.is_array())
-        for (const auto& e : v) add(e);
-    else
-        add(v);
-    return files;
-}
-
-// Everything of the pack a child holds up to the camera: unit and camera cards, reading pages,
-// colouring pages and, where the pack has one ("<page>_coloured"), the page coloured in.
-std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader) {
-    std::vector<pl::TrayItem> items;
-    for (int step = 1; step <= pl::kSteps; ++step) {
-        const std::string S = "Step " + std::to_string(step);
-        if (auto rec = loader.loadJson(pl::stepLevelAsset(step))) {
-            const auto cards = pictureFiles(loader, *rec, "cardImages");
-            for (size_t u = 0; u < cards.size(); ++u) items.push_back({unitName(step, int(u) + 1) + " card", cards[u]});
-            const auto cams = pictureFiles(loader, *rec, "cameraUnlockImages");
-            for (size_t c = 0; c < cams.size(); ++c)
-                items.push_back({S + " camera item " + std::to_string(c + 1) + " card", cams[c]});
-        }
-        for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
-            auto rec = loader.loadJson(pl::unitLevelAsset(step, unit));
-            if (!rec) continue;
-            const auto pages = pictureFiles(loader, *rec, "tex2DReadingPatterns");
-            for (size_t p = 0; p < pages.size(); ++p)
-                items.push_back({unitName(step, unit) + " reading page " + std::to_string(p + 1), pages[p]});
-            for (const auto& page : pictureFiles(loader, *rec, "tex2DColoringPattern")) {
-                items.push_back({unitName(step, unit) + " colouring page", page});
-                const auto& asset = (*rec)["tex2DColoringPattern"].get<std::string>();
-                if (auto coloured = loader.findFile(asset + "_coloured", pl::AssetLoader::pictureEndings(), true))
-                    items.push_back({unitName(step, unit) + " colouring page, coloured in", *coloured});
-            }
-        }
-    }
-    return items;
-}
 
 // The reference screen, smaller when the display (with the tray, where it is shown) has no room.
 cv::Size courseScreen(bool portrait, bool withTray) {
@@ -130,7 +83,7 @@ int runPlay(const PlayOptions& o) {
     pl::DesktopDevices devices(engine, o.camera, picturesDir);
     const cv::Size course = courseScreen(o.portrait, devices.virtualIsDefault());
     engine.screen.resize(course.width, course.height);
-    CourseOptions courseOptions{o.pack, dataDir};
+    CourseOptions courseOptions{o.pack, dataDir, o.debug};
     pl::parseRecognitionMode(o.recognition, courseOptions.recognition);
     CourseApp app(engine, courseOptions);
     if (!app.valid()) {
@@ -142,6 +95,7 @@ int runPlay(const PlayOptions& o) {
         std::fprintf(stderr, "pagelens play: no window could be opened (is a display available?)\n");
         return 1;
     }
+    window.setCaptureDeviceListener([&devices](bool added, std::uint32_t which) { devices.captureDeviceEvent(added, which); });
     // The tray only where the scenes film with the virtual camera: elsewhere holding a picture
     // up would show nothing.
     pl::CardTray tray(devices.virtualCamera,
@@ -177,6 +131,7 @@ void addPlayCommand(CLI::App& app) {
     cmd->add_option("--pictures", opts->picturesDir,
                     "folder whose album the photos go to (default: $XDG_PICTURES_DIR, else ~/Pictures)");
     cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720 (smaller on a smaller display)");
+    cmd->add_flag("--debug", opts->debug, "show the camera tuning panel and read-outs in the colouring scene");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");
     cmd->add_option("--recognition", opts->recognition,

@@ -7,7 +7,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "app/command_list.h"
 #include "app/commands.h"
@@ -73,15 +72,17 @@ public:
         }
         if (!fs::is_regular_file(input, ec)) return fail("recognise: no such input: " + input);
         if (isImageFile(input)) return runImage(input);
-        cv::VideoCapture video;
-        if (!pl::openVideoFile(video, input)) return fail("recognise: cannot read input as image or video: " + input);
+        pl::FilmReader video;
+        if (!video.open(input))
+            return fail("recognise: cannot read input as image or video: " + input + " (it " + video.error() + ")");
         cv::Mat frame;
         int frames = 0;
         while (video.read(frame)) {
             ++frames;
             search(frame);
         }
-        if (frames == 0) return fail("recognise: video has no frames: " + input);
+        if (frames == 0)
+            return fail("recognise: video has no frames: " + input + (video.error().empty() ? "" : " (it " + video.error() + ")"));
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "arscenes/ar_placement.h"
 
+#include <cmath>
+
 #include "platform/media/matrix_bridge.h"
 
 namespace pl {
@@ -10,6 +12,11 @@ Mat4 objectPlacementMatrix(const Mat4& arCameraLocalToWorld, const CameraModel& 
 
 Mat4 cameraPlacementMatrix(const Mat4& arObjectLocalToWorld, const CameraModel& model, const cv::Matx44f& pose) {
     return arObjectLocalToWorld * toMat4(model.invertZM) * toMat4(pose).inverse() * toMat4(model.invertYM);
+}
+
+float fieldOfViewShowing(float halfHeight, const CameraModel& model) {
+    const double focal = model.camMatrix.empty() ? 1.0 : model.camMatrix.at<double>(1, 1);
+    return float(2.0 * std::atan(double(halfHeight) / focal) * 180.0 / CV_PI);
 }
 
 void placeAR(CameraModel& model, const PatternTrackingInfo& info, Transform& arCamera, Transform& arObject,

@@ -14,6 +14,10 @@ Mat4 objectPlacementMatrix(const Mat4& arCameraLocalToWorld, const CameraModel& 
 // arObject's local-to-world x invertZM x inverse(pose) x invertYM
 Mat4 cameraPlacementMatrix(const Mat4& arObjectLocalToWorld, const CameraModel& model, const cv::Matx44f& pose);
 
+// The vertical field of view (degrees) of an AR camera that sees exactly the frame rows a view
+// shows, `halfHeight` frame pixels each side of the principal point.
+float fieldOfViewShowing(float halfHeight, const CameraModel& model);
+
 // After a hit: transformationM = info.pose3d, ARM from it, applied to the AR object (or, when
 // shouldMoveARCamera, to the AR camera).
 void placeAR(CameraModel& model, const PatternTrackingInfo& info, Transform& arCamera, Transform& arObject,

@@ -1,5 +1,7 @@
 #include "arscenes/camera_scene.h"
 
+#include <cmath>
+
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/engine.h"
@@ -105,12 +107,23 @@ void CameraScene::OnFrameSourceInitialized() {
 
     if (variation_.searches) {
         cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
-        if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+        if (ARCamera) ARCamera->fieldOfView = shownFieldOfView();
     }
     // A new frame size or camera: what was followed is gone.
     resetTracker();
     // A camera switched back to the rear one must stop mirroring.
     frameSource->flipHorizontal = frameSource->isFrontFacing();
+}
+
+float CameraScene::shownFieldOfView() {
+    // The camera model's angle spans the whole frame; a picture shown enlarged and cropped shows
+    // less of it, and AR content drawn with the whole angle would shrink towards the middle, off
+    // its card. The visible half height of the quad (frame pixels) over the focal length is the
+    // angle the screen shows.
+    const Camera* view = viewCamera();
+    if (!view || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
+        return cameraModel.fieldOfView;
+    return fieldOfViewShowing(view->orthographicSize, cameraModel);
 }
 
 void CameraScene::OnFrameSourceDisposed() {

@@ -108,6 +108,8 @@ protected:
     // Places the AR object on the found pattern (the AR camera when shouldMoveARCamera).
     void placeARContent();
     Camera* viewCamera();
+    // The vertical angle of the frame that the main view camera shows: the AR camera's.
+    float shownFieldOfView();
 
 private:
     void setUp();

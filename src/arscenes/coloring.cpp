@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "arscenes/delayable_set_active.h"
+#include "arscenes/figure_shadow.h"
 #include "content/interface_sounds.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -66,6 +67,7 @@ bool Coloring::setUpFromUnitRecord() {
     createModelCopy(unit.goColoringModel);
     if (auto* sounds = interfaceSounds()) sounds->playChant(false);
     if (InstaiatedARObject) SearchRenderer(*InstaiatedARObject);
+    addShadow();
     takeReferenceStrips();
     if (InstaiatedARObject) InstaiatedARObject->setActive(false);
     if (ARObject) setARObjectActive(false);
@@ -86,6 +88,19 @@ void Coloring::createModelCopy(const std::string& modelAsset) {
     InstaiatedARObject->add<MeshRenderer>()->mesh = mesh;
 }
 
+// Made after the renderers are listed: the capture paints the model, never its shadow.
+void Coloring::addShadow() {
+    const auto* model = InstaiatedARObject ? InstaiatedARObject->get<MeshRenderer>() : nullptr;
+    if (!model || !model->mesh) return;
+    FigureShadow shadow = figureShadow(*model->mesh);
+    if (!shadow.quad) return;
+    auto* object = engine().createObject("Shadow", InstaiatedARObject);
+    auto* renderer = object->add<MeshRenderer>();
+    renderer->mesh = shadow.quad;
+    renderer->material.mainTexture = shadow.picture;
+    renderer->layer = model->layer;
+}
+
 void Coloring::trainPrintedPage() {
     cv::Mat prepared;
     pictureToMat(*patternTexture, prepared);
@@ -93,17 +108,24 @@ void Coloring::trainPrintedPage() {
     cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
     pattern = Pattern();
     patternTrackingInfo = PatternTrackingInfo();
-    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, false);
+    // Refined: the capture is cut out where the search puts the page, and every later pose
+    // carries the capture's error, which a rough homography makes visible at a steep tilt.
+    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
     patternDetector->buildPatternFromImage(prepared, pattern);
+    // The page is not square: a unit square's pose fitted to its corners comes out tipped (a
+    // figure standing on it juts off the page). Its corners keep the page's proportions, one
+    // page width across.
+    const float depth = 0.5f * float(prepared.rows) / float(std::max(prepared.cols, 1));
+    pattern.points3d = {{-0.5f, -depth, 0}, {0.5f, -depth, 0}, {0.5f, depth, 0}, {-0.5f, depth, 0}};
     patternDetector->train(pattern);
     resetTracker();
 }
 
+// The tracker gives corners only: the pose takes this page's own corners and the learnt lens.
 void Coloring::resetTracker() {
     PatternTracker::Settings settings = tracker.settings();
     settings.mode = chosenRecognition(engine());
     tracker = PatternTracker(settings);
-    if (!cameraModel.camMatrix.empty()) tracker.setCamera(cameraModel.camMatrix, cameraModel.distCoeffs);
 }
 
 void Coloring::SearchRenderer(GameObject& object) {
@@ -131,6 +153,11 @@ void Coloring::OnFrameSourceInitialized() {
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
                                    false);
     if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    // The view shows the picture enlarged; an AR camera that sees the whole frame height would
+    // draw the figure smaller than the page and pulled towards the middle. It sees what the view
+    // shows instead, so the figure's foot stays on the page.
+    if (ARCamera && mainCamera && mainCamera->orthographic)
+        ARCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
     resetTracker();
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
@@ -163,7 +190,8 @@ void Coloring::onPageFound() {
         iMinMatchCount = std::min(iMinMatchCount + 4, kMatchCountCap);
         iMinMatchCountTextured = iMinMatchCount;
     }
-    // The tracker gave the pose (the plain one of the search in per-frame mode).
+    const bool lensChanged = learnFocalLength();
+    tracker.solvePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs, patternTrackingInfo);
     cameraModel.transformationM = patternTrackingInfo.pose3d;
     if (coroutineHide_) {
         stopTask(coroutineHide_);
@@ -180,14 +208,39 @@ void Coloring::onPageFound() {
     } else {
         Mat4 arm = objectPlacementMatrix(ARCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
-        if (!bFirstFind && !bGetTexture && EdgeCheckByPattern()) {
+        const bool capture = bGetTexture ? scanPending_ : !bFirstFind;
+        if (capture && EdgeCheckByPattern()) {
             setTransformFromMatrix(ARObject->transform, arm);
             bFirstFind = true;
-        } else if (!CheckPositionSoFar(ARObject->transform, arm, fFarDistance)) {
+        } else if ((bGetTexture && !bFirstFind) || lensChanged ||
+                   !CheckPositionSoFar(ARObject->transform, arm, fFarDistance)) {
+            // A page found again after it was away, or seen through a newly learnt lens, is
+            // where this pose says: the model held where it was last would float off it.
             setTransformFromMatrix(ARObject->transform, arm);
+            if (bGetTexture) bFirstFind = true;
         }
     }
     setARObjectActive(true);
+}
+
+void Coloring::scanMyColours() {
+    if (shouldMoveARCamera || !patternDetector) return;
+    scanPending_ = true;
+    // The printed page finds a page however it is coloured now; the old capture may not.
+    if (bGetTexture) patternDetector->train(pattern);
+}
+
+bool Coloring::learnFocalLength() {
+    if (cameraModel.camMatrix.empty()) return false;
+    cv::Mat& k = cameraModel.camMatrix;
+    pageFocal_.addView(pattern.points3d, patternTrackingInfo.points2d, {k.at<double>(0, 2), k.at<double>(1, 2)});
+    const auto focal = pageFocal_.focalLength();
+    if (!focal) return false;
+    const double before = k.at<double>(1, 1);
+    k.at<double>(0, 0) = k.at<double>(1, 1) = *focal;
+    if (ARCamera && mainCamera && mainCamera->orthographic)
+        ARCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
+    return std::fabs(*focal - before) > 0.02 * before;
 }
 
 void Coloring::onPageMissed() {
@@ -207,6 +260,8 @@ bool Coloring::EdgeCheckByPattern() {
         r->material.setFloat("_SmoothnessTextureChannel", 0);
     }
     bGetTexture = true;
+    scanPending_ = false;
+    ++captures_;
     iMinMatchCountTextured = iMinMatchCount;
     cv::Mat rgb;
     pictureToMat(*finalTexture, rgb);
@@ -227,6 +282,8 @@ Task Coloring::iColoringObjectActiveDisable(float time) {
     co_await wait::seconds(time);
     setARObjectActive(false);
     bFirstFind = false;
+    // The child may have coloured on while the page was away: it is scanned again when it is back.
+    if (bGetTexture) scanMyColours();
 }
 
 bool Coloring::CheckPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance) {

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "arscenes/edge_colour_check.h"
+#include "arscenes/page_focal.h"
 #include "platform/core/object.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/media/picture.h"
@@ -73,6 +74,13 @@ public:
 
     bool hidePending() const { return static_cast<bool>(coroutineHide_); }
 
+    // "Scan my colours": the next found frames check the border again and, when it passes, put
+    // the page as it is coloured now on the model. Also after the page was away and is back.
+    void scanMyColours();
+    bool scanPending() const { return scanPending_; }
+    // How many times a page was put on the model.
+    int captures() const { return captures_; }
+
     void onStarted() override;
     void onFrame() override;
     void onDestroyed() override;
@@ -81,7 +89,11 @@ private:
     bool setUpFromUnitRecord();
     void createModelCopy(const std::string& modelAsset);
     void trainPrintedPage();
+    void addShadow();
     void onPageFound();
+    // The lens from the page's tilted views, so the pose stands the model on the page.
+    // True when the lens changed enough to move what stands on the page.
+    bool learnFocalLength();
     void onPageMissed();
     void setARObjectActive(bool value);
     void resetTracker();
@@ -89,6 +101,9 @@ private:
     const cv::Mat* currentFrame_ = nullptr;
     TaskHandle coroutineHide_;
     cv::Mat capturedMat_;
+    PageFocal pageFocal_;
+    bool scanPending_ = false;
+    int captures_ = 0;
 };
 
 }  // namespace pl

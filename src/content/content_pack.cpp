@@ -106,8 +106,8 @@ public:
         }
         float c[4];
         for (int i = 0; i < 4; ++i) {
-            if (!v[i].is_number()) {
-                problem(where, "is not a colour of four numbers");
+            if (!v[i].is_number() || !(v[i].get<double>() >= 0 && v[i].get<double>() <= 1)) {
+                problem(where, "is not a colour of four numbers from 0 to 1");
                 return {};
             }
             c[i] = v[i].get<float>();
@@ -322,10 +322,11 @@ bool readCharacter(AssetLoader& loader, const std::string& asset, CharacterRecor
     json j;
     if (!r.open(j)) return false;
     if (auto* v = r.field(j, "type", "")) {
-        if (v->is_number_integer())
+        // Read past int's range it would wrap to some other character.
+        if (v->is_number_integer() && v->get<long long>() >= 0 && v->get<long long>() <= 999999)
             rec.type = v->get<int>();
         else
-            r.problem("type", "is not a whole number");
+            r.problem("type", "is not a whole number 0 to 999999");
     }
     if (auto* v = r.field(j, "bSpriteAnim", "")) rec.bSpriteAnim = r.flag(*v, "bSpriteAnim");
     r.list(j, "unitAnimation", "", rec.unitAnimation, [&](const json& a, const std::string& w) {

@@ -6,8 +6,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
@@ -21,6 +24,13 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 // ---- CSV ----
+
+namespace {
+// A cell a spreadsheet would evaluate as a formula ("=HYPERLINK(...)", "+1", "-w", "@x").
+bool formulaLike(const std::string& c) {
+    return !c.empty() && (c[0] == '=' || c[0] == '+' || c[0] == '-' || c[0] == '@' || c[0] == '\t' || c[0] == '\r');
+}
+}  // namespace
 
 bool parseCsv(const std::string& text, CsvTable& table, std::string& error) {
     std::vector<std::vector<std::string>> rows(1);
@@ -76,15 +86,19 @@ bool parseCsv(const std::string& text, CsvTable& table, std::string& error) {
     table.header = rows.front();
     if (!table.header.empty() && table.header[0].starts_with("\xEF\xBB\xBF")) table.header[0].erase(0, 3);  // a BOM
     table.rows.assign(rows.begin() + 1, rows.end());
+    for (auto& r : table.rows)
+        for (auto& c : r)
+            if (c.size() > 1 && c[0] == '\'' && formulaLike(c.substr(1))) c.erase(0, 1);
     return true;
 }
 
 std::string formatCsv(const CsvTable& table) {
     std::string out;
-    auto row = [&](const std::vector<std::string>& cells) {
+    auto row = [&](const std::vector<std::string>& cells, bool header) {
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i) out += ',';
-            const std::string& c = cells[i];
+            // Spreadsheets show a leading apostrophe's cell as the text after it.
+            const std::string c = !header && formulaLike(cells[i]) ? "'" + cells[i] : cells[i];
             if (c.find_first_of(",\"\n\r") == std::string::npos) {
                 out += c;
                 continue;
@@ -95,8 +109,8 @@ std::string formatCsv(const CsvTable& table) {
         }
         out += '\n';
     };
-    row(table.header);
-    for (auto& r : table.rows) row(r);
+    row(table.header, true);
+    for (auto& r : table.rows) row(r, false);
     return out;
 }
 
@@ -189,29 +203,147 @@ bool wholeNumber(const std::string& s, int& out) {
     return true;
 }
 
-bool readTable(const fs::path& file, CsvTable& table, std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.filename().string() + ": cannot be read");
+// A table larger than any course needs is a wrong file (a link to /dev/zero, a log).
+constexpr off_t kMaxTableBytes = 16 << 20;
+// Numbered columns past this are a typo or an attack, never a course.
+constexpr int kMaxColumnNumber = 99;
+
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        if (n == 2 && c < 0xC2) return false;  // overlong
+        if (n == 3) {
+            const auto d = static_cast<unsigned char>(s[i + 1]);
+            if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0)) return false;  // overlong, surrogate
+        }
+        if (n == 4) {
+            const auto d = static_cast<unsigned char>(s[i + 1]);
+            if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90) || c > 0xF4) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// What a spreadsheet saving "Windows-1252" means by each byte; false at the five it leaves unset.
+bool fromWindows1252(const std::string& in, std::string& out, size_t& badAt) {
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    out.clear();
+    out.reserve(in.size() + in.size() / 4);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        const char32_t u = c < 0x80 ? c : c < 0xA0 ? high[c - 0x80] : c;
+        if (u == 0) {
+            badAt = i;
+            return false;
+        }
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return true;
+}
+
+// Regular files only, never waiting on a pipe or reading a device without end.
+bool readTableText(const fs::path& file, std::string& text, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!parseCsv(text.str(), table, error)) {
-        problems.push_back(file.filename().string() + ": " + error);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) error = "is not a regular file";
+    if (ok && st.st_size > kMaxTableBytes) {
+        error = "is larger than " + std::to_string(kMaxTableBytes >> 20) + " MB, more than any course";
+        ok = false;
+    }
+    text.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot be read";
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxTableBytes)) {
+            error = "is larger than " + std::to_string(kMaxTableBytes >> 20) + " MB, more than any course";  // it grew
+            ok = false;
+        } else {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool readTable(const fs::path& file, CsvTable& table, std::vector<std::string>& problems) {
+    const std::string name = file.filename().string();
+    std::string text, error;
+    if (!readTableText(file, text, error)) {
+        problems.push_back(name + ": " + error);
+        return false;
+    }
+    // A spreadsheet that saves "CSV" without saying UTF-8 writes Windows-1252.
+    if (!validUtf8(text)) {
+        std::string converted;
+        size_t badAt = 0;
+        if (!fromWindows1252(text, converted, badAt)) {
+            const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(badAt), '\n'));
+            problems.push_back(name + ": line " + std::to_string(line) +
+                               " is neither UTF-8 nor Windows-1252 text; save the table as UTF-8 CSV");
+            return false;
+        }
+        text = std::move(converted);
+    }
+    if (!parseCsv(text, table, error)) {
+        problems.push_back(name + ": " + error);
         return false;
     }
     return true;
 }
 
+// A header as a problem line shows it: a long one cut short.
+std::string shownColumn(const std::string& h) {
+    return Log::quoted(h.size() > 60 ? h.substr(0, 60) + "..." : h);
+}
+
+// The number of a numbered column ("page12_text": 12 after "page", `rest` "_text"); -1 when the
+// header is not numbered after `prefix`, kMaxColumnNumber + 1 when its number is past the largest.
+int columnNumber(const std::string& h, std::string_view prefix, std::string_view& rest) {
+    if (!h.starts_with(prefix)) return -1;
+    size_t i = prefix.size();
+    int value = 0;
+    for (; i < h.size() && h[i] >= '0' && h[i] <= '9'; ++i) value = std::min(kMaxColumnNumber + 1, value * 10 + (h[i] - '0'));
+    if (i == prefix.size()) return -1;
+    rest = std::string_view(h).substr(i);
+    return value;
+}
+
 // Numbered columns ("page3_text"): the largest number used in the header.
 int largestNumber(const CsvTable& t, const std::string& prefix) {
     int most = 0;
-    const std::regex numbered(prefix + "([0-9]+)(_.*)?");
-    std::smatch m;
-    for (auto& h : t.header)
-        if (std::regex_match(h, m, numbered)) most = std::max(most, std::stoi(m[1].str()));
+    for (auto& h : t.header) {
+        std::string_view rest;
+        const int n = columnNumber(h, prefix, rest);
+        if (n >= 0 && n <= kMaxColumnNumber && (rest.empty() || rest[0] == '_')) most = std::max(most, n);
+    }
     return most;
 }
 
@@ -222,17 +354,29 @@ const std::vector<std::string> kUnitColumns{"step",           "unit",          "
 const std::vector<std::string> kStepColumns{"step", "colour", "character", "character_type", "camera_music", "button"};
 const std::vector<std::string> kShellColumns{"asset", "file", "text"};
 
-bool knownColumn(const std::string& h, const std::vector<std::string>& fixed) {
-    static const std::regex numbered("(page[0-9]+(_text|_clip)?|speak[0-9]+(_word|_colour|_picture|_clip)?|"
-                                     "word[0-9]+(_picture|_written|_clip)?)");
-    return std::find(fixed.begin(), fixed.end(), h) != fixed.end() || std::regex_match(h, numbered);
-}
+const struct {
+    const char* prefix;
+    std::vector<std::string_view> endings;
+} kNumberedColumns[] = {{"page", {"", "_text", "_clip"}},
+                        {"speak", {"", "_word", "_colour", "_picture", "_clip"}},
+                        {"word", {"", "_picture", "_written", "_clip"}}};
 
 void unknownColumns(const std::string& file, const CsvTable& t, const std::vector<std::string>& fixed, bool numbered,
                     std::vector<std::string>& problems) {
-    for (auto& h : t.header)
-        if (numbered ? !knownColumn(h, fixed) : std::find(fixed.begin(), fixed.end(), h) == fixed.end())
-            problems.push_back(file + ": unknown column " + Log::quoted(h) + "");
+    for (auto& h : t.header) {
+        if (std::find(fixed.begin(), fixed.end(), h) != fixed.end()) continue;
+        bool known = false;
+        for (auto& c : kNumberedColumns) {
+            std::string_view rest;
+            const int n = numbered ? columnNumber(h, c.prefix, rest) : -1;
+            if (n < 0 || std::find(c.endings.begin(), c.endings.end(), rest) == c.endings.end()) continue;
+            if (n > kMaxColumnNumber)
+                problems.push_back(file + ": column " + shownColumn(h) + " is numbered past " +
+                                   std::to_string(kMaxColumnNumber));
+            known = true;
+        }
+        if (!known) problems.push_back(file + ": unknown column " + shownColumn(h));
+    }
 }
 
 UnitSource unitFrom(const Row& r, int pages, int speaks, int words) {
@@ -323,6 +467,15 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
 
     const int pages = largestNumber(units, "page"), speaks = largestNumber(units, "speak"),
               words = largestNumber(units, "word");
+    // A second row for one unit, step or asset would silently replace the first.
+    std::map<std::string, size_t> seen;
+    auto once = [&](const std::string& table, const std::string& key, size_t row, const std::string& what) {
+        auto [at, added] = seen.emplace(table + "\n" + key, row);
+        if (!added)
+            problems.push_back(table + " row " + std::to_string(row) + ": " + what + " is on row " +
+                               std::to_string(at->second) + " already");
+        return added;
+    };
     for (size_t i = 0; i < units.rows.size(); ++i) {
         Row r{units, units.rows[i]};
         const std::string where = std::string(kCourseTable) + " row " + std::to_string(i + 2);
@@ -336,6 +489,9 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
         const size_t unsafe = problems.size();
         checkNames(u, where, problems);
         if (problems.size() != unsafe) continue;
+        if (!once(kCourseTable, std::to_string(u.step) + " " + std::to_string(u.unit), i + 2,
+                  "step " + std::to_string(u.step) + " unit " + std::to_string(u.unit)))
+            continue;
         course.units.push_back(std::move(u));
     }
     for (size_t i = 0; i < steps.rows.size(); ++i) {
@@ -346,6 +502,7 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
             problems.push_back(where + ": step must be 1 to " + std::to_string(kSteps));
             continue;
         }
+        if (!once(kStepsTable, std::to_string(s.step), i + 2, "step " + std::to_string(s.step))) continue;
         if (!parseColour(r.cell("colour"), s.rgb)) problems.push_back(where + ": colour must be written #RRGGBB");
         if (!r.cell("character_type").empty() && !wholeNumber(r.cell("character_type"), s.characterType))
             problems.push_back(where + ": character_type must be a whole number");
@@ -354,13 +511,14 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
         s.button = r.cell("button");
         course.steps.push_back(std::move(s));
     }
-    for (auto& row : shell.rows) {
-        Row r{shell, row};
+    for (size_t i = 0; i < shell.rows.size(); ++i) {
+        Row r{shell, shell.rows[i]};
         if (!AssetLoader::isSafeAssetPath(r.cell("asset"))) {
             problems.push_back(std::string(kShellTable) + ": asset " + Log::quoted(r.cell("asset")) +
                                " is not a path inside the pack");
             continue;
         }
+        if (!once(kShellTable, r.cell("asset"), i + 2, "asset " + Log::quoted(r.cell("asset")))) continue;
         course.shell.push_back({r.cell("asset"), r.cell("file"), r.cell("text")});
     }
     return problems.size() == before;
@@ -500,7 +658,12 @@ bool courseFromPack(const std::string& packFolder, CourseSource& course, std::ve
         if (rec.contains("stepCharacter") && rec["stepCharacter"].is_string()) {
             const std::string character = rec["stepCharacter"].get<std::string>();
             s.character = (fs::path(packDir) / character).parent_path().string();
-            s.characterType = pack.record(character).value("type", 0);
+            const json type = pack.record(character).value("type", json(0));
+            if (type.is_number_integer() && type.get<long long>() >= 0 && type.get<long long>() <= 999999)
+                s.characterType = type.get<int>();
+            else
+                problems.push_back("record " + Log::quoted(character) + ": type " + type.dump() +
+                                   " is not a whole number 0 to 999999");
         }
         s.music = pack.file(cameraMusicAsset(step), PackReader::kClipFiles);
         const json ui = pack.record(kStepUIAsset);

@@ -7,7 +7,6 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "content/asset_text.h"
 #include "content/content_pack.h"
@@ -130,8 +129,24 @@ void checkCatalogue(Checker& c, const ImageDatabase& db) {
 }
 
 // Loaded as the colouring scene loads it; a model that cannot be used is its loader's one line.
+// The captured page is laid on the model by its texture coordinates: a corner without them, or
+// one off the page, shows a colour from somewhere else (logged, so a model two records name is
+// one line).
 void checkModel(const AssetLoader& loader, const std::string& asset) {
-    if (auto file = loader.findFile(asset, {".obj"}, true)) loadObjMesh(*file);
+    auto file = loader.findFile(asset, {".obj"}, true);
+    if (!file) return;
+    const MeshRef mesh = loadObjMesh(*file);
+    if (!mesh) return;
+    const std::string name = Log::quoted(asset);
+    if (mesh->cornersWithoutUv > 0)
+        Log::error("model " + name + ": " + std::to_string(mesh->cornersWithoutUv) + " of " +
+                   std::to_string(mesh->indices.size()) + " face corners have no texture coordinates");
+    constexpr float kSlack = 1e-4f;
+    int outside = 0;
+    for (const Vec2& uv : mesh->uvs)
+        outside += uv.x < -kSlack || uv.x > 1 + kSlack || uv.y < -kSlack || uv.y > 1 + kSlack;
+    if (outside > 0)
+        Log::error("model " + name + ": " + std::to_string(outside) + " texture coordinates lie off the page (outside 0 to 1)");
 }
 
 void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, const std::optional<nlohmann::json>& raw,
@@ -170,13 +185,10 @@ void checkFixedAssets(AssetLoader& loader, Checker& c) {
             case AssetKind::Picture: loader.loadPicture(a.path); break;
             case AssetKind::Film:
                 if (auto file = loader.findFile(a.path, filmEndings())) {
-                    const auto level = cv::utils::logging::getLogLevel();
-                    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);  // the line below says it
-                    cv::VideoCapture film;
+                    FilmReader film;
                     cv::Mat frame;
-                    if (!openVideoFile(film, *file) || !film.read(frame) || frame.empty())
-                        c.problem("film unreadable: \"" + a.path + "\"");
-                    cv::utils::logging::setLogLevel(level);
+                    if (!film.open(*file) || !film.read(frame) || frame.empty())
+                        c.problem("film unreadable: \"" + a.path + "\"" + (film.error().empty() ? "" : " (" + film.error() + ")"));
                 }
                 break;
         }
@@ -239,11 +251,17 @@ void checkSoundRecord(AssetLoader& loader, Checker& c, PackCheckReport& report) 
         c.problem(where + "audioSources needs four players");
         return;
     }
-    for (auto& p : *players)
+    for (size_t i = 0; i < players->size(); ++i) {
+        const auto& p = (*players)[i];
         if (p.is_object() && p.contains("clip") && p["clip"].is_string())
             loader.loadClip(p["clip"].get<std::string>());
         else
             c.problem(where + "a player without a clip");
+        // A player's volume is a share of full loudness.
+        if (p.is_object() && p.contains("volume") &&
+            !(p["volume"].is_number() && p["volume"].get<double>() >= 0 && p["volume"].get<double>() <= 1))
+            c.problem(where + "player " + std::to_string(i + 1) + " volume " + p["volume"].dump() + " is not a number from 0 to 1");
+    }
 }
 
 // The catalogue's line for a reading page without its picture or clip repeats the loader's line

@@ -1,6 +1,10 @@
 #include "content/pack_maker.h"
 
+#include "content/guide_lines.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,8 +13,14 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
+#include "content/guide_lines.h"
 #include "platform/core/log.h"
 #include "content/pack_layout.h"
 #include "content/speech.h"
@@ -55,6 +65,15 @@ std::string starred(const std::string& sentence) {
     return b == std::string::npos ? std::string() : sentence.substr(a + 1, b - a - 1);
 }
 
+// Both paths resolved, no links left.
+bool inside(const fs::path& file, const fs::path& folder) {
+    if (folder.empty()) return false;
+    auto f = file.begin();
+    for (auto d = folder.begin(); d != folder.end(); ++d, ++f)
+        if (f == file.end() || *d != *f) return false;
+    return true;
+}
+
 json colourJson(const int rgb[3]) { return json::array({rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1.0}); }
 
 class Maker {
@@ -72,13 +91,8 @@ public:
             problem(what + ": no file given");
             return asset;
         }
-        fs::path from = fs::path(source).is_absolute() ? fs::path(source) : fs::path(course_.baseDir) / source;
-        std::string ending = toLower(from.extension().string());
-        std::error_code ec;
-        if (!fs::is_regular_file(from, ec)) {
-            problem(what + ": file " + Log::quoted(source) + " not found");
-            return asset;
-        }
+        const fs::path named = fs::path(source).is_absolute() ? fs::path(source) : fs::path(course_.baseDir) / source;
+        std::string ending = toLower(named.extension().string());
         if (std::find(endings.begin(), endings.end(), ending) == endings.end()) {
             problem(what + ": file " + Log::quoted(source) + " is not one of " + joined(endings));
             return asset;
@@ -87,7 +101,13 @@ public:
             problem(what + ": the name " + Log::quoted(asset) + " cannot be a file name");
             return asset;
         }
-        place(from, asset + ending);
+        // A path the author wrote out whole may pass links on its way; a relative one stays in
+        // the table's folder.
+        const int fd = openSource(named, source, fs::path(source).is_absolute() ? named.parent_path() : fs::path(course_.baseDir), what);
+        if (fd < 0) return asset;
+        if (kindOf(fd, ending)) place(fd, named, asset + ending);
+        else problem(what + ": file " + Log::quoted(source) + " is not a " + kindName(ending) + " file inside");
+        ::close(fd);
         written_.insert(asset);
         return asset;
     }
@@ -117,10 +137,10 @@ public:
         const fs::path from = fs::path(source).is_absolute() ? fs::path(source) : fs::path(course_.baseDir) / source;
         const fs::path toDir = (out_ / asset).parent_path();
         for (auto& mtl : references(out_ / (asset + ".obj"), "mtllib")) {
-            if (!companion(from.parent_path(), mtl, toDir, what)) continue;
+            if (!companion(from.parent_path(), mtl, toDir, {".mtl"}, what)) continue;
             for (const char* map : {"map_Kd", "map_Ka", "map_Ks", "map_d", "map_bump", "bump"})
                 for (auto& tex : references(toDir / mtl, map))
-                    companion((from.parent_path() / mtl).parent_path(), tex, (toDir / mtl).parent_path(), what);
+                    companion((from.parent_path() / mtl).parent_path(), tex, (toDir / mtl).parent_path(), kPictureEndings, what);
         }
         return asset;
     }
@@ -128,12 +148,13 @@ public:
         fs::path to = out_ / (asset + ".json");
         fs::create_directories(to.parent_path());
         std::ofstream out(to, std::ios::binary | std::ios::trunc);
-        out << j.dump(1) << "\n";
+        // Texts come from file names and tables; a byte that is not UTF-8 must not stop the pack.
+        out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
         if (!out) problem("cannot write the record " + Log::quoted(asset) + "");
         ++report_.records;
     }
     bool speak() {
-        if (!speakAll(speech_, options_.speechWorkers)) {
+        if (!speakAll(speech_, options_.speechWorkers, options_.speechTool)) {
             problem("cannot write the spoken clips");
             return false;
         }
@@ -153,19 +174,105 @@ private:
         for (auto& e : v) s += (s.empty() ? "" : ", ") + e;
         return s;
     }
-    void place(const fs::path& source, const std::string& rel) {
+    // The author's file, opened only when it is what it says: a name without control characters
+    // (a NUL would end it early and open another file), a regular file (never a device, a pipe or
+    // a folder), reached through links only when they stay inside `root`, the table's folder.
+    // The open descriptor, or -1 with the problem said.
+    int openSource(const fs::path& named, const std::string& cell, const fs::path& root, const std::string& what) {
+        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+            problem(what + ": file " + Log::quoted(cell) + " holds a control character, which no file name of a course has");
+            return -1;
+        }
+        std::error_code ec;
+        const fs::path resolved = fs::canonical(named, ec);
+        if (ec) {
+            problem(what + ": file " + Log::quoted(cell) + " not found");
+            return -1;
+        }
+        const fs::path lexical = fs::absolute(named, ec).lexically_normal();
+        if (resolved != lexical && !inside(resolved, fs::canonical(root, ec))) {
+            problem(what + ": file " + Log::quoted(cell) + " is a link to a file outside the table's folder");
+            return -1;
+        }
+        const int fd = ::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            problem(what + ": file " + Log::quoted(cell) + (fd < 0 ? " cannot be read" : " is not a regular file"));
+            if (fd >= 0) ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // The file's first bytes say it is the kind its ending names; models and materials are text.
+    static bool kindOf(int fd, const std::string& ending) {
+        unsigned char head[4096];
+        const ssize_t n = ::pread(fd, head, sizeof head, 0);
+        if (n < 0) return false;
+        auto is = [&](size_t at, std::string_view magic) {
+            return static_cast<size_t>(n) >= at + magic.size() && std::equal(magic.begin(), magic.end(), head + at,
+                                                                           [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+        };
+        if (ending == ".png") return is(0, "\x89PNG\r\n\x1a\n");
+        if (ending == ".jpg" || ending == ".jpeg") return is(0, "\xff\xd8\xff");
+        if (ending == ".wav") return is(0, "RIFF") && is(8, "WAVE");
+        if (ending == ".ogg" || ending == ".ogv") return is(0, "OggS");
+        if (ending == ".flac") return is(0, "fLaC");
+        if (ending == ".avi") return is(0, "RIFF") && is(8, "AVI ");
+        if (ending == ".mp4") return is(4, "ftyp");
+        if (ending == ".webm") return is(0, "\x1a\x45\xdf\xa3");
+        if (ending == ".obj" || ending == ".mtl") return std::find(head, head + n, '\0') == head + n;
+        return false;
+    }
+    static std::string kindName(const std::string& ending) {
+        std::string k = ending.substr(1);
+        std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return k == "JPEG" ? "JPG" : k;
+    }
+    // Writes the open source to `rel` in the pack, or moves it there (the demo's staging files).
+    void place(int fd, const fs::path& source, const std::string& rel) {
         fs::path to = out_ / rel;
         fs::create_directories(to.parent_path());
         std::error_code ec;
         // A file used twice (one clip for two names) is moved once and copied from where it went.
         auto earlier = moved_.find(source);
-        const fs::path from = earlier == moved_.end() ? source : earlier->second;
-        const bool move = options_.moveFiles && earlier == moved_.end();
-        if (move) fs::rename(from, to, ec);
-        if (move && !ec) moved_[source] = to;
-        if (!move || ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        if (ec) problem("cannot write " + Log::quoted(rel) + "");
+        bool done = false;
+        if (earlier != moved_.end()) {
+            fs::copy_file(earlier->second, to, fs::copy_options::overwrite_existing, ec);
+            done = !ec;
+        } else if (options_.moveFiles) {
+            fs::rename(fs::canonical(source, ec), to, ec);
+            done = !ec;
+            if (done) moved_[source] = to;
+        }
+        if (!done) done = copyOpen(fd, to);
+        if (!done) problem("cannot write " + Log::quoted(rel) + "");
         ++report_.files;
+    }
+    static bool copyOpen(int fd, const fs::path& to) {
+        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (out < 0) return false;
+        bool ok = true;
+        char buffer[1 << 16];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            for (ssize_t w = 0; w < n;) {
+                const ssize_t k = ::write(out, buffer + w, static_cast<size_t>(n - w));
+                if (k < 0 && errno == EINTR) continue;
+                if (k <= 0) {
+                    ok = false;
+                    break;
+                }
+                w += k;
+            }
+            if (!ok) break;
+            at += n;
+        }
+        return ::close(out) == 0 && ok;
     }
     // The files a model or material names after `key` ("mtllib a.mtl", "map_Kd tex.png").
     static std::vector<std::string> references(const fs::path& file, const std::string& key) {
@@ -180,26 +287,40 @@ private:
         }
         return names;
     }
-    // A file a model names, kept at the same place relative to it; names reaching outside stay out.
-    bool companion(const fs::path& fromDir, const std::string& name, const fs::path& toDir, const std::string& what) {
+    // A file a model names, kept at the same place relative to it, of the kind its key names;
+    // names reaching outside the model's folder stay out.
+    bool companion(const fs::path& fromDir, const std::string& name, const fs::path& toDir,
+                   const std::vector<std::string>& endings, const std::string& what) {
         fs::path rel(name);
         if (rel.is_absolute() || name.find("..") != std::string::npos) {
             problem(what + ": the model names " + Log::quoted(name) + " outside its folder");
             return false;
         }
+        const std::string ending = toLower(rel.extension().string());
+        if (std::find(endings.begin(), endings.end(), ending) == endings.end()) {
+            problem(what + ": the model names " + Log::quoted(name) + ", which is not one of " + joined(endings));
+            return false;
+        }
         std::error_code ec;
-        if (!fs::is_regular_file(fromDir / rel, ec)) {
+        fs::path to = toDir / rel;
+        if (fs::exists(to, ec)) return true;  // a shared material or picture
+        if (!fs::exists(fromDir / rel, ec)) {
             problem(what + ": the model names " + Log::quoted(name) + ", which is not there");
             return false;
         }
-        fs::path to = toDir / rel;
-        if (fs::exists(to, ec)) return true;  // a shared material or picture
-        fs::create_directories(to.parent_path());
-        if (options_.moveFiles) fs::rename(fromDir / rel, to, ec);
-        if (!options_.moveFiles || ec) fs::copy_file(fromDir / rel, to, ec);
-        if (ec) problem("cannot write \"" + to.filename().string() + "\"");
-        ++report_.files;
-        return !ec;
+        const int fd = openSource(fromDir / rel, name, fromDir, what + " (named by the model)");
+        if (fd < 0) return false;
+        bool ok = kindOf(fd, ending);
+        if (!ok) problem(what + ": the model names " + Log::quoted(name) + ", which is not a " + kindName(ending) + " file inside");
+        if (ok) {
+            fs::create_directories(to.parent_path());
+            if (options_.moveFiles) fs::rename(fs::canonical(fromDir / rel, ec), to, ec);
+            if (!options_.moveFiles || ec) ok = copyOpen(fd, to);
+            if (!ok) problem("cannot write \"" + to.filename().string() + "\"");
+            ++report_.files;
+        }
+        ::close(fd);
+        return ok;
     }
 
     const CourseSource& course_;
@@ -296,8 +417,19 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
 // The character's frames: files animAA_F in its folder, grouped by animation, in frame order.
 json characterFrames(Maker& m, const CourseSource& course, const StepSource& st, const std::string& where) {
     std::map<int, std::map<int, fs::path>> frames;
-    fs::path dir = fs::path(st.character).is_absolute() ? fs::path(st.character) : fs::path(course.baseDir) / st.character;
     std::error_code ec;
+    // Absolute: the frames found are named to `picture` by their whole path.
+    const fs::path dir = fs::absolute(fs::path(course.baseDir) / st.character, ec);
+    const bool control = std::any_of(st.character.begin(), st.character.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    const fs::path base = fs::canonical(course.baseDir, ec);
+    const fs::path resolved = fs::canonical(dir, ec);
+    const bool linked = !ec && resolved != dir.lexically_normal();
+    if (control || (!fs::path(st.character).is_absolute() && linked && !inside(resolved, base))) {
+        m.problem(where + ": character folder " + Log::quoted(st.character) +
+                  (control ? " holds a control character" : " is a link to a folder outside the table's folder"));
+        return json::array();
+    }
     static const std::regex name("anim([0-9]{1,2})_([0-9]{1,3})");
     for (auto& e : fs::directory_iterator(dir, ec)) {
         std::smatch match;
@@ -410,10 +542,14 @@ void makeShell(Maker& m, const CourseSource& course) {
         if (a.kind == AssetKind::Film || (a.kind == AssetKind::Clip && !a.path.starts_with("Chant/") &&
                                           !a.path.starts_with("CameraShooting/")))
             take(a.path, a.kind);
+    // The camera screens' spoken guidance is the pack's choice: made when the table has it.
+    for (auto& s : course.shell)
+        if (isGuideClip(s.asset))
+            m.clip(s.file, s.asset, s.text, std::string(kShellTable) + " " + Log::quoted(s.asset));
     for (auto& s : course.shell)
         if (std::find_if(fixedAssets().begin(), fixedAssets().end(), [&](auto& a) { return a.path == s.asset; }) ==
                 fixedAssets().end() &&
-            !s.asset.starts_with("UI/unit") &&
+            !s.asset.starts_with("UI/unit") && !isGuideClip(s.asset) &&
             std::find(std::begin(kInterfaceSoundAssets), std::end(kInterfaceSoundAssets), s.asset) ==
                 std::end(kInterfaceSoundAssets))
             m.problem(std::string(kShellTable) + ": " + Log::quoted(s.asset) + " is no asset the app opens");
@@ -450,40 +586,61 @@ void makeCatalogue(Maker& m, const CourseSource& course, const std::vector<UnitL
 
 }  // namespace
 
-MakeReport makePack(const CourseSource& course, const std::string& outDir, const MakeOptions& options) {
+MakeReport makePack(const CourseSource& course, const std::string& outFolder, const MakeOptions& options) {
     MakeReport report;
     std::error_code ec;
-    if (!options.replace && fs::exists(outDir, ec) && !fs::is_empty(outDir, ec)) {
-        report.problems.push_back(Log::quoted(outDir) + " already holds files; give a new folder");
+    // "OUT/" is the folder OUT.
+    fs::path out = fs::path(outFolder).lexically_normal();
+    if (out.filename().empty() && out.has_parent_path()) out = out.parent_path();
+    const std::string outDir = out.string();
+    if (fs::exists(fs::symlink_status(out, ec)) && !fs::is_directory(fs::symlink_status(out, ec))) {
+        report.problems.push_back(Log::quoted(outFolder) + " is a file, not a folder; give a new folder");
         return report;
     }
-    fs::path work = outDir;
-    work += ".partial";
-    fs::remove_all(work, ec);
-    fs::create_directories(work, ec);
+    if (!options.replace && fs::exists(out, ec) && !fs::is_empty(out, ec)) {
+        report.problems.push_back(Log::quoted(outFolder) + " already holds files; give a new folder");
+        return report;
+    }
+    // A folder of our own beside the pack: nothing already there is removed.
+    const fs::path parent = out.has_parent_path() ? out.parent_path() : fs::path(".");
+    fs::create_directories(parent, ec);
+    std::string pattern = (parent / (out.filename().string() + ".partial-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        report.problems.push_back("cannot make a folder beside " + Log::quoted(outFolder) + ": " + std::strerror(errno));
+        return report;
+    }
+    const fs::path work = pattern;
 
-    std::vector<StepSource> steps = course.steps;
-    std::sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.step < b.step; });
-    for (int s = 1; s <= kSteps; ++s)
-        if (static_cast<int>(steps.size()) < s || steps[static_cast<size_t>(s - 1)].step != s)
-            report.problems.push_back(std::string(kStepsTable) + ": no row for step " + std::to_string(s));
-    if (report.problems.empty()) {
-        CourseSource sorted = course;
-        sorted.steps = steps;
-        Maker m(sorted, work, options, report);
-        std::vector<UnitLists> lists;
-        for (auto& st : sorted.steps) makeStep(m, sorted, st, lists);
-        makeCatalogue(m, sorted, lists);
-        makeShell(m, sorted);
-        if (report.problems.empty()) m.speak();
+    try {
+        std::vector<StepSource> steps = course.steps;
+        std::sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.step < b.step; });
+        for (int s = 1; s <= kSteps; ++s)
+            if (static_cast<int>(steps.size()) < s || steps[static_cast<size_t>(s - 1)].step != s)
+                report.problems.push_back(std::string(kStepsTable) + ": no row for step " + std::to_string(s));
+        if (report.problems.empty()) {
+            CourseSource sorted = course;
+            sorted.steps = steps;
+            Maker m(sorted, work, options, report);
+            std::vector<UnitLists> lists;
+            for (auto& st : sorted.steps) makeStep(m, sorted, st, lists);
+            makeCatalogue(m, sorted, lists);
+            makeShell(m, sorted);
+            if (report.problems.empty()) m.speak();
+        }
+    } catch (const std::exception& e) {
+        report.problems.push_back(std::string("cannot make the pack: ") + e.what());
     }
     if (!report.problems.empty()) {
         fs::remove_all(work, ec);
         return report;
     }
-    fs::remove_all(outDir, ec);
-    fs::rename(work, outDir, ec);
-    if (ec) report.problems.push_back("cannot make the folder " + Log::quoted(outDir) + "");
+    // rename replaces an empty folder at once; a full one only when asked to.
+    if (options.replace && fs::is_directory(out, ec) && !fs::is_empty(out, ec)) fs::remove_all(out, ec);
+    fs::rename(work, out, ec);
+    if (ec) {
+        report.problems.push_back("cannot make the folder " + Log::quoted(outFolder) + ": " + ec.message());
+        fs::remove_all(work, ec);
+    }
     return report;
 }
 

@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -20,6 +24,8 @@ int run(std::vector<std::string> args) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Nothing to read: a tool that waits for input ends at once.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
     pid_t pid;
@@ -55,14 +61,60 @@ bool speechAvailable() {
     return available;
 }
 
-bool speakAll(const std::vector<SpeechJob>& jobs, int workers) {
+namespace {
+
+// espeak-ng cuts a long output path short, so it writes to a short name of our own, and
+// reads the text from a file, where a sentence beginning with "-" is never one of its options.
+class SpeechFolder {
+public:
+    SpeechFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "pagelens-speech-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) dir_ = pattern;
+    }
+    ~SpeechFolder() {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    bool usable() const { return !dir_.empty() && dir_.size() < 150; }
+    bool speak(size_t index, const SpeechJob& job) const {
+        namespace fs = std::filesystem;
+        const std::string text = dir_ + "/" + std::to_string(index) + ".txt";
+        const std::string wav = dir_ + "/" + std::to_string(index) + ".wav";
+        {
+            std::ofstream out(text, std::ios::binary | std::ios::trunc);
+            out << job.text << "\n";
+            if (!out) return false;
+        }
+        const bool spoken = run({"espeak-ng", "-v", "en", "-s", "140", "-w", wav, "-f", text}) == 0;
+        std::error_code ec;
+        fs::remove(text, ec);
+        if (!spoken || !fs::is_regular_file(wav, ec)) return false;
+        fs::rename(wav, job.file, ec);
+        if (ec) {  // another file system
+            fs::copy_file(wav, job.file, fs::copy_options::overwrite_existing, ec);
+            std::error_code ignored;
+            fs::remove(wav, ignored);
+        }
+        return !ec;
+    }
+
+private:
+    std::string dir_;
+};
+
+}  // namespace
+
+bool speakAll(const std::vector<SpeechJob>& jobs, int workers, bool useTool) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    const bool speech = speechAvailable();
+    std::optional<SpeechFolder> folder;
+    if (useTool && speechAvailable() && !jobs.empty()) folder.emplace();
+    const bool speech = folder && folder->usable();
     auto work = [&] {
         for (size_t i; (i = next++) < jobs.size();) {
             auto& job = jobs[i];
-            if (speech && run({"espeak-ng", "-v", "en", "-s", "140", "-w", job.file, job.text}) == 0) continue;
+            if (speech && folder->speak(i, job)) continue;
             if (!writeTone(job.file, job.text)) failed = true;
         }
     };

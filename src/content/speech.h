@@ -12,6 +12,7 @@ struct SpeechJob {
 
 bool speechAvailable();
 // Runs the jobs on `workers` processes at a time; false when a file could not be written.
-bool speakAll(const std::vector<SpeechJob>& jobs, int workers);
+// Without `useTool` every clip is a tone, as when espeak-ng is not installed.
+bool speakAll(const std::vector<SpeechJob>& jobs, int workers, bool useTool = true);
 
 }  // namespace pl

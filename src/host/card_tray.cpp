@@ -101,6 +101,13 @@ bool CardTray::scrollTo(const std::string& captionStart) {
     return false;
 }
 
+bool CardTray::showUnit(int unit) {
+    if (items_.empty() || unit < 1) return false;
+    const std::string& shown = items_[std::min<size_t>(first_, items_.size() - 1)].caption;
+    const std::string step = shown.compare(0, 5, "Step ") == 0 ? shown.substr(0, shown.find(' ', 5)) : "Step 1";
+    return scrollTo(step + " Unit " + std::to_string(unit) + " ") || scrollTo("Step " + std::to_string(unit) + " ");
+}
+
 bool CardTray::click(int x, int y, double now) {
     if (!inStrip(x, y)) return false;
     if (previousButton().contains({x, y})) {

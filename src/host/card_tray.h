@@ -73,6 +73,9 @@ public:
     // Scrolls to the first item whose caption starts with the text ("Step 2 Unit 7"); false
     // when none does.
     bool scrollTo(const std::string& captionStart);
+    // Scrolls to a unit's cards and pages, in the step of the thumbnails in view; a number no
+    // unit has is taken as a step ("Step 2 "). False when neither is in the tray.
+    bool showUnit(int unit);
 
     // Shows the item's picture to the camera from `now` on, held straight at the default
     // distance; false (logged) when unreadable.

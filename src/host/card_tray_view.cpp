@@ -57,6 +57,62 @@ SDL_Surface* surfaceFromBgr(const cv::Mat& bgr) {
     return s;
 }
 
+// The caption's clauses, each with the separator before it ("  ·  " or ", "), so that dropping
+// the last ones leaves a line that still reads.
+std::vector<std::string> clauses(const std::string& text) {
+    static const std::string separators[] = {"  \xC2\xB7  ", ", "};
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        size_t next = std::string::npos;
+        for (const auto& sep : separators) next = std::min(next, text.find(sep, from + 1));
+        if (next == std::string::npos) {
+            out.push_back(text.substr(from));
+            return out;
+        }
+        out.push_back(text.substr(from, next - from));
+        from = next;
+    }
+}
+
+// Wrapped to `wrap` pixels when it is above 0 (a column), else one line.
+SDL_Surface* renderCaption(TTF_Font* font, const std::string& text, int wrap) {
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{235, 235, 235, 255}, static_cast<Uint32>(wrap));
+}
+
+bool fitsIn(TTF_Font* font, const std::string& text, int width, int height, bool wrap) {
+    if (!wrap) {
+        // One line: the font's line box may be taller than the strip's caption, its letters are not.
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w <= width;
+    }
+    SDL_Surface* s = renderCaption(font, text, width);
+    const bool fits = s && s->w <= width && s->h <= height;
+    SDL_FreeSurface(s);
+    return fits;
+}
+
+// The whole text when it fits the box, else its first clauses, else the first words of its
+// first clause with an ellipsis.
+std::string fitCaption(TTF_Font* font, const std::string& text, int width, int height, bool wrap) {
+    if (fitsIn(font, text, width, height, wrap)) return text;
+    const std::vector<std::string> parts = clauses(text);
+    std::string kept;
+    for (size_t n = parts.size() - 1; n >= 1; --n) {
+        kept.clear();
+        for (size_t i = 0; i < n; ++i) kept += parts[i];
+        if (fitsIn(font, kept, width, height, wrap)) return kept;
+    }
+    std::string words = parts.front();
+    for (;;) {
+        const size_t blank = words.find_last_of(' ');
+        if (blank == std::string::npos || blank == 0) return "\xE2\x80\xA6";
+        words.erase(blank);
+        while (!words.empty() && (words.back() == ' ' || words.back() == ',')) words.pop_back();
+        if (fitsIn(font, words + "\xE2\x80\xA6", width, height, wrap)) return words + "\xE2\x80\xA6";
+    }
+}
+
 }  // namespace
 
 CardTrayView::CardTrayView(Engine& engine, CardTray& tray, const EventSystem* events)
@@ -138,12 +194,7 @@ bool CardTrayView::typeUnit(const char* text, double now) {
     if (now - typedAt_ > 1.0 || typed_.size() >= 2) typed_.clear();
     typed_ += text[0];
     typedAt_ = now;
-    const int unit = std::stoi(typed_);
-    if (unit < 1) return true;
-    // Within the step of the thumbnails in view.
-    const std::string& shown = tray_.items()[tray_.firstVisible()].caption;
-    std::string step = shown.compare(0, 5, "Step ") == 0 ? shown.substr(0, shown.find(' ', 5)) : "Step 1";
-    if (!tray_.scrollTo(step + " Unit " + std::to_string(unit) + " ")) tray_.scrollTo("Step " + typed_ + " ");
+    tray_.showUnit(std::stoi(typed_));
     return true;
 }
 
@@ -194,16 +245,25 @@ SDL_Surface* CardTrayView::thumbnail(int item) {
     return thumbs_[item];
 }
 
+cv::Size CardTrayView::drawnCaptionSize() const {
+    return captionSurface_ ? cv::Size{captionSurface_->w, captionSurface_->h} : cv::Size{};
+}
+
 void CardTrayView::drawCaption(SDL_Surface* target, const SDL_Rect& at) {
     const std::string text = captionText();
     if (text != captionShown_ || !captionSurface_) {
         SDL_FreeSurface(captionSurface_);
         captionSurface_ = nullptr;
         captionShown_ = text;
-        // In a column the line is wrapped to its width.
-        if (TTF_Font* font = fontOfSize(kCaptionFontSize))
-            captionSurface_ = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{235, 235, 235, 255},
-                                                             static_cast<Uint32>(tray_.beside() ? at.w - 16 : 0));
+        captionDrawn_.clear();
+        // In a column the line is wrapped to its width; a line that still has no room loses its
+        // last hints.
+        const int width = at.w - 16;
+        const bool wrap = tray_.beside();
+        if (TTF_Font* font = fontOfSize(kCaptionFontSize)) {
+            captionDrawn_ = fitCaption(font, text, width, at.h, wrap);
+            captionSurface_ = renderCaption(font, captionDrawn_, wrap ? width : 0);
+        }
     }
     if (!captionSurface_) return;
     SDL_Rect src{0, 0, std::min(captionSurface_->w, at.w - 16), std::min(captionSurface_->h, at.h)};

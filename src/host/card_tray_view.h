@@ -29,6 +29,11 @@ public:
 
     // The line above the thumbnails: what is under the mouse, or what is held, and the keys.
     std::string captionText() const;
+    // The caption as last drawn: shortened by its last hints where the strip has no room for it
+    // all, never cut off by the strip's edge.
+    const std::string& drawnCaption() const { return captionDrawn_; }
+    // The size of its letters as drawn (one line below the screen, wrapped beside it).
+    cv::Size drawnCaptionSize() const;
     // A line said in the caption until a picture is first held (why the virtual camera films).
     void setNotice(const std::string& line) { notice_ = line; }
 
@@ -59,6 +64,7 @@ private:
     std::vector<bool> unreadable_;
     SDL_Surface* captionSurface_ = nullptr;
     std::string captionShown_;
+    std::string captionDrawn_;
     int hovered_ = -1;
     int mouseX_ = -1, mouseY_ = -1;
     bool pressInTray_ = false;

@@ -1,25 +1,11 @@
 #include "host/desktop_devices.h"
 
-#include <SDL.h>
-
 #include "host/microphone_sdl.h"
 #include "host/webcam_choice.h"
 #include "platform/core/log.h"
 #include "platform/devices/virtual_microphone.h"
 
 namespace pl {
-
-namespace {
-
-// Asked before the SDL microphone exists, so a machine without one gets a single log line.
-bool captureDeviceAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    const bool any = SDL_GetNumAudioDevices(1) > 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return any;
-}
-
-}  // namespace
 
 DesktopDevices::DesktopDevices(Engine& e, const std::string& cameraChoice, const std::string& picturesDir)
     : engine(e), gallery(picturesDir) {
@@ -29,12 +15,19 @@ DesktopDevices::DesktopDevices(Engine& e, const std::string& cameraChoice, const
         addVirtualCamera(cameras, virtualCamera);
     }
     audio.open(engine);
-    if (captureDeviceAvailable()) {
-        microphone = std::make_unique<SdlMicrophone>(engine);
-        systemMicrophone = true;
+    // SDL's microphone even when none is plugged in yet: it hears of one plugged in later.
+    auto sdl = std::make_unique<SdlMicrophone>(engine);
+    if (sdl->ready()) {
+        if (sdl->devices().empty()) Log::info("no microphone found: REC waits for one to be plugged in");
+        sdlMicrophone = sdl.get();
+        microphone = std::move(sdl);
     } else {
-        microphone = std::make_unique<VirtualMicrophone>(engine);
-        Log::info("no microphone found: recordings hear silence");
+        // No sound system at all: nothing can ever be plugged in.
+        sdl.reset();
+        auto silent = std::make_unique<VirtualMicrophone>(engine);
+        silent->unplug();
+        microphone = std::move(silent);
+        Log::info("no microphone found: there is no sound system");
     }
     engine.provide<CameraDevices>(&cameras);
     engine.provide<Microphone>(microphone.get());
@@ -45,6 +38,10 @@ DesktopDevices::~DesktopDevices() {
     engine.provide<CameraDevices>(nullptr);
     engine.provide<Microphone>(nullptr);
     engine.provide<GallerySaver>(nullptr);
+}
+
+void DesktopDevices::captureDeviceEvent(bool added, std::uint32_t which) {
+    if (sdlMicrophone) sdlMicrophone->deviceEvent(added, which);
 }
 
 bool DesktopDevices::virtualIsDefault() const {

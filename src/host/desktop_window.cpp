@@ -116,6 +116,11 @@ void DesktopWindow::handle(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) events_.pressBack();
             if (e.key.keysym.sym == SDLK_BACKSPACE) events_.eraseText();
             break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            if (e.adevice.iscapture && captureDeviceListener_)
+                captureDeviceListener_(e.type == SDL_AUDIODEVICEADDED, e.adevice.which);
+            break;
         case SDL_TEXTINPUT:
             events_.typeText(e.text.text);
             break;

@@ -2,6 +2,7 @@
 // The desktop window: shows the frame renderer's screen each engine frame, turns mouse and
 // touch presses into UI presses, typing into the focused text input and Esc into back.
 #include <cstdint>
+#include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     bool saveScreenshot(const std::string& path) const;
     // Not owned; none by default.
     void setOverlay(WindowOverlay* overlay);
+    // Told when a microphone is plugged in or taken away (`which`: SDL's id of the device).
+    void setCaptureDeviceListener(std::function<void(bool added, std::uint32_t which)> listener) {
+        captureDeviceListener_ = std::move(listener);
+    }
 
 private:
     void handle(const SDL_Event& e);
@@ -71,6 +76,7 @@ private:
     bool videoStarted_ = false;
     bool open_ = false;
     WindowOverlay* overlay_ = nullptr;
+    std::function<void(bool, std::uint32_t)> captureDeviceListener_;
     std::vector<std::uint8_t> shown_;  // the frame last sent, to tell an unchanged one
     bool mustPresent_ = true;
     std::int64_t presented_ = 0;

@@ -8,7 +8,7 @@ namespace pl {
 
 SdlMicrophone::SdlMicrophone(Engine& engine) : engine_(engine) {
     audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!audioReady_) Log::error(std::string("no microphone: ") + SDL_GetError());
+    if (!audioReady_) Log::info(std::string("no sound system for a microphone: ") + SDL_GetError());
     engine_.addPoller(this);
 }
 
@@ -76,6 +76,14 @@ bool SdlMicrophone::isRecording(const std::string& deviceName) const {
 
 int SdlMicrophone::getPosition(const std::string& deviceName) const {
     return (deviceName.empty() || deviceName == deviceName_) ? buffer_.position() : 0;
+}
+
+void SdlMicrophone::deviceEvent(bool added, std::uint32_t which) {
+    if (!added && device_ && which == device_) {
+        poll();
+        closeDevice();
+    }
+    countDeviceChange();
 }
 
 void SdlMicrophone::poll() {

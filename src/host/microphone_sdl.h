@@ -16,6 +16,8 @@ public:
     SdlMicrophone(const SdlMicrophone&) = delete;
     SdlMicrophone& operator=(const SdlMicrophone&) = delete;
 
+    // Whether SDL's sound system started; without it no microphone can ever be found.
+    bool ready() const { return audioReady_; }
     // Empty when the machine has no microphone (or no sound system at all).
     std::vector<std::string> devices() const override;
     SoundClipRef start(const std::string& deviceName, bool loop, int lengthSec, int frequency) override;
@@ -23,6 +25,9 @@ public:
     bool isRecording(const std::string& deviceName) const override;
     int getPosition(const std::string& deviceName) const override;
     void poll() override;
+    // SDL said a capture device came or went (`which`: the opened device's id when one went).
+    // A recording whose device went ends with what it heard.
+    void deviceEvent(bool added, std::uint32_t which);
 
 private:
     void closeDevice();

@@ -18,6 +18,14 @@ void PatternTracker::setCamera(const cv::Mat& camMatrix, const cv::Mat& distCoef
     distCoeffs.copyTo(distCoeffs_);
 }
 
+void PatternTracker::solvePose(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs,
+                               PatternTrackingInfo& info) {
+    if (settings_.mode == RecognitionMode::PerFrame)
+        info.computePose(pattern, camMatrix, distCoeffs);
+    else
+        pose_.solve(pattern, camMatrix, distCoeffs, info);
+}
+
 void PatternTracker::reset() {
     lose();
     filter_.reset();

@@ -65,6 +65,9 @@ public:
     bool step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time, PatternTrackingInfo& info);
     // One picture on its own: the whole of it, then every window in turn until one finds the card.
     bool searchEverywhere(PatternDetector& detector, const cv::Mat& image, int minMatchCount, PatternTrackingInfo& info);
+    // The pose of a hit for a caller that keeps its own corners and lens: the plain pose in
+    // per-frame mode, else the steady one.
+    void solvePose(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs, PatternTrackingInfo& info);
     // Forgets the card (a new pattern was trained, the camera restarted).
     void reset();
 

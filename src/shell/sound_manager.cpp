@@ -1,5 +1,7 @@
 #include "shell/sound_manager.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -90,7 +92,8 @@ SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
         player->playOnAwake = false;
         if (!entry.is_object()) return player;
         if (entry.contains("clip") && entry["clip"].is_string()) player->clip = loader.loadClip(entry["clip"].get<std::string>());
-        if (entry.contains("volume") && entry["volume"].is_number()) player->volume = entry["volume"].get<float>();
+        if (entry.contains("volume") && entry["volume"].is_number())  // pack check names one out of range
+            player->volume = static_cast<float>(std::clamp(entry["volume"].get<double>(), 0.0, 1.0));
         if (entry.contains("loop") && entry["loop"].is_boolean()) player->loop = entry["loop"].get<bool>();
         return player;
     };

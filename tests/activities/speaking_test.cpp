@@ -9,6 +9,7 @@
 #include "platform/devices/virtual_microphone.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/press.h"
 #include "platform/ui/ui_text.h"
 
 using namespace pl;
@@ -198,7 +199,8 @@ TEST_F(Speaking, TwoPassesThenRecordingTrimmedAndNextScheduled) {
     sm->BTNFUNC_Next();
     EXPECT_EQ(sm->iCurrentSpeakingCount, 1);
     EXPECT_TRUE(record->gameObject().activeSelf());
-    EXPECT_FALSE(repeat->activeSelf());
+    // Nothing moves on, so Again is back once the playback has ended.
+    EXPECT_TRUE(repeat->activeSelf());
     sm->BTNFUNC_Prev();
     EXPECT_EQ(sm->iCurrentSpeakingCount, 0);
     sm->BTNFUNC_Prev();
@@ -256,16 +258,66 @@ TEST_F(Speaking, NoMicrophoneNoFrontCamera) {
     engine.provide<Microphone>(nullptr);
     LogCapture log;
     makeScene();
+    auto* press = record->gameObject().add<Button>();
+    UIPictureRef disabled = pltest::namedPicture("rec_off");
+    sm->spriteRecordDisabled = disabled;
     engine.frame();
     EXPECT_EQ(sm->webcam->deviceName(), "Back");
     EXPECT_TRUE(sm->webcam->isPlaying());
     EXPECT_EQ(log.count("no microphone"), 1);
     engine.runFrames(600);
+    // REC is there, plainly disabled; the sentence can still be heard again.
     EXPECT_TRUE(repeat->activeSelf());
-    EXPECT_FALSE(record->gameObject().activeSelf());
+    EXPECT_TRUE(record->gameObject().activeSelf());
+    EXPECT_EQ(record->sprite, disabled);
+    EXPECT_FALSE(press->interactable);
     sm->BTNFUNC_Record();
     EXPECT_FALSE(sm->bRecording);
+    EXPECT_TRUE(repeat->activeSelf());
     EXPECT_EQ(log.count("no microphone"), 1);
+}
+
+// A microphone taken away and plugged in again while the scene runs, as with a headset.
+TEST_F(Speaking, MicrophonePluggedInLaterEnablesRecAndOneTakenAwayEndsTheRecording) {
+    makeUnit({"sp1_I like [cs]apples[ce]", "sp2_I like [cs]pears[ce]"});
+    addCamera("Back", false);
+    mic->unplug();
+    makeScene();
+    auto* press = record->gameObject().add<Button>();
+    sm->spriteRecordDisabled = pltest::namedPicture("rec_off");
+    engine.frame();
+    ASSERT_GT(framesUntilWaiting(), 0);
+    EXPECT_FALSE(sm->canRecord());
+    EXPECT_EQ(record->sprite, sm->spriteRecordDisabled);
+    EXPECT_FALSE(press->interactable);
+    sm->BTNFUNC_Record();
+    EXPECT_FALSE(sm->bRecording);
+    EXPECT_FALSE(mic->isRecording(""));
+
+    mic->plugIn();
+    engine.frame();
+    EXPECT_TRUE(sm->canRecord());
+    EXPECT_EQ(record->sprite, normal);
+    EXPECT_TRUE(press->interactable);
+    auto voice = pltest::silentClip("voice", 1.0f);
+    for (auto& v : voice->data()) v = 0.5f;
+    mic->voice = voice;
+    sm->BTNFUNC_Record();
+    ASSERT_TRUE(sm->bRecording);
+    EXPECT_TRUE(mic->isRecording(""));
+    engine.runFrames(60);
+
+    // Taken away mid-recording: the recording ends with the second it heard and plays back.
+    mic->unplug();
+    engine.frame();
+    EXPECT_FALSE(sm->bRecording);
+    EXPECT_FALSE(sm->canRecord());
+    EXPECT_EQ(record->sprite, sm->spriteRecordDisabled);
+    ASSERT_TRUE(recorder->clip);
+    EXPECT_EQ(recorder->clip->name, "RecordedSound");
+    EXPECT_GT(recorder->clip->samples(), 44100);
+    EXPECT_FLOAT_EQ(recorder->clip->data()[44100 / 2], 0.5f);
+    EXPECT_TRUE(recorder->isPlaying());
 }
 
 TEST_F(Speaking, StrayTagStartStillShowsTheSentence) {

@@ -66,3 +66,29 @@ TEST(PackRecognition, LowScoresAndConfusedPagesAreNamed) {
         << p.cards[5].reason;
     EXPECT_FALSE(hasLine(p.warnings, "page 3 shown"));
 }
+
+// A picture too small for any view, a card or a reading page beside good pages, is a problem
+// line of its own; the rest is still predicted.
+TEST(PackRecognition, APictureTooSmallToPredictIsAProblemNotAStop) {
+    const fs::path demo = fs::path(pltest::binaryDir()) / "demo-pack";
+    ASSERT_TRUE(fs::is_directory(demo));
+    const fs::path pack = pltest::tempDir("recognition-tiny");
+    fs::create_directories(pack / "Prefab/UnitDB");
+    fs::create_directories(pack / "Cards");
+    fs::create_directories(pack / "Reading");
+    for (const char* tiny : {"Cards/dot.png", "Reading/dot.png"})
+        cv::imwrite((pack / tiny).string(), cv::Mat(1, 1, CV_8UC3, cv::Scalar(90, 90, 90)));
+    fs::copy_file(demo / "Cards/Step1/unit01.jpg", pack / "Cards/good.jpg");
+    fs::copy_file(demo / "Reading/S1U02/page1.jpg", pack / "Reading/page1.jpg");
+    std::ofstream(pack / "Prefab/DB_StepLevel1.json")
+        << nlohmann::json{{"cardImages", {"Cards/dot", "Cards/good"}}, {"cameraUnlockImages", nlohmann::json::array()}};
+    std::ofstream(pack / "Prefab/UnitDB/UnitDBS1U01.json")
+        << nlohmann::json{{"tex2DReadingPatterns", {"Reading/page1", "Reading/dot"}}};
+
+    const auto p = pagelens::predictRecognition(pack.string(), 6, 2);
+    ASSERT_EQ(p.problems.size(), 2u);
+    EXPECT_TRUE(hasLine(p.problems, "Step 1 unit card 1 \"dot\" is 1 x 1 pixels, too small to be recognised"));
+    EXPECT_TRUE(hasLine(p.problems, "reading page 2 \"dot\" is 1 x 1 pixels"));
+    ASSERT_EQ(p.cards.size(), 2u);
+    EXPECT_GE(p.cards[0].score, pagelens::kAdvisedScore) << p.cards[0].where;
+}

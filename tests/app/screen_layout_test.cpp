@@ -42,7 +42,8 @@ struct Course {
     explicit Course(const Size& size, const std::string& name) {
         engine.screen.resize(size.w, size.h);
         const std::string dir = pltest::tempDir(name);
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data"});
+        // With the grown-up's tuning panels too: every control a screen can have is checked.
+        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data", true});
         devices = std::make_unique<HeadlessDevices>(engine, dir + "/photos");
         engine.setRenderer({});
     }

@@ -15,7 +15,7 @@ TEST(CameraPipeline, FitsTheFrameToTheScreenAndBuildsTheCameraModel) {
         int screenW, screenH, frameW, frameH;
         float orthographicSize, fieldOfView;
     };
-    for (Case c : {Case{1920, 1080, 640, 480, 480 / 2.315f, 41.1f}, Case{1080, 1920, 480, 640, 426.7f, 67.4f}}) {
+    for (Case c : {Case{1920, 1080, 640, 480, 480 / 2.315f, 35.9f}, Case{1080, 1920, 480, 640, 426.7f, 67.4f}}) {
         ViewerRig r("fit", c.screenW, c.screenH);
         LogCapture log;
         r.show();

@@ -93,7 +93,7 @@ struct ColoringRig {
             if (withPage) unit->tex2DColoringPattern = pagePicture(false);
             if (withModel) unit->goColoringModel = "Model/page";
         }
-        rig = pl::buildColoringScene(engine, loader.get());
+        rig = pl::buildColoringScene(engine, loader.get(), true);
         coloring = rig.coloring;
         coloring->shouldMoveARCamera = moveCamera;
     }

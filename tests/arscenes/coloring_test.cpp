@@ -63,6 +63,8 @@ TEST(Coloring, CapturedModelKeepsItsColoursThroughShortAndLongLosses) {
     r.runUntilTime(5.0);
     EXPECT_TRUE(r.holderShown());
     EXPECT_TRUE(r.modelShown());
+    EXPECT_EQ(r.coloring->captures(), 1) << "a short loss keeps the capture";
+    EXPECT_EQ(r.coloring->finalTexture, captured);
     // Away from 6 s: hidden 1.5 s after the first missed frame, with bFirstFind cleared.
     r.runUntilTime(7.4);
     EXPECT_TRUE(r.holderShown());
@@ -72,8 +74,12 @@ TEST(Coloring, CapturedModelKeepsItsColoursThroughShortAndLongLosses) {
     ASSERT_TRUE(r.engine.runUntil([&] { return r.holderShown(); }, 120));
     EXPECT_GE(r.engine.time(), 8.0f);
     EXPECT_TRUE(r.modelShown());
-    EXPECT_EQ(r.coloring->finalTexture, captured);
-    for (auto* rend : r.coloring->renderersARObject) EXPECT_EQ(rend->material.mainTexture, captured);
+    // Back after a long loss, the page is scanned afresh (the child may have coloured on) and
+    // the model wears the new capture.
+    ASSERT_TRUE(r.engine.runUntil([&] { return r.coloring->captures() == 2; }, 60));
+    EXPECT_FALSE(r.coloring->scanPending());
+    EXPECT_NE(r.coloring->finalTexture, captured);
+    for (auto* rend : r.coloring->renderersARObject) EXPECT_EQ(rend->material.mainTexture, r.coloring->finalTexture);
 }
 
 TEST(Coloring, MovingTheARCameraTracksButNeverCaptures) {

@@ -87,3 +87,24 @@ TEST(FuzzCorpus, DecoderInputsPassTheirTargetsChecks) {
         recognise.run(bytes(data), data.size());
     }
 }
+
+// The course tables' corpus through its target's oracle (a pack made of the clean one), and the
+// films through the film reader's.
+TEST(FuzzCorpus, CourseTablesAndFilmsPassTheirTargetsChecks) {
+    pl::LogCapture quiet;
+    plfuzz::CourseTableInput tables(pltest::tempDir("fuzz-replay-tables"));
+    const auto files = corpus("course_table");
+    EXPECT_GE(files.size(), 4u);
+    for (auto& file : files) {
+        std::string data;
+        ASSERT_TRUE(pl::readFile(file, data));
+        EXPECT_TRUE(tables.run(bytes(data), data.size())) << file;
+    }
+    EXPECT_GE(tables.packsMade(), 1) << "the oracle looks inside a made pack";
+    const std::string dir = pltest::tempDir("fuzz-replay-films");
+    for (auto& file : corpus("films")) {
+        std::string data;
+        ASSERT_TRUE(pl::readFile(file, data));
+        EXPECT_TRUE(plfuzz::runFilmInput(dir, bytes(data), data.size())) << file;
+    }
+}

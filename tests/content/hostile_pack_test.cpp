@@ -80,7 +80,7 @@ fs::path makeHostilePack() {
           "audioClipWords": ["Sound/notasound"]}]}]},
       "speakingList": [],
       "cameraList": {"step": [{"unit": [{"sprShowItem": "x", "sprPictureItem": "Cards/link", "bFlipx": "yes"}]}]},
-      "colorsStep": [[1, 2], "red", [0, 0, 0, "a"]],
+      "colorsStep": [[1, 2], "red", [0, 0, 0, "a"], [1e308, 0, 0, 1]],
       "readingWordTexturesStep": null
     })");
     write(pack / "Prefab/DB_StepLevel1.json", R"({
@@ -108,7 +108,8 @@ fs::path makeHostilePack() {
     write(pack / "Prefab/ModelingDatabase.json",
           R"({"coloringModelList": {"step": [{"unit_prefabs": ["/abs/model", "Model/none", 9]}]}})");
     write(pack / "Prefab/StepUI.json", R"({"listSpriteStep": null, "listSpriteUnit": "Cards/good"})");
-    write(pack / "Prefab/SoundMgr.json", R"({"audioSources": [{"clip": 5}, {}, "x", {"clip": "Sound/truncated"}]})");
+    write(pack / "Prefab/SoundMgr.json",
+          R"({"audioSources": [{"clip": 5, "volume": -5}, {}, "x", {"clip": "Sound/truncated", "volume": 1e308}]})");
     return pack;
 }
 
@@ -142,6 +143,7 @@ const std::vector<std::string> kExpectedLines = {
     "record \"Prefab/ImageDatabase\": readingPatternList.step[0].unit[0].data[0].readingData is not a text",
     "record \"Prefab/ImageDatabase\": cameraList.step[0].unit[0].bFlipx is not true or false",
     "record \"Prefab/ImageDatabase\": colorsStep[1] is not a colour of four numbers",
+    "record \"Prefab/ImageDatabase\": colorsStep[3] is not a colour of four numbers from 0 to 1",
     "record \"Prefab/DB_StepLevel1\": cardImages[5] is not an asset path",
     "record \"Prefab/DB_StepLevel1\": cameraUnlockImages is not a list",
     "record \"Prefab/DB_StepLevel1\": stepCharacter is not an asset path",
@@ -218,6 +220,8 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
     }
     // Lines naming the step-2 and step-3 records and the catalogue's are the same as above.
     for (auto& expected : kExpectedLines) EXPECT_TRUE(hasLine(lines, expected)) << expected << "\n" << text;
+    for (const char* volume : {"player 1 volume -5 is not a number from 0 to 1", "player 4 volume 1e+308 is not a number from 0 to 1"})
+        EXPECT_TRUE(hasLine(lines, volume)) << volume << "\n" << text;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("pack check: "), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find(" problems"), std::string::npos);
@@ -297,6 +301,8 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
     write(dir / "huge.jpg", jpegClaiming(30000, 30000));
     cv::imwrite((dir / "thin.png").string(), cv::Mat(1, 300, CV_8UC3, cv::Scalar(20, 200, 40)));
     cv::imwrite((dir / "dot.png").string(), cv::Mat(1, 1, CV_8UC3, cv::Scalar(20, 200, 40)));
+    write(dir / "broken.mp4", "\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom, and no film after it"s);
+    write(dir / "huge.mjpeg", jpegClaiming(16000, 16000));
     struct Case {
         std::string args;
         int exitCode;
@@ -310,6 +316,9 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
         {"--pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/dot.png'", 0, ""},
         {"--pattern '" + d + "/dot.png' --pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/thin.png'", 0, ""},
         {"--pattern '" + d + "/good.png' '" + d + "/nothing.mp4'", 2, "no such input"},
+        // FFmpeg's own lines ("moov atom not found") stay out of stderr.
+        {"--pattern '" + d + "/good.png' '" + d + "/broken.mp4'", 2, "cannot read input as image or video"},
+        {"--pattern '" + d + "/good.png' '" + d + "/huge.mjpeg'", 2, "video has no frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -138,12 +138,18 @@ TEST(PackCheck, BadModelsAreFoundAndNamesCannotForgeLines) {
     fs::path pack = pltest::tempDir("hostile-names-pack");
     fs::copy(demoPack(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(pack / "Model/S1U01/coloring.obj", std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n";
+    // Readable, but the page cannot be laid on them: no texture coordinates, or some off the page.
+    std::ofstream(pack / "Model/S1U03/coloring.obj", std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(pack / "Model/S1U04/coloring.obj", std::ios::trunc)
+        << "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1.5 0\nvt 0 1\nf 1/1 2/2 3/3\n";
     const std::string forged = "blank\npack check: 43 records, 0 problems";
     cv::imwrite((pack / "Reading/S1U02" / (forged + ".png")).string(), cv::Mat(64, 64, CV_8UC3, cv::Scalar(200, 200, 200)));
     editJson(pack / "Prefab/UnitDB/UnitDBS1U02.json", [&](auto& j) { j["tex2DReadingPatterns"][0] = "Reading/S1U02/" + forged; });
 
     auto report = checkPack(pack.string());
     EXPECT_TRUE(hasLine(report, "model not readable: \"coloring.obj\" has a face index out of range"));
+    EXPECT_TRUE(hasLine(report, "model \"Model/S1U03/coloring\": 3 of 3 face corners have no texture coordinates"));
+    EXPECT_TRUE(hasLine(report, "model \"Model/S1U04/coloring\": 1 texture coordinates lie off the page"));
     EXPECT_TRUE(hasLine(report, "blank\\x0Apack check: 43 records, 0 problems"));
     for (auto& l : report.problems) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
 

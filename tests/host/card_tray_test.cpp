@@ -292,6 +292,41 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     SDL_FreeSurface(target);
 }
 
+// A caption longer than its box loses its last hints, whole clauses at a time, and keeps what
+// is held; nothing of it runs to the box's edge. Below a narrow landscape screen (one line) and
+// beside a portrait one (wrapped).
+TEST(CardTrayView, ALongCaptionIsShortenedNeverCutOff) {
+    for (const auto& [w, h] : {std::pair{640, 360}, std::pair{360, 640}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Engine engine;
+        engine.screen.resize(w, h);
+        auto items = writeItems(pltest::tempDir("card_tray_caption"), 3);
+        for (auto& item : items) item.caption = "Step 1 Unit 10 colouring page, coloured in";
+        CardTray tray(std::make_shared<VirtualCamera>(), items);
+        CardTrayView view(engine, tray);
+        const cv::Point slot0 = centre(tray.slotRect(0));
+        ASSERT_TRUE(view.handle(mouse(SDL_MOUSEBUTTONDOWN, slot0.x, slot0.y)));
+        const cv::Size size = view.windowSize();
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(target);
+        view.draw(target);
+        const std::string full = view.captionText(), drawn = view.drawnCaption();
+        EXPECT_LT(drawn.size(), full.size());
+        EXPECT_EQ(full.rfind(drawn, 0), 0u) << drawn;
+        EXPECT_EQ(drawn.rfind("Holding Step 1 Unit 10 colouring page, coloured in", 0), 0u) << drawn;
+        // Whole clauses: what follows the drawn part is a separator.
+        const std::string rest = full.substr(drawn.size());
+        EXPECT_TRUE(rest.rfind(", ", 0) == 0 || rest.rfind("  \xC2\xB7  ", 0) == 0) << rest;
+        // The letters as drawn fit the box: the strip's edge cuts none off.
+        const cv::Rect box = tray.captionRect();
+        const cv::Size ink = view.drawnCaptionSize();
+        EXPECT_GT(ink.width, 0);
+        EXPECT_LE(ink.width, box.width - 16);
+        if (tray.beside()) EXPECT_LE(ink.height, box.height);
+        SDL_FreeSurface(target);
+    }
+}
+
 }  // namespace
 
 namespace {

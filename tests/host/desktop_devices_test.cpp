@@ -58,7 +58,7 @@ TEST(DesktopDevices, TheChosenCameraComesFirstAndTheVirtualCameraIsAlwaysThere) 
     }
 }
 
-TEST(DesktopDevices, WithoutASoundSystemTheMicrophoneIsTheSilentVirtualOneWithOneLine) {
+TEST(DesktopDevices, WithoutASoundSystemNoMicrophoneIsFoundWithOneLine) {
     ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
     LogCapture log;
     Engine engine;
@@ -66,18 +66,15 @@ TEST(DesktopDevices, WithoutASoundSystemTheMicrophoneIsTheSilentVirtualOneWithOn
         DesktopDevices dev(engine, "virtual", pltest::tempDir("desktop_gallery_silent"));
         EXPECT_FALSE(dev.audio.isOpen());
         EXPECT_FALSE(dev.hasSystemMicrophone());
-        auto* mic = dynamic_cast<VirtualMicrophone*>(engine.service<Microphone>());
+        auto* mic = engine.service<Microphone>();
         ASSERT_TRUE(mic);
         EXPECT_EQ(log.count("no microphone found"), 1);
-
-        // Recording still works, and hears nothing.
-        auto clip = mic->start("", false, 1, 8000);
-        ASSERT_TRUE(clip);
-        engine.runFrames(30);
-        EXPECT_GT(mic->getPosition(""), 3000);
-        std::vector<float> samples(clip->samples());
-        clip->getData(samples, 0);
-        for (float s : samples) ASSERT_EQ(s, 0.0f);
+        // Nothing to record with, so nothing records.
+        EXPECT_TRUE(mic->devices().empty());
+        EXPECT_FALSE(mic->start("", false, 1, 8000));
+        EXPECT_FALSE(mic->isRecording(""));
+        // News of a device from the window is harmless here.
+        dev.captureDeviceEvent(true, 3);
     }
     // The devices are gone from the engine with their owner.
     EXPECT_EQ(engine.service<Microphone>(), nullptr);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/desktop_window.h"
+#include "host/microphone_sdl.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/press.h"
@@ -148,4 +149,25 @@ TEST(DesktopWindow, GrowsByItsOverlayAndStopsWhenTheAppQuits) {
 
     engine.requestQuit();
     EXPECT_EQ(window.run(10), 0);
+}
+
+// A microphone plugged in reaches the microphone through the window's events; a loudspeaker
+// plugged in does not.
+TEST(DesktopWindow, TellsTheMicrophoneOfACaptureDevicePluggedIn) {
+    WindowRig rig;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(rig.window.open("test"));
+    SdlMicrophone mic(rig.engine);
+    rig.window.setCaptureDeviceListener([&mic](bool added, std::uint32_t which) { mic.deviceEvent(added, which); });
+    rig.window.pumpEvents();  // the devices the sound system found as it started
+    const int before = mic.deviceChanges();
+    for (int capture : {1, 0}) {
+        SDL_Event e{};
+        e.type = SDL_AUDIODEVICEADDED;
+        e.adevice.iscapture = static_cast<Uint8>(capture);
+        e.adevice.which = 2;
+        SDL_PushEvent(&e);
+    }
+    rig.window.pumpEvents();
+    EXPECT_EQ(mic.deviceChanges(), before + 1);
 }

@@ -1,20 +1,68 @@
 // The card viewer headless with the frame renderer: the virtual camera shows unit 1's card
-// from t = 1 s; the AR object stands on the card on screen, the bar fills in 121 hits and the
-// event fires once.
+// from t = 1 s; the step character stands on the card on screen, the bar fills in 121 hits and
+// the event fires once.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
+#include "arscenes/card_character.h"
 #include "arscenes/recognition_choice.h"
 #include "arscenes/viewer_rig.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/card_views.h"
+#include "shell/kivo_character_animation_controller.h"
 
 using namespace pl;
 using camtest::ViewerRig;
 
 namespace {
 
-bool orange(Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0.25f; }
+bool magenta(Color c) { return c.r > 0.95f && c.g < 0.08f && c.b > 0.95f; }
+
+// A step character whose idle frames are a magenta figure on a clear ground, so that every
+// pixel of it on screen can be found.
+void giveCharacter(ViewerRig& r) {
+    Engine::BuildScope scope(r.engine);
+    auto* character = r.engine.createObject("StepCharacter", &r.step->gameObject())->add<KivoCharacterAnimationController>();
+    character->bSpriteAnim = true;
+    character->unitAnimation.resize(12);
+    for (int f = 0; f < 2; ++f) {
+        auto p = std::make_shared<Picture>(96, 128);
+        p->fill({0, 0, 0, 0});
+        for (int y = 4 + 4 * f; y < 124; ++y)
+            for (int x = 16; x < 80; ++x) p->setPixel(x, y, {1, 0, 1, 1});
+        p->apply();
+        character->unitAnimation[10].sprites.push_back(std::make_shared<UIPicture>(UIPicture{"idle", p}));
+    }
+    r.step->stepCharacter = character;
+}
+
+struct Coverage {
+    int inside = 0, outside = 0;
+};
+
+// The character's pixels against the card's outline on screen: the corners the search found in
+// the camera frame, where the display quad shows them.
+Coverage characterOnCard(ViewerRig& r, float margin) {
+    const Camera* view = r.viewer->mainCamera;
+    const Mat4 display = r.viewer->transform().localToWorldMatrix();
+    const float fw = float(r.viewer->texture->width()), fh = float(r.viewer->texture->height());
+    const int w = r.engine.screen.width, h = r.engine.screen.height;
+    std::vector<cv::Point2f> quad;
+    for (const cv::Point2f& p : r.viewer->patternTrackingInfo.points2d) {
+        const Vec3 s = view->worldToScreenPoint(display.multiplyPoint({p.x / fw - 0.5f, 0.5f - p.y / fh, 0}), w, h);
+        quad.emplace_back(s.x, s.y);
+    }
+    Coverage c;
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2)
+            if (magenta(r.renderer->pixel(x, y)))
+                ++(quad.size() == 4 && cv::pointPolygonTest(quad, cv::Point2f(float(x), float(y)), true) >= -margin
+                       ? c.inside
+                       : c.outside);
+    return c;
+}
 
 struct ScanFrames {
     std::int64_t firstHitFrame = -1, doneFrame = -1;
@@ -32,8 +80,9 @@ ScanFrames scan(ViewerRig& r, double until) {
 
 }  // namespace
 
-TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
+TEST(CardViewerScenario, TheCharacterStandsOnTheCardAndTheBarFillsInTwoSeconds) {
     ViewerRig r("scan-render", 1280, 720, true);
+    giveCharacter(r);
     r.viewer->fProgressPower = 0.5f;  // the viewer's own rate, with a hit on every screen frame
     // Tipped back a little, as a card on a table faces the camera. Held exactly head-on, the
     // pose of a 4:3 card on the unit square has two mirror solutions and noise picks one.
@@ -41,28 +90,64 @@ TEST(CardViewerScenario, TheARObjectStandsOnTheCardAndTheBarFillsInTwoSeconds) {
     r.show();
     r.runUntilTime(0.9);
     EXPECT_FALSE(r.arObjectShown());
-    EXPECT_FALSE(orange(r.renderer->pixel(640, 360)));
+    const Coverage none = characterOnCard(r, 0);
+    EXPECT_EQ(none.inside + none.outside, 0) << "no character without the card";
 
     ScanFrames run;
     r.viewer->progressDoneEvent.addListener([&] { run.doneFrame = r.engine.frameCount(); });
     while (!r.arObjectShown() && r.engine.timeExact() < 1.5) r.engine.frame();
     run.firstHitFrame = r.engine.frameCount();
     ASSERT_TRUE(r.arObjectShown());
-    // The card (a 4:3 picture one and a half widths away) is centred; the plate covers its middle.
-    // The flag stands up from the middle, towards the camera, and hides the plate's far half.
-    EXPECT_TRUE(orange(r.renderer->pixel(640, 400))) << "the plate is drawn over the card";
-    EXPECT_FALSE(orange(r.renderer->pixel(640, 300))) << "the flag stands in front of it";
-    int plate = 0, outside = 0;
-    for (int dx = -120; dx <= 120; dx += 40) plate += orange(r.renderer->pixel(640 + dx, 420));
-    for (int x = 20; x < 150; x += 10) outside += orange(r.renderer->pixel(x, 360));
-    EXPECT_EQ(plate, 7);
-    EXPECT_EQ(outside, 0) << "nothing drawn beside the card";
+    // It pops up: small on the first frame, past its size, then at rest.
+    auto* character = r.viewer->ARObject->get<CardCharacter>();
+    ASSERT_TRUE(character);
+    float largest = 0;
+    EXPECT_LT(character->popScale(), 0.5f);
+    for (int f = 0; f < 30; ++f, r.engine.frame()) largest = std::max(largest, character->popScale());
+    EXPECT_GT(largest, 1.05f);
+    EXPECT_EQ(character->popScale(), 1.0f);
+    // It stands on the card: all of it inside the card's outline on screen, and not a speck.
+    const Coverage seen = characterOnCard(r, 2);
+    EXPECT_GT(seen.inside, 2000) << "a quarter-pixel sample of a figure about 150 pixels tall";
+    EXPECT_EQ(seen.outside, 0);
+    // It idles: over one bob the figure rises and comes down again.
+    float low = 1e9f, high = -1e9f;
+    for (int f = 0; f < 84; ++f, r.engine.frame()) {
+        const float y = character->figure()->transform.localPosition.y;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    EXPECT_GT(high - low, 0.01f);
 
     r.runUntilTime(4.5);
     EXPECT_EQ(r.doneEvents, 1);
     EXPECT_EQ(run.doneFrame - run.firstHitFrame, 120) << "121 hits: 120 steps of 1/120 stay below 1";
     EXPECT_FALSE(r.arObjectShown());
-    EXPECT_FALSE(orange(r.renderer->pixel(640, 360)));
+    const Coverage after = characterOnCard(r, 0);
+    EXPECT_EQ(after.inside + after.outside, 0) << "no character once the scan is complete";
+}
+
+// Near and far, tipped and turned: the character is drawn on the card and nowhere else.
+TEST(CardViewerScenario, TheCharacterStaysOnTheCardAsItMovesAndTilts) {
+    const CardPose poses[] = {{.distance = 1.1f, .tiltX = -25},
+                              {.x = 0.15f, .distance = 2.2f, .tiltX = -8},
+                              {.distance = 1.4f, .tiltX = -10, .tiltY = 35},
+                              {.y = -0.1f, .distance = 1.6f, .tiltX = 30, .roll = 20}};
+    for (const CardPose& pose : poses) {
+        SCOPED_TRACE(testing::Message() << "distance " << pose.distance << " tilt " << pose.tiltX << "/" << pose.tiltY);
+        ViewerRig r("scan-poses", 1280, 720, true);
+        giveCharacter(r);
+        r.showCard(1, 0.5, 3.0, pose);
+        r.show();
+        r.runUntilTime(0.5);
+        while (!r.arObjectShown() && r.engine.timeExact() < 1.5) r.engine.frame();
+        ASSERT_TRUE(r.arObjectShown());
+        r.runUntilTime(r.engine.timeExact() + 0.5);
+        ASSERT_TRUE(r.arObjectShown());
+        const Coverage seen = characterOnCard(r, 2);
+        EXPECT_GT(seen.inside, 200);
+        EXPECT_EQ(seen.outside, 0);
+    }
 }
 
 // The scenes' rate: a webcam's 30 pictures a second fill the bar in two seconds, as the viewer's
@@ -77,7 +162,6 @@ TEST(CardViewerScenario, AThirtyFramesASecondWebcamFillsTheScenesBarInTwoSeconds
     EXPECT_EQ(r.doneEvents, 1);
     EXPECT_EQ(run.doneFrame - run.firstHitFrame, 120);
 }
-
 // A demo card at arm's length on the realistic camera, a quarter of the frame's width and off the
 // middle: the whole frame's features land on the table; the cycle of zoomed windows finds the
 // card and the flow keeps it until the scan is full. Searched afresh every frame it never unlocks.

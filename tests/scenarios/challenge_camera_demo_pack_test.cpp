@@ -3,6 +3,7 @@
 // saved to the album, the camera switch and the music button.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -29,6 +30,7 @@
 #include "shell/kivo_character_animation_controller.h"
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
+#include "support/layout_check.h"
 #include "support/paths.h"
 
 using namespace pl;
@@ -152,14 +154,16 @@ TEST(ChallengeCameraScene, PagesAndThePanelMovement) {
     EXPECT_TRUE(cm->bShowItems);
     EXPECT_EQ(cm->imageSelectItem->transform().localScale.y, -1);
     auto y = [&] { return cm->rectTransformSelectItemFrame->transform().localPosition.y; };
-    // 2 units a step from -36, the first at the tap: 76 after 55 frames, settled on the 56th.
-    app.engine.runFrames(54);
-    EXPECT_EQ(y(), 74.0f);
+    // fMovePower units a step from the closed height, the first at the tap, then settled.
+    const float open = cm->panelOpenY, closed = cm->panelClosedY, step = cm->fMovePower;
+    const int steps = static_cast<int>(std::ceil((open - closed) / step));
+    app.engine.runFrames(steps - 2);
+    EXPECT_FLOAT_EQ(y(), closed + step * static_cast<float>(steps - 1));
     app.engine.runFrames(1);
     EXPECT_TRUE(cm->panelMoving());
     app.engine.runFrames(1);
     EXPECT_FALSE(cm->panelMoving());
-    EXPECT_EQ(y(), 76.0f);
+    EXPECT_EQ(y(), open);
 
     ASSERT_TRUE(app.events->tap("ItemPrev"));
     EXPECT_EQ(cm->iCameraItemPage, 3);
@@ -175,18 +179,48 @@ TEST(ChallengeCameraScene, PagesAndThePanelMovement) {
     cm->BTNFUNC_ClickShowItem();
     app.engine.runFrames(10);
     const float halfway = y();
-    EXPECT_NEAR(halfway, 76.0f - 2 * 11, 0.01f);
+    EXPECT_NEAR(halfway, open - step * 11, 0.01f);
     cm->BTNFUNC_ClickShowItem();
     app.engine.runFrames(1);
-    EXPECT_NEAR(y(), halfway + 4, 0.01f);
+    EXPECT_NEAR(y(), halfway + 2 * step, 0.01f);
     ASSERT_TRUE(app.engine.runUntil([&] { return !cm->panelMoving(); }, 60));
-    EXPECT_EQ(y(), 76.0f);
+    EXPECT_EQ(y(), open);
 
     // Opening a panel that stands open already ends at once and holds no handle.
     cm->bShowItems = false;
     cm->BTNFUNC_ClickShowItem();
     EXPECT_FALSE(cm->panelMoving());
-    EXPECT_EQ(y(), 76.0f);
+    EXPECT_EQ(y(), open);
+}
+
+// Open, the drawer stands whole on the screen, nothing of it past the bottom edge where the
+// desktop's tray is; closed, only its toggle shows. In both orientations.
+TEST(ChallengeCameraScene, TheItemDrawerOpensWholeAboveTheBottomEdge) {
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        CameraApp app(portrait ? "camera-drawer-p" : "camera-drawer", 1);
+        if (portrait) app.engine.screen.resize(360, 640);
+        auto* cm = app.open();
+        ASSERT_TRUE(cm);
+        const float h = static_cast<float>(app.engine.screen.height);
+        GameObject& drawer = cm->rectTransformSelectItemFrame->gameObject();
+        GameObject& toggle = cm->imageSelectItem->gameObject();
+        pltest::InkBox box = pltest::screenBoxOf(drawer);
+        EXPECT_GE(box.y, h) << "closed, the drawer is below the edge";
+        pltest::InkBox tab = pltest::screenBoxOf(toggle);
+        EXPECT_GE(tab.y, 0);
+        EXPECT_LE(tab.y + tab.h, h);
+        app.openPanel(cm);
+        box = pltest::screenBoxOf(drawer);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LT(box.y + box.h, h);
+        for (const char* part : {"ItemSlot0", "ItemSlot3", "ItemNext"}) {
+            const GameObject* o = app.engine.find(part);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << part;
+            const pltest::InkBox b = pltest::screenBoxOf(*o);
+            EXPECT_LE(b.y + b.h, h) << part;
+        }
+    }
 }
 
 TEST(ChallengeCameraScene, PictureAndCharacterItemsOfAnUnlockedUnit) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -14,6 +16,7 @@
 #include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/ui/ui_text.h"
 #include "support/engine_steps.h"
 #include "support/paths.h"
 
@@ -24,21 +27,17 @@ float colourDistance(Color a, Color b) {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
 
-// Page points (u, v with v up) where the coloured page has a flat colour that the printed
-// page does not: there the model can only show the child's colours.
-std::vector<Vec2> colouredPoints(const Picture& printed, const Picture& coloured) {
-    std::vector<Vec2> out;
+// Whether the coloured page has one flat colour round (x, y) that the printed page does not
+// have there: a model can only show it by wearing the child's colours.
+bool colouredOnly(const Picture& printed, const Picture& coloured, int x, int y) {
     const int W = coloured.width(), H = coloured.height();
-    for (int y = H / 10; y < H * 9 / 10; y += 6)
-        for (int x = W / 10; x < W * 9 / 10; x += 6) {
-            Color c = coloured.getPixel(x, y);
-            if (colourDistance(c, printed.getPixel(x, y)) < 0.3f) continue;
-            bool flat = true;
-            for (int dy = -4; dy <= 4 && flat; ++dy)
-                for (int dx = -4; dx <= 4 && flat; ++dx) flat = colourDistance(coloured.getPixel(x + dx, y + dy), c) < 0.02f;
-            if (flat) out.push_back({(x + 0.5f) / W, (y + 0.5f) / H});
-        }
-    return out;
+    if (x < 4 || y < 4 || x >= W - 4 || y >= H - 4) return false;
+    const Color c = coloured.getPixel(x, y);
+    if (colourDistance(c, printed.getPixel(x, y)) < 0.3f) return false;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (colourDistance(coloured.getPixel(x + dx, y + dy), c) >= 0.02f) return false;
+    return true;
 }
 
 struct ColoringRun {
@@ -56,28 +55,33 @@ struct ColoringRun {
     }
     void start() { rig = buildColoringScene(engine, &loader); }
 
-    // Of the page points where the coloured page differs from the printed one, how many lie on
-    // the screen through the model, and how many of those show the coloured page's colour.
+    // Of the model's vertices that face the camera where the coloured page differs from the
+    // printed one, how many lie on the screen, and how many of those show the coloured page's
+    // colour. Front and back of the figure share texture coordinates; the one nearer the camera
+    // is the one seen.
     std::pair<int, int> modelShowsColours(const Picture& printed, const Picture& coloured, float tolerance) {
-        // Where each page point of the model lands on the screen, through the relief the pack
-        // wrote (x across, y up, z along, 1 x 0.75, height 0.08 + 0.01 per unit, x turned by the
-        // reader).
-        const float height = 0.09f;
+        const auto* model = rig.coloring->InstaiatedARObject->get<MeshRenderer>();
+        EXPECT_TRUE(model && model->mesh);
+        if (!model || !model->mesh) return {0, 0};
+        const Mesh& mesh = *model->mesh;
         const Mat4 toWorld = rig.coloring->InstaiatedARObject->transform.localToWorldMatrix();
-        auto points = colouredPoints(printed, coloured);
-        EXPECT_GT(points.size(), 20u);
-        int matching = 0, onScreen = 0;
-        for (Vec2 uv : points) {
-            const float pi = 3.14159265f;
-            Vec3 local{-(uv.x - 0.5f), height * std::sin(uv.x * pi) * std::sin(uv.y * pi), (uv.y - 0.5f) * 0.75f};
-            Vec3 s = rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(local), renderer.width(), renderer.height());
+        std::map<std::pair<float, float>, std::vector<Vec3>> byUv;
+        for (size_t i = 0; i < mesh.positions.size(); ++i)
+            byUv[{mesh.uvs[i].x, mesh.uvs[i].y}].push_back(
+                rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(mesh.positions[i]), renderer.width(), renderer.height()));
+        int matching = 0, onScreen = 0, candidates = 0;
+        for (const auto& [uv, seen] : byUv) {
+            if (seen.size() < 2) continue;  // the rim, seen edge on
+            const int px = int(uv.first * coloured.width()), py = int(uv.second * coloured.height());
+            if (!colouredOnly(printed, coloured, px, py)) continue;
+            ++candidates;
+            const Vec3 s = *std::min_element(seen.begin(), seen.end(), [](Vec3 a, Vec3 b) { return a.z < b.z; });
             if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= renderer.width() || s.y >= renderer.height()) continue;
             ++onScreen;
-            Color shown = renderer.pixel(int(s.x), int(s.y));
-            Color page = coloured.getPixel(int(uv.x * coloured.width()), int(uv.y * coloured.height()));
-            if (colourDistance(shown, page) < tolerance) ++matching;
+            if (colourDistance(renderer.pixel(int(s.x), int(s.y)), coloured.getPixel(px, py)) < tolerance) ++matching;
         }
-        EXPECT_EQ(onScreen, int(points.size()));
+        EXPECT_GT(candidates, 20);
+        EXPECT_EQ(onScreen, candidates);
         return {matching, onScreen};
     }
 };
@@ -91,12 +95,113 @@ TEST(ColoringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsIts
     run.camera->show(*coloured, 0.5, 20, CardPose{.distance = 1.3f, .tiltX = 12});
     run.start();
     Coloring* c = run.rig.coloring;
+    // Until the page is in view, the screen asks for it with its picture.
+    run.engine.runFrames(5);
+    GameObject* guide = run.engine.find("CameraGuide");
+    ASSERT_TRUE(guide && guide->activeInHierarchy());
+    EXPECT_EQ(guide->findChild("GuideLine")->get<UIText>()->text, "Hold up your colouring page");
+    EXPECT_TRUE(guide->findChild("GuidePicture")->activeInHierarchy());
     ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600));
     ASSERT_TRUE(c->InstaiatedARObject);
     run.engine.runFrames(2);
     ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
+    EXPECT_FALSE(guide->activeInHierarchy()) << "nothing over the page once it is found";
     auto [matching, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
     EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points (of the page's coloured parts) show the page's colour";
+}
+
+// The child scans the page blank, colours it, and presses "Scan my colours": the figure changes
+// from the blank page's colours to the child's, without the page ever leaving the camera.
+TEST(ColoringScenario, ScanMyColoursPutsThePageAsColouredNowOnTheFigure) {
+    ColoringRun run;
+    auto printed = run.loader.loadPicture("Colouring/S1U01/page");
+    auto coloured = run.loader.loadPicture("Colouring/S1U01/page_coloured");
+    ASSERT_TRUE(printed && coloured);
+    const CardPose pose{.distance = 1.3f, .tiltX = -12};
+    run.camera->show(*printed, 0.5, 4, pose);
+    run.camera->show(*coloured, 4, 1e9, pose);
+    run.start();
+    Coloring* c = run.rig.coloring;
+    ASSERT_TRUE(run.rig.scanButton);
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 200));
+    const PictureRef blank = c->finalTexture;
+    pltest::runUntilTime(run.engine, 5);
+    EXPECT_EQ(c->captures(), 1);
+    auto [before, seen] = run.modelShowsColours(*printed, *coloured, 0.15f);
+    EXPECT_LT(before, seen / 5) << "the figure still wears the blank page";
+
+    run.rig.scanButton->onClick.invoke();
+    EXPECT_TRUE(c->scanPending());
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->captures() == 2; }, 60));
+    run.engine.runFrames(2);
+    const auto* figure = c->InstaiatedARObject->get<MeshRenderer>();
+    EXPECT_NE(figure->material.mainTexture, blank);
+    EXPECT_EQ(figure->material.mainTexture, c->finalTexture);
+    auto [after, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
+    EXPECT_GE(after, onScreen * 8 / 10) << after << " of " << onScreen << " figure points show the child's colours";
+}
+
+// The tuning panel and the capture's read-outs are the grown-up's, shown only with `--debug`.
+TEST(ColoringScenario, TheTuningPanelAndReadOutsShowOnlyWhenAskedFor) {
+    for (bool tuning : {false, true}) {
+        SCOPED_TRACE(tuning ? "with --debug" : "without");
+        ColoringRun run;
+        run.rig = buildColoringScene(run.engine, &run.loader, tuning);
+        run.engine.runFrames(2);
+        for (const char* name : {"ColoringCameraSetting", "ReadoutTab", "TextColorDif", "RawDebugFindPattern"}) {
+            const GameObject* o = run.engine.find(name);
+            EXPECT_EQ(o && o->activeInHierarchy(), tuning) << name;
+        }
+        EXPECT_EQ(run.rig.coloring->txtMatchCount != nullptr, tuning);
+        EXPECT_TRUE(run.engine.find("ScanMyColoursButton")->activeInHierarchy());
+    }
+}
+
+// Where the figure meets the page on the screen against where the camera filmed that spot of the
+// page: the figure is seated when they agree, at every tilt.
+TEST(ColoringScenario, TheFiguresFootStaysOnThePageAtEveryTilt) {
+    for (float tilt : {0.0f, 20.0f, 40.0f, -20.0f, -40.0f}) {
+        SCOPED_TRACE("tilt " + std::to_string(tilt));
+        ColoringRun run;
+        auto coloured = run.loader.loadPicture("Colouring/S1U01/page_coloured");
+        ASSERT_TRUE(coloured);
+        const CardPose pose{.distance = 1.4f, .tiltX = tilt};
+        run.camera->show(*coloured, 0.5, 1e9, pose);
+        run.start();
+        Coloring* c = run.rig.coloring;
+        ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600));
+        // A second on: a tilted page has shown the camera's lens by then.
+        run.engine.runFrames(60);
+        const Mesh& mesh = *c->InstaiatedARObject->get<MeshRenderer>()->mesh;
+        const Mat4 toWorld = c->InstaiatedARObject->transform.localToWorldMatrix();
+        const Mat4 toHolder = run.rig.holder->transform.localToWorldMatrix().inverse();
+        const cv::Size frame(c->frameSource->width(), c->frameSource->height());
+        std::array<cv::Point2f, 4> corners;
+        ASSERT_TRUE(run.camera->projectCorners(pose, float(coloured->height()) / float(coloured->width()), frame, corners));
+        const cv::Matx33d pageToFrame = cv::getPerspectiveTransform(
+            std::vector<cv::Point2f>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, std::vector<cv::Point2f>(corners.begin(), corners.end()));
+        const Transform& quad = c->transform();
+        int feet = 0;
+        float worst = 0;
+        for (const Vec3& p : mesh.positions) {
+            if (p.y > 1e-5f) continue;
+            ++feet;
+            const Vec3 world = toWorld.multiplyPoint(p);
+            const Vec3 onPage = toHolder.multiplyPoint(world);
+            EXPECT_NEAR(onPage.z, 0, 1e-4) << "the foot lies in the page's plane";
+            // The holder's plane is the pattern's: its corners are the page's.
+            const auto& square = c->pattern.points3d;
+            const cv::Vec3d f = pageToFrame * cv::Vec3d((onPage.x - square[0].x) / (square[1].x - square[0].x),
+                                                        (onPage.y - square[0].y) / (square[3].y - square[0].y), 1);
+            const Vec3 local{float(f[0] / f[2]) / frame.width - 0.5f, 0.5f - float(f[1] / f[2]) / frame.height, 0};
+            const Vec3 filmed = run.rig.mainCamera->worldToScreenPoint(quad.localToWorldMatrix().multiplyPoint(local),
+                                                                       run.renderer.width(), run.renderer.height());
+            const Vec3 drawn = run.rig.arCamera->worldToScreenPoint(world, run.renderer.width(), run.renderer.height());
+            worst = std::max(worst, std::hypot(drawn.x - filmed.x, drawn.y - filmed.y));
+        }
+        EXPECT_GT(feet, 5);
+        EXPECT_LT(worst, 2.0f) << "pixels between the figure's foot and the page under it";
+    }
 }
 
 // The printed page coloured in with felt pens: strokes of colour over the line art, which stays

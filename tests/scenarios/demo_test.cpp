@@ -1,6 +1,8 @@
 // The guided demo end to end on the demo pack: every milestone reached, and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
@@ -10,6 +12,7 @@
 #include "content/pack_check.h"
 #include "shell/client_data.h"
 #include "platform/devices/atomic_file.h"
+#include "platform/devices/preferences.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;
@@ -65,4 +68,50 @@ TEST(GuidedDemo, AnUnreadableColouringModelIsAFailedMilestone) {
     bool named = false;
     for (const auto& line : report.problems) named = named || line.find("coloring.obj") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// `play --data OUT/demo-data` running: the demo removes nothing and says why in one line.
+TEST(GuidedDemo, NeverRemovesARecordAnotherInstanceHolds) {
+    const std::string out = pltest::tempDir("demo-busy");
+    const fs::path record = fs::path(out) / "demo-data/preferences.json";
+    fs::create_directories(record.parent_path());
+    std::ofstream(record) << "{\"ClientData\": \"thirty units\"}";
+    pl::Preferences playing(record.string());
+    ASSERT_FALSE(playing.readOnly());
+    pagelens::DemoRun demo({{}, out});
+    EXPECT_EQ(demo.run(), 1);
+    std::string kept;
+    ASSERT_TRUE(pl::readFile(record.string(), kept));
+    EXPECT_EQ(kept, "{\"ClientData\": \"thirty units\"}");
+}
+
+// Skipping works without a film, so the intro milestone asks whether the film played; a screen
+// that cannot be written says why and where, with none of libpng's own lines.
+TEST(GuidedDemo, AMissingFilmAndAnUnwritableScreenAreSaid) {
+    const fs::path pack = pltest::tempDir("demo-no-film-pack");
+    fs::copy(pl::demoPackDir(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (auto& e : fs::directory_iterator(pack / "Intro"))
+        if (e.path().stem() == "intro") fs::remove(e.path());
+    const std::string out = pltest::tempDir("demo-no-film");
+    testing::internal::CaptureStdout();
+    {
+        pagelens::DemoRun demo({pack.string(), out});
+        EXPECT_EQ(demo.run(), 1);
+    }
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("FAILED intro film: the intro film did not play"), std::string::npos) << console;
+
+    // Files of at most 8 KB: every screen fails as on a full disk, with "File too large".
+    const std::string small = pltest::tempDir("demo-small-files");
+    const std::string cmd = "cd '" + small + "' && sh -c \"trap '' XFSZ; ulimit -f 16; exec '" + pltest::binaryDir() +
+                            "/pagelens' demo --out out\" > console.txt 2> errors.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string errors;
+    ASSERT_TRUE(pl::readFile(small + "/console.txt", console));
+    ASSERT_TRUE(pl::readFile(small + "/errors.txt", errors));
+    EXPECT_NE(console.find("demo: cannot write \"out/01_intro_film.png\": File too large"), std::string::npos) << console;
+    EXPECT_NE(console.find("FAILED main menu: cannot write \"out/"), std::string::npos) << console;
+    EXPECT_EQ(errors.find("libpng"), std::string::npos) << errors;
 }

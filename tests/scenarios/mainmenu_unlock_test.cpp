@@ -66,7 +66,8 @@ struct Course {
     void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
-bool orange(Color c) { return c.r > 0.85f && c.g > 0.4f && c.g < 0.7f && c.b < 0.25f; }
+// The demo cat's fur.
+bool orange(Color c) { return c.r > 0.9f && c.g > 0.5f && c.g < 0.72f && c.b > 0.15f && c.b < 0.4f; }
 
 }  // namespace
 
@@ -117,7 +118,11 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         });
         c.runUntilTime(t0 + 1.5);
         EXPECT_TRUE(viewer->ARObject->activeInHierarchy());
-        EXPECT_TRUE(orange(c.app->renderer().pixel(320, 200))) << "the AR object is drawn over the card";
+        // The step's character, an orange cat, stands on the card in the middle of the screen.
+        int cat = 0;
+        for (int y = 100; y < 300; y += 4)
+            for (int x = 200; x < 440; x += 4) cat += orange(c.app->renderer().pixel(x, y));
+        EXPECT_GT(cat, 100) << "the character is drawn over the card";
 
         c.runUntilTime(t0 + 3.5);
         EXPECT_EQ(raised, 1);

@@ -47,8 +47,14 @@ TEST(ReadingScene, PagesInViewAreReadAndTheWordCardOpens) {
     auto* finder = rig.engine.findComponent<Reading>();
     ASSERT_TRUE(finder);
     ASSERT_TRUE(ReadingManager::Instance);
+    // Nothing found yet: the screen asks for a reading page and shows one.
+    rig.engine.runFrames(5);
+    ASSERT_TRUE(rig.shown("CameraGuide"));
+    EXPECT_EQ(rig.engine.find("GuideLine")->get<UIText>()->text, "Hold up your reading page");
+    EXPECT_TRUE(rig.shown("GuidePicture"));
 
-    rig.engine.runFrames(60 * 7);
+    rig.engine.runFrames(60 * 7 - 5);
+    EXPECT_FALSE(rig.shown("CameraGuide")) << "a page was read";
     rig.engine.removePoller(&ann);
     ASSERT_EQ(ann.seen.size(), 2u);
     EXPECT_EQ(ann.seen[0].first, 2);

@@ -196,4 +196,33 @@ TEST(ReadingWordButton, CoversItsWordOnEveryLineOfTwoAndThreeLineSentences) {
     EXPECT_TRUE(problems.str().empty()) << problems.str();
 }
 
+// Read from a chair: at 1280 x 720 every one-line sentence of a step is drawn at least 32 px
+// high, inside its frame; the other screens scale it with them.
+TEST(ReadingText, OneLineSentencesAreDrawnAtLeast32PxHighInsideTheirFrame) {
+    int checked = 0;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}})
+        for (int unit = 1; unit <= 10; ++unit) {
+            auto rig = readingScene(1, unit, width, height);
+            auto* rm = ReadingManager::Instance;
+            auto* db = DatabaseUnitLevel::Instance;
+            ASSERT_TRUE(rm && db);
+            for (size_t s = 0; s < db->listReadingSentence.size(); ++s) {
+                const std::string& sentence = db->listReadingSentence[s];
+                if (sentence.find('\n') != std::string::npos) continue;
+                rm->FindPattern(static_cast<int>(s));
+                ASSERT_TRUE(rig->engine.runUntil([&] { return rm->imageWordButton->gameObject().activeInHierarchy(); }, 60 * 20));
+                const pltest::InkBox ink = pltest::textInk(*rm->textReading);
+                const pltest::InkBox frame = pltest::screenBoxOf(rm->imageReadingFrame->gameObject());
+                const float scale = static_cast<float>(width) / 1280;
+                EXPECT_GE(ink.h, 32 * scale) << sentence << " at " << width << " x " << height;
+                EXPECT_GE(ink.x, frame.x) << sentence;
+                EXPECT_LE(ink.x + ink.w, frame.x + frame.w) << sentence;
+                EXPECT_GE(ink.y, frame.y) << sentence;
+                EXPECT_LE(ink.y + ink.h, frame.y + frame.h) << sentence;
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 20);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "activities/speaking_manager.h"
 #include "platform/core/log.h"
 #include "platform/media/audio_player.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
 #include "scenarios/activity_rig.h"
 
@@ -71,6 +72,35 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     rig.engine.runFrames(198);
     EXPECT_EQ(sm->iCurrentSpeakingCount, 1);
     EXPECT_TRUE(rig.shown("PrevButton"));
+}
+
+// No microphone: REC is there but grey, says why, and records nothing; a microphone plugged
+// in makes it work at once.
+TEST(SpeakingScene, RecWaitsForAMicrophoneToBePluggedIn) {
+    pltest::ActivityRig rig("speaking_no_mic", 1, 2);
+    rig.addCamera(true);
+    rig.mic->unplug();
+    rig.open(kSpeakingScene);
+    auto* sm = rig.engine.findComponent<SpeakingManager>();
+    ASSERT_TRUE(sm);
+    ASSERT_TRUE(rig.engine.runUntil([&] { return rig.shown("RecordButton"); }, 60 * 30));
+    rig.engine.frame();
+    EXPECT_TRUE(rig.shown("NoMicrophoneLine"));
+    EXPECT_EQ(rig.engine.find("NoMicrophoneText")->get<UIText>()->text, "No microphone found: plug one in");
+    EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->spriteRecordDisabled);
+    rig.events->tap("RecordButton");
+    rig.engine.runFrames(30);
+    EXPECT_FALSE(sm->bRecording);
+    EXPECT_FALSE(rig.mic->isRecording(""));
+    EXPECT_TRUE(rig.shown("RepeatButton"));
+
+    rig.mic->plugIn();
+    rig.engine.frame();
+    EXPECT_FALSE(rig.shown("NoMicrophoneLine"));
+    EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->spriteRecordNormal);
+    ASSERT_TRUE(rig.events->tap("RecordButton"));
+    EXPECT_TRUE(sm->bRecording);
+    EXPECT_TRUE(rig.mic->isRecording(""));
 }
 
 }  // namespace

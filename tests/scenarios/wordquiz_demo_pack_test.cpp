@@ -5,6 +5,10 @@
 #include "content/database_unit_level.h"
 #include "platform/media/audio_player.h"
 #include "scenarios/activity_rig.h"
+#include "app/look/celebration.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_text.h"
+#include "support/layout_check.h"
 
 using namespace pl;
 
@@ -28,6 +32,14 @@ TEST(WordQuizScene, EveryWordAnsweredByTappingItsBubbleThenTheMenu) {
     EXPECT_FALSE(quiz->spawning());
     ASSERT_TRUE(rig.engine.runUntil([&] { return quiz->spawning(); }, 600));
     EXPECT_TRUE(rig.shown("QuizImage"));
+    // A heart for each word, every one clear of the word's frame.
+    const auto& hearts = quiz->heartByStep[quiz->heartSetIndex()].hearts;
+    ASSERT_EQ(static_cast<int>(hearts.size()), n);
+    const pltest::InkBox frame = pltest::screenBoxOf(*rig.engine.find("QuizFrame"));
+    for (auto* h : hearts) {
+        EXPECT_TRUE(h->gameObject().activeInHierarchy());
+        EXPECT_FALSE(pltest::overlap(pltest::screenBoxOf(h->gameObject()), frame)) << h->gameObject().name;
+    }
     for (int q = 0; q < n; ++q) {
         const std::string word = quiz->quizWord();
         GameObject* target = nullptr;
@@ -52,8 +64,45 @@ TEST(WordQuizScene, EveryWordAnsweredByTappingItsBubbleThenTheMenu) {
     ASSERT_TRUE(quiz->audioClipGameEnd);
     EXPECT_EQ(quiz->audioSourceWord->clip, quiz->audioClipGameEnd);
     EXPECT_TRUE(quiz->audioSourceWord->isPlaying());
+    // Stars, and what the child did, over the end clip.
+    EXPECT_TRUE(rig.shown("QuizScore"));
+    EXPECT_EQ(rig.engine.find("QuizScoreText")->get<UIText>()->text, "4 words right!");
+    auto* party = rig.engine.findComponent<look::Celebration>();
+    ASSERT_TRUE(party);
+    EXPECT_TRUE(party->bursting());
+    EXPECT_GT(party->shownPieces(), 0);
     const int endFrames = static_cast<int>((quiz->audioClipGameEnd->length() + 0.5f + 1.2f) * 60) + 5;
     EXPECT_TRUE(rig.engine.runUntil([&] { return rig.engine.sceneName() == "Mainmenu"; }, endFrames));
+}
+
+// In step 1 the bubbles carry pictures: round ones, so nothing of a picture's square shows
+// outside its bubble.
+TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
+    pltest::ActivityRig rig("wordquiz_round", 1, 1);
+    rig.addCamera(false);
+    rig.open(kWordQuizScene);
+    auto* quiz = WordQuizManager::Instance;
+    ASSERT_TRUE(quiz);
+    quiz->random.seed(7);
+    WordQuizBubble* shown = nullptr;
+    ASSERT_TRUE(rig.engine.runUntil(
+        [&] {
+            for (auto* b : quiz->wordQuizBubbles)
+                if (b->gameObject().activeSelf() && b->transform().localPosition.y > -200) return (shown = b) != nullptr;
+            return false;
+        },
+        60 * 30));
+    auto* picture = shown->imageWord;
+    ASSERT_TRUE(picture->gameObject().activeSelf());
+    ASSERT_TRUE(picture->sprite && picture->sprite->picture);
+    const Picture& cut = *picture->sprite->picture;
+    EXPECT_EQ(cut.width(), cut.height());
+    EXPECT_EQ(cut.getPixel(1, 1).a, 0.0f);
+    EXPECT_EQ(cut.getPixel(cut.width() / 2, cut.height() / 2).a, 1.0f);
+    // On screen: the picture's corners show the bubble, not the picture's white ground.
+    const pltest::InkBox box = pltest::screenBoxOf(picture->gameObject());
+    const Color corner = rig.pixel(static_cast<int>(box.x + 3), static_cast<int>(box.y + 3));
+    EXPECT_LT(corner.r, 0.9f);
 }
 
 }  // namespace

@@ -88,6 +88,18 @@ InkBox textInk(const pl::UIText& text) {
     return inkOf(text, p);
 }
 
+InkBox screenBoxOf(const pl::GameObject& object) {
+    const pl::Engine& e = pl::Engine::current();
+    pl::UIPlacement p;
+    if (!pl::placeUIObject(object, e.screen.width, e.screen.height, p)) return {};
+    const Box b = screenBox(p);
+    return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+}
+
+bool overlap(const InkBox& a, const InkBox& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 std::vector<std::string> layoutProblems(const pl::Engine& engine, const pl::EventSystem& events,
                                         const std::set<std::string>& skip) {
     std::vector<std::string> problems;

@@ -21,5 +21,9 @@ struct InkBox {
     float x = 0, y = 0, w = 0, h = 0;
 };
 InkBox textInk(const pl::UIText& text);
+// The screen box of a shown UI object's rectangle; all zero when it is not on a canvas.
+InkBox screenBoxOf(const pl::GameObject& object);
+// Whether two boxes share any area.
+bool overlap(const InkBox& a, const InkBox& b);
 
 }  // namespace pltest

@@ -13,10 +13,12 @@
 
 #include "content/asset_paths.h"
 #include "content/asset_text.h"
+#include "content/guide_lines.h"
 #include "content/pack_layout.h"
 #include "content/pack_maker.h"
 #include "content/speech.h"
 #include "course.h"
+#include "figure.h"
 #include "pictures.h"
 #include "sounds.h"
 
@@ -52,31 +54,18 @@ private:
     std::set<std::string> drawn_;
 };
 
-// A relief over the page whose UVs lay its surface on the page picture.
-std::string colouringModel(Staging& st, const std::string& name, const cv::Mat& texture, float height) {
-    const std::string objFile = st.path(name, ".obj");
+// The figure of the page's drawing, wearing the coloured page until the child's colours are
+// scanned onto it.
+std::string colouringModel(Staging& st, const std::string& name, const cv::Mat& texture, const std::string& word) {
+    const std::string objFile = st.path(name, ".obj"), materialFile = st.path(name, ".mtl");
     const std::string base = fs::path(name).filename().string();
     st.picture(name + "_texture", texture);
-    std::ofstream obj(objFile);
-    obj << "mtllib " << base << ".mtl\no " << base << "\n";
-    const int nx = 16, ny = 12;
-    const float w = 1.0f, h = 0.75f;
-    for (int j = 0; j <= ny; ++j)
-        for (int i = 0; i <= nx; ++i) {
-            float u = static_cast<float>(i) / nx, v = static_cast<float>(j) / ny;
-            float z = height * std::sin(u * static_cast<float>(M_PI)) * std::sin(v * static_cast<float>(M_PI));
-            obj << "v " << (u - 0.5f) * w << " " << z << " " << (v - 0.5f) * h << "\n";
-        }
-    for (int j = 0; j <= ny; ++j)
-        for (int i = 0; i <= nx; ++i) obj << "vt " << static_cast<float>(i) / nx << " " << static_cast<float>(j) / ny << "\n";
-    obj << "usemtl page\n";
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            int a = j * (nx + 1) + i + 1, b = a + 1, c = a + nx + 2, d = a + nx + 1;
-            obj << "f " << a << "/" << a << " " << d << "/" << d << " " << c << "/" << c << "\n";
-            obj << "f " << a << "/" << a << " " << c << "/" << c << " " << b << "/" << b << "\n";
-        }
-    std::ofstream(st.path(name, ".mtl")) << "newmtl page\nKd 1 1 1\nmap_Kd " << base << "_texture.png\n";
+    cv::Mat drawing(texture.size(), CV_8UC3, cv::Scalar(255, 255, 255)), mask;
+    drawIcon(drawing, kColouringDrawing, word, false);
+    cv::cvtColor(drawing, mask, cv::COLOR_BGR2GRAY);
+    cv::threshold(mask, mask, 245, 255, cv::THRESH_BINARY_INV);
+    if (writeFigureObj(objFile, materialFile, mask) == 0) throw std::runtime_error("no figure for the drawing of " + word);
+    std::ofstream(materialFile) << "newmtl page\nKd 1 1 1\nmap_Kd " << base << "_texture.png\n";
     return objFile;
 }
 
@@ -152,7 +141,7 @@ pl::UnitSource unitRow(Staging& st, int step, int unit) {
     const cv::Mat coloured = colouringPage(77 * step + unit, theme.words[3].text, border, true);
     u.colouring = st.picture("Colouring/" + U + "/page", colouringPage(77 * step + unit, theme.words[3].text, border, false));
     u.colouringColoured = st.picture("Colouring/" + U + "/page_coloured", coloured);
-    u.model = colouringModel(st, "Model/" + U + "/coloring", coloured, 0.08f + 0.01f * unit);
+    u.model = colouringModel(st, "Model/" + U + "/coloring", coloured, theme.words[3].text);
     u.chant = st.path("Chant/" + U, ".wav");
     writeMelody(u.chant, 100 * step + unit, 4.0f, 120.0f + 4 * unit);
 
@@ -196,6 +185,7 @@ std::vector<pl::ShellSource> shellRows(Staging& st) {
     for (size_t i = 0; i < 4; ++i) rows.push_back({pl::kSpeakingReadyAssets[i], "", speaking[i]});
     for (size_t i = 0; i < 4; ++i) rows.push_back({pl::kQuizReadyAssets[i], "", quiz[i]});
     rows.push_back({pl::kQuizGameEndAsset, "", "Great job! You found every word."});
+    for (const auto& [asset, words] : pl::guideClips()) rows.push_back({asset, "", words});
     return rows;
 }
 

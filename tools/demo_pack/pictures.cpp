@@ -798,7 +798,7 @@ cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, b
         if (rng.uniform(0, 2)) pen.star(50, 50, 48, kBright[rng.uniform(0, 8)], rng.uniform(0.0, 1.2));
         else pen.circle(50, 50, 40, kBright[rng.uniform(0, 8)]);
     }
-    drawIcon(img, {150, 64, 180, 180}, word, !coloured);
+    drawIcon(img, kColouringDrawing, word, !coloured);
     writeText(img, word, {middle.x + 8, 244, middle.width - 16, 62}, 48, coloured ? kCoral : kWhite, 2, kInk);
     return img;
 }

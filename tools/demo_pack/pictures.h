@@ -21,6 +21,8 @@ cv::Mat card(std::uint64_t seed, const std::string& title, const std::string& su
              Bgr tint);
 // A workbook reading page: the sentence, the pictures of its words and a confetti frame.
 cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::vector<std::string>& words);
+// Where a colouring page's big drawing is (its figure is made of it).
+inline const cv::Rect kColouringDrawing{150, 64, 180, 180};
 // A colouring page: coloured border strips, the word's picture in a doodle frame as line art;
 // `coloured` fills it in.
 cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, bool coloured);

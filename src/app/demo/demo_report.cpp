@@ -1,13 +1,16 @@
 #include "app/demo/demo_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/devices/atomic_file.h"
 #include "platform/media/matrix_bridge.h"
 
 namespace pagelens {
@@ -52,10 +55,7 @@ bool DemoReport::screen(const std::string& name, const pl::Picture& picture) {
     cv::Mat rgba, bgr;
     pl::pictureToMat(picture, rgba);
     cv::cvtColor(rgba, bgr, rgba.channels() == 4 ? cv::COLOR_RGBA2BGR : cv::COLOR_RGB2BGR);
-    if (!cv::imwrite(file, bgr)) {
-        pl::Log::error("demo: could not write " + file);
-        return false;
-    }
+    if (!writePng(file, bgr)) return false;
     shots_.push_back({name, file});
     return true;
 }
@@ -84,11 +84,23 @@ bool DemoReport::contactSheet() const {
         thumbs[i].copyTo(sheet(cv::Rect(c * kThumbWidth, r * cellHeight, thumbs[i].cols, thumbs[i].rows)));
     }
     const std::string file = (std::filesystem::path(out_) / "contact_sheet.png").string();
-    if (!cv::imwrite(file, sheet)) {
-        pl::Log::error("demo: could not write " + file);
-        return false;
-    }
-    return true;
+    return writePng(file, sheet);
+}
+
+// Made in memory and written whole: a full disk is said as such, with where, once on the console.
+bool DemoReport::writePng(const std::string& file, const cv::Mat& bgr) const {
+    std::vector<unsigned char> bytes;
+    if (cv::imencode(".png", bgr, bytes) && pl::writeFileAtomically(file, std::string(bytes.begin(), bytes.end()))) return true;
+    const int err = errno;
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const std::string why = err == ENOSPC || err == EDQUOT
+                                ? "the disk is full: cannot write " + pl::Log::quoted(file) + " (free space where " +
+                                      pl::Log::quoted(folder) + " is)"
+                                : "cannot write " + pl::Log::quoted(file) + ": " + std::strerror(err);
+    if (writeError_.empty()) std::fprintf(console_, "demo: %s\n", why.c_str());
+    writeError_ = why;
+    pl::Log::error("demo: " + why);
+    return false;
 }
 
 }  // namespace pagelens

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "platform/media/picture.h"
 
 namespace pagelens {
@@ -24,9 +26,12 @@ public:
     const std::string& firstFailed() const { return failed_; }
     int reached() const { return done_; }
     const std::string& outDir() const { return out_; }
+    // Why the last screen or sheet could not be written ("the disk is full: ..."), or empty.
+    const std::string& writeError() const { return writeError_; }
 
 private:
     std::string bar() const;
+    bool writePng(const std::string& file, const cv::Mat& bgr) const;
 
     std::string out_;
     int total_;
@@ -39,6 +44,7 @@ private:
         std::string file;
     };
     std::vector<Shot> shots_;
+    mutable std::string writeError_;
 };
 
 }  // namespace pagelens

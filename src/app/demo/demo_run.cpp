@@ -20,8 +20,10 @@
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/devices/atomic_file.h"
+#include "platform/devices/preferences.h"
 #include "shell/client_data.h"
 #include "shell/data_control_manager.h"
+#include "shell/intro_manager.h"
 #include "shell/mainmenu_manager.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +48,11 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     // The demo keeps its own progress beside its output, fresh each run, and never the child's.
     const fs::path data = fs::path(options_.outDir) / "demo-data";
     fs::create_directories(data);
-    fs::remove(data / "preferences.json");
+    // A record another instance holds (`play --data` on this folder) is that instance's.
+    if (!pl::Preferences::removeUnlessHeld((data / "preferences.json").string())) {
+        busy_ = data.string();
+        return;
+    }
     const fs::path log = fs::path(options_.outDir) / "pagelens.log";
     fs::remove(log);
     pl::Log::setStderr(false);
@@ -54,7 +60,7 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
 
     engine_ = std::make_unique<pl::Engine>(std::make_unique<pl::VirtualClock>());
     engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
-    app_ = std::make_unique<CourseApp>(*engine_, CourseOptions{options_.pack, data.string(), options_.recognition});
+    app_ = std::make_unique<CourseApp>(*engine_, CourseOptions{options_.pack, data.string(), options_.debug, options_.recognition});
     devices_ = std::make_unique<pl::HeadlessDevices>(*engine_, (fs::path(options_.outDir) / "photos").string());
 }
 
@@ -82,10 +88,14 @@ std::vector<DemoRun::Milestone> DemoRun::milestones() {
 }
 
 int DemoRun::run() {
+    if (!busy_.empty()) {
+        std::printf("demo: %s is in use by another instance of the app; give another --out\n", pl::Log::quoted(busy_).c_str());
+        return 1;
+    }
     auto steps = milestones();
     report_ = std::make_unique<DemoReport>(options_.outDir, static_cast<int>(steps.size()));
     if (!app_->valid()) {
-        report_->milestone("content pack", false, "no content pack at " + app_->packDir());
+        report_->milestone("content pack", false, app_->packProblem());
         return 1;
     }
     pl::Log::info("demo: resident " + std::to_string(residentMegabytes()) + " MB before the start-up");
@@ -95,6 +105,7 @@ int DemoRun::run() {
         const double courseStart = now();
         const auto wallStart = std::chrono::steady_clock::now();
         const bool ok = m.reach(detail);
+        if (!ok && detail.empty()) detail = report_->writeError();
         pl::Log::info("demo: " + m.name + " took " + std::to_string(now() - courseStart) + " s of the course in " +
                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
                       " s, resident " + std::to_string(residentMegabytes()) + " MB");
@@ -160,6 +171,12 @@ bool DemoRun::startUp(std::string& detail) {
 bool DemoRun::intro(std::string& detail) {
     wait(1.5);
     screen("intro_film");
+    // Skipping works without a film; the milestone is the film.
+    const pl::VideoPlayer* film = pl::IntroManager::Instance ? pl::IntroManager::Instance->videoPlayerIntro : nullptr;
+    if (!film || film->frame() < 0) {
+        detail = "the intro film did not play (see pagelens.log)";
+        return false;
+    }
     if (!tap("Skip", detail)) return false;
     if (!reachScene("LoadAndMemoryClear", 2)) {
         detail = "skip did not open the loader";
@@ -227,7 +244,8 @@ bool DemoRun::colourPage(std::string& detail) {
         return false;
     }
     wait(0.5);
-    hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = 10});
+    // Tipped back as a page lies on a table before the camera: the figure stands up facing it.
+    hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = -25});
     auto* coloring = engine_->findComponent<pl::Coloring>();
     if (!coloring || !waitFor([&] { return coloring->bGetTexture; }, 5)) {
         detail = "the coloured page was not captured";

@@ -25,6 +25,7 @@ struct DemoOptions {
     std::string pack;  // empty: the built-in demo pack
     std::string outDir = "out/demo";
     bool portrait = false;  // 720 x 1280 instead of 1280 x 720
+    bool debug = false;     // the camera tuning panel and read-outs
     pl::RecognitionMode recognition = pl::RecognitionMode::Tracked;
     // Called at every screen the run takes, after it is written (checks over the rendered screens).
     std::function<void(const std::string& name, pl::Engine& engine)> onScreen;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<pl::HeadlessDevices> devices_;
     std::unique_ptr<DemoReport> report_;
     int logSink_ = -1;
+    std::string busy_;  // the data folder another instance holds, when one does
 };
 
 }  // namespace pagelens

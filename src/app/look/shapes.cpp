@@ -69,4 +69,22 @@ UIPictureRef roundedPicture(Vec2 size, const ShapeStyle& s) {
     return ui;
 }
 
+UIPictureRef circleCut(const UIPictureRef& source) {
+    if (!source || !source->picture || source->picture->empty()) return source;
+    const Picture& from = *source->picture;
+    const int side = std::min(from.width(), from.height());
+    const int x0 = (from.width() - side) / 2, y0 = (from.height() - side) / 2;
+    const float r = side * 0.5f;
+    auto pic = std::make_shared<Picture>(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            Color c = from.getPixel(x0 + x, y0 + y);
+            c.a *= coverage(std::hypot(x + 0.5f - r, y + 0.5f - r) - r);
+            pic->setPixel(x, y, c);
+        }
+    pic->name = source->name;
+    pic->apply();
+    return std::make_shared<UIPicture>(UIPicture{source->name, pic});
+}
+
 }  // namespace pl::look

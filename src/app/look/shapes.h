@@ -18,6 +18,10 @@ struct ShapeStyle {
 // A picture of exactly `size` pixels (the control's size in reference units).
 UIPictureRef roundedPicture(Vec2 size, const ShapeStyle& style);
 
+// The middle square of a picture cut to the circle inside it, with a smooth edge: a word
+// picture that sits inside a round bubble. None for none.
+UIPictureRef circleCut(const UIPictureRef& source);
+
 // Signed distance from p to a rounded rectangle (negative inside); x right, y down.
 float roundedRectDistance(float px, float py, float x0, float y0, float x1, float y1, float radius);
 

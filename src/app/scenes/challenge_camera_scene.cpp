@@ -142,9 +142,13 @@ void buildChallengeCameraScene(Engine& e) {
     look::addPressFeedback(&music->gameObject());
     activityHomeButton(e, controls, {0, 1});
 
-    // The item panel slides up from the bottom edge.
-    auto* panel = object(e, "ItemPanel", controls, {0, ChallengeCameraManager::kPanelClosedY},
-                         {portrait ? 700.0f : 980.0f, 150});
+    // The item panel slides up from the bottom edge: closed, only its toggle above it shows;
+    // open, it stands whole a little above the edge (a tray or a rounded phone corner below).
+    constexpr float kPanelHeight = 150;
+    cm->panelClosedY = -kPanelHeight / 2;
+    cm->panelOpenY = kPanelHeight / 2 + 12;
+    cm->fMovePower = 4;  // the longer way in the same time
+    auto* panel = object(e, "ItemPanel", controls, {0, cm->panelClosedY}, {portrait ? 700.0f : 980.0f, kPanelHeight});
     cm->rectTransformSelectItemFrame = panel->get<RectTransform>();
     cm->rectTransformSelectItemFrame->anchorMin = cm->rectTransformSelectItemFrame->anchorMax = {0.5f, 0};
     look::dress(panel->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 28, false});

@@ -1,5 +1,6 @@
 #include "app/scenes/coloring_scenes.h"
 #include "app/look/widgets.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "app/scenes/shell_ui.h"
 
 #include "arscenes/delayable_set_active.h"
@@ -27,10 +28,25 @@ GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 ancho
     return shellui::anchored(e, name, parent, anchor, pos, size);
 }
 
-void buildReadouts(Engine& e, Coloring& c) {
-    auto* canvas = e.createObject("Canvas");
-    canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
-    // The readouts are for the grown-up tuning the camera: small, on a dark tab in the corner.
+// The child's controls: the way home and the scan of the page as it is coloured now.
+Button* buildControls(Engine& e, GameObject* canvas, Coloring& c) {
+    shellui::homeButton(e, canvas);
+    const Vec2 size{340, 76};
+    UIImage* img = shellui::image(e, "ScanMyColoursButton", canvas, {0, 0}, size, look::kSun.fill);
+    auto* rt = img->gameObject().get<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
+    img->gameObject().transform.localPosition = {0, 24, 0};
+    shellui::text(e, "Label", &img->gameObject(), {0, 0}, size, "Scan my colours", 30, look::kInk);
+    auto* button = img->gameObject().add<Button>();
+    look::dress(img, look::kSun, look::Icon::Paint);
+    look::addClick(button);
+    button->onClick.addListener([&c] { c.scanMyColours(); });
+    return button;
+}
+
+// The tuning read-outs and panel, for the grown-up tuning the camera (`--debug`).
+void buildReadouts(Engine& e, GameObject* canvas, Coloring& c) {
+    // Small, on a dark tab in the corner.
     auto* tab = uiObject(e, "ReadoutTab", canvas, {0, 1}, {140, -50}, {250, 90});
     look::dress(tab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     tab->get<UIImage>()->raycastTarget = false;
@@ -44,7 +60,6 @@ void buildReadouts(Engine& e, Coloring& c) {
     c.txtMatchCount->color = look::kPaper;
     auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
     c.rawDebugFindPattern = raw->add<UIRawImage>();
-    shellui::homeButton(e, canvas);
 
     auto* panel = e.createObject("ColoringCameraSetting");
     auto* panelCanvas = panel->add<Canvas>();
@@ -77,7 +92,7 @@ void buildReadouts(Engine& e, Coloring& c) {
 
 }  // namespace
 
-ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
+ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader, bool tuning) {
     ColoringSceneRig rig;
     Engine::BuildScope scope(e);
     rig.root = e.createObject("Coloring");
@@ -96,14 +111,15 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
     rig.arCamera->clearFlags = CameraClear::DepthOnly;
     rig.arCamera->cullingMask = ~(1u << kColoringDisplayLayer);
 
-    // Holder space is the page's: x right, y down the page, z out of it towards the viewer.
+    // Holder space is the page's: x right, y down the page, z out of it towards the viewer, one
+    // page width across.
     rig.holder = e.createObject("ARObject", rig.root);
     rig.holder->add<DelayableSetActive>();
     rig.modelPoint = e.createObject("ARObjectInstiatePoint", rig.holder);
-    // The relief's height (y) stands out of the page, its z runs up the page, and its x (turned
-    // by the OBJ reader) runs back across it; 0.75 deep becomes the square's full height.
+    // The model's height (y) stands out of the page, its z runs up the page, and its x (turned
+    // by the OBJ reader) runs back across it.
     rig.modelPoint->transform.localRotation = Quat::euler(90, 0, 0);
-    rig.modelPoint->transform.localScale = {-1, 1, 1 / 0.75f};
+    rig.modelPoint->transform.localScale = {-1, 1, 1};
 
     auto* quad = e.createObject("WebcamQuad", rig.root);
     auto* quadRenderer = quad->add<MeshRenderer>();
@@ -119,12 +135,16 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader) {
     rig.coloring->ARObjectInstiatePoint = rig.modelPoint;
     rig.coloring->assetLoader = loader;
     rig.coloring->fFarDistance = kFollowDistance;
-    buildReadouts(e, *rig.coloring);
+    auto* canvas = e.createObject("Canvas");
+    canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
+    rig.scanButton = buildControls(e, canvas, *rig.coloring);
+    if (tuning) buildReadouts(e, canvas, *rig.coloring);
+    guideColouring(e, canvas, rig.coloring);
     return rig;
 }
 
-void registerColoringScenes(Engine& engine, AssetLoader* loader) {
-    engine.registerScene("Coloring", [loader](Engine& e) { buildColoringScene(e, loader); });
+void registerColoringScenes(Engine& engine, AssetLoader* loader, bool tuning) {
+    engine.registerScene("Coloring", [loader, tuning](Engine& e) { buildColoringScene(e, loader, tuning); });
 }
 
 }  // namespace pl

@@ -4,6 +4,7 @@
 #include "arscenes/coloring.h"
 #include "arscenes/coloring_camera_setting.h"
 #include "platform/core/engine.h"
+#include "platform/ui/press.h"
 
 namespace pl {
 
@@ -18,12 +19,14 @@ struct ColoringSceneRig {
     Camera* arCamera = nullptr;
     GameObject* holder = nullptr;
     GameObject* modelPoint = nullptr;
+    Button* scanButton = nullptr;
 };
 
-// The model parent lays an OBJ page relief (x across, y up, z along the page, 1 x 0.75) onto
-// the page's unit square.
-ColoringSceneRig buildColoringScene(Engine& engine, AssetLoader* loader);
+// The model parent stands an OBJ model of the page (x across, y up off it, z up the page, one
+// page width across, its origin the page's middle) on the found page.
+// `tuning`: with the camera tuning panel and the capture's read-outs (the grown-up's `--debug`).
+ColoringSceneRig buildColoringScene(Engine& engine, AssetLoader* loader, bool tuning = false);
 // "Coloring".
-void registerColoringScenes(Engine& engine, AssetLoader* loader);
+void registerColoringScenes(Engine& engine, AssetLoader* loader, bool tuning = false);
 
 }  // namespace pl

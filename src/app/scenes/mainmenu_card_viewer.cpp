@@ -1,8 +1,17 @@
+#include "arscenes/card_character.h"
 #include "arscenes/delayable_set_active.h"
 #include "arscenes/webcam_ar.h"
+#include "app/look/icons.h"
+#include "app/look/palette.h"
+#include "app/look/shapes.h"
 #include "app/look/widgets.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "app/scenes/mainmenu_scenes.h"
+#include "content/content_pack.h"
+#include "content/course_selection.h"
 #include "content/database_step_level.h"
+#include "platform/devices/asset_loader.h"
+#include "shell/kivo_character_animation_controller.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -15,9 +24,6 @@ namespace pl {
 namespace {
 
 constexpr float kDisplayDistance = 500;
-// The AR object's colours: a plate on the card and a flag standing up from it.
-constexpr Color kPlateColour{1.0f, 0.55f, 0.1f, 1};
-constexpr Color kFlagColour{0.15f, 0.45f, 1.0f, 1};
 
 GameObject* quadObject(Engine& e, const char* name, GameObject* parent, Color colour) {
     auto* o = e.createObject(name, parent);
@@ -27,16 +33,60 @@ GameObject* quadObject(Engine& e, const char* name, GameObject* parent, Color co
     return o;
 }
 
-GameObject* buildARObject(Engine& e, GameObject* parent) {
+// A star to stand on the card when the pack has no character to put there.
+std::vector<PictureRef> starFrames() {
+    static const PictureRef star = [] {
+        look::ShapeStyle clear;
+        clear.fill = clear.rim = {1, 1, 1, 0};
+        clear.lip = 0;
+        return look::withIcon(look::roundedPicture({160, 160}, clear), look::Icon::Star, 150, look::kSun.fill, {0, 0})
+            ->picture;
+    }();
+    return {star};
+}
+
+// The frames of the step character's animation for what is scanned: its idle loop on a unit
+// card, the pose the camera item gives on a camera card. The character the activities built
+// is used when there is one; otherwise its record is read once.
+std::vector<PictureRef> characterFrames(Engine& e, bool cameraUnlock) {
+    auto* step = DatabaseStepLevel::Instance;
+    if (!step) return starFrames();
+    int animation = 0;
+    if (cameraUnlock) {
+        auto* selection = e.service<CameraItemSelection>();
+        animation = selection ? selection->selectedItemUnit() : 0;
+    } else {
+        animation = DatabaseStepLevel::talkAnimation(selectedStep(), selectedUnit(), false);
+    }
+    std::vector<UIPictureRef> sprites;
+    if (auto* live = dynamic_cast<KivoCharacterAnimationController*>(step->stepCharacter)) {
+        if (animation >= 0 && animation < static_cast<int>(live->unitAnimation.size()))
+            sprites = live->unitAnimation[animation].sprites;
+    } else if (!step->stepCharacterAsset.empty()) {
+        static std::pair<const AssetLoader*, std::string> readFrom;
+        static CharacterRecord read;
+        auto* loader = e.service<AssetLoader>();
+        if (readFrom != std::pair<const AssetLoader*, std::string>{loader, step->stepCharacterAsset}) {
+            read = CharacterRecord{};
+            if (loader) readCharacter(*loader, step->stepCharacterAsset, read);
+            readFrom = {loader, step->stepCharacterAsset};
+        }
+        if (animation >= 0 && animation < static_cast<int>(read.unitAnimation.size()))
+            sprites = read.unitAnimation[animation];
+    }
+    std::vector<PictureRef> frames;
+    for (const auto& s : sprites)
+        if (s && s->picture && !s->picture->empty()) frames.push_back(s->picture);
+    return frames.empty() ? starFrames() : frames;
+}
+
+GameObject* buildARObject(Engine& e, GameObject* parent, Camera* arCamera, bool cameraUnlock) {
     // Local space of the card: x right, y down the card, z out of the card towards the viewer.
     auto* ar = e.createObject("ARObject", parent);
     ar->add<DelayableSetActive>();
-    auto* plate = quadObject(e, "Plate", ar, kPlateColour);
-    plate->transform.localScale = {0.7f, 0.7f, 1};
-    auto* flag = quadObject(e, "Flag", ar, kFlagColour);
-    flag->transform.localPosition = {0, 0, 0.2f};
-    flag->transform.localRotation = Quat::euler(90, 0, 0);
-    flag->transform.localScale = {0.4f, 0.4f, 1};
+    auto* character = ar->add<CardCharacter>();
+    character->viewCamera = arCamera;
+    character->frames = [&e, cameraUnlock] { return characterFrames(e, cameraUnlock); };
     ar->setActive(false);
     return ar;
 }
@@ -72,7 +122,7 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     rig.viewer->frameSource = source;
     rig.viewer->mainCamera = view;
     rig.viewer->ARCamera = arCam;
-    rig.viewer->ARObject = buildARObject(e, rig.root);
+    rig.viewer->ARObject = buildARObject(e, rig.root, arCam, cameraUnlock);
     rig.viewer->bCameraUnlock = cameraUnlock;
     // Only a new camera picture is a hit, and a webcam gives 30 a second to the screen's 60: at
     // the default rate a child would hold the card four seconds; this keeps it to two.
@@ -93,6 +143,7 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     rig.viewer->goProgress = rig.progressRoot;
     rig.viewer->imageProgress = fillImage;
     rig.progressRoot->setActive(false);
+    guideCardViewer(e, rig, canvasParent);
     return rig;
 }
 

@@ -249,14 +249,6 @@ void buildMainmenu(Engine& e) {
     cornerBack(&unlockBack->gameObject());
     unlockBack->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
     unlockBack->gameObject().add<BackKey>();
-    // The card being looked for stays in the corner while the camera is on.
-    auto* wanted = shellui::anchored(e, "WantedCard", m->goUnitUnlockView, {1, 1}, {-140, -130}, {240, 230});
-    look::dress(wanted->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 24, false});
-    wanted->get<UIImage>()->raycastTarget = false;
-    auto* wantedCard = ui(e, "Card", wanted, {0, 22}, {210, 160});
-    image(wantedCard, Color::white())->raycastTarget = false;
-    wantedCard->add<look::CardPicture>()->style.rimWidth = 0;
-    shellui::text(e, "Label", wanted, {0, -85}, {220, 44}, "Find this card", 28, look::kInk);
     m->goUnitUnlockView->setActive(false);
 
     m->goPopup = fullScreen(e, "Popup", canvasObj);

@@ -5,6 +5,7 @@
 #include "app/look/fit_shape.h"
 #include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
+#include "app/scenes/camera_guide_panel.h"
 #include "platform/devices/camera_frame_source.h"
 #include "platform/media/audio_player.h"
 #include "platform/render/camera.h"
@@ -53,21 +54,33 @@ void buildReadingScene(Engine& e) {
 
     // Portrait: the sentence higher up and narrower, the Again button under its right end.
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    auto* frame = image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60},
-                        Color::white());
-    look::dress(frame, look::Dress{look::kCloud, false, look::Icon::Star, 20, false});
+    // The presenter lays the sentence out in its own units (a fixed width table, lines 30 apart,
+    // the frame 60 + 20 a line high); the whole frame is drawn kTextScale times that, so the
+    // sentence reads from a chair and the word button stays on its word.
+    constexpr float kTextScale = 2.0f;
+    auto* frame = image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 240.0f},
+                        {portrait ? 345.0f : 490.0f, 60}, Color::white());
+    frame->transform().localScale = {kTextScale, kTextScale, 1};
+    auto* frameShape = frame->gameObject().add<look::FitShape>();
+    frameShape->style.fill = look::kCloud.fill;
+    frameShape->style.rim = look::kPaper;
+    frameShape->style.radius = 20 / kTextScale;
+    frameShape->style.rimWidth = 3 / kTextScale;
+    frameShape->style.lip = 0;
     frame->raycastTarget = false;
     auto* textObj = e.createObject("TextReading", &frame->gameObject());
     textObj->add<RectTransform>()->stretch();
     // The word button is placed from a fixed width table, 15 units left of the centred line: the
     // text is authored to match it. At 22 units the font's widths follow the table; the box sits
-    // 17 units left (the table's 15 and the font's own side bearings).
+    // 17 units left (the table's 15 and the font's own side bearings), and 3 up, where the
+    // font's tall line box leaves the letters a little low in the button's line.
     constexpr int kReadingFontSize = 22;
     textObj->transform.localPosition.x = -17;
+    textObj->transform.localPosition.y = 3;
     rm->textReading = textObj->add<UIText>();
     rm->textReading->fontSize = kReadingFontSize;
-    // The estimate puts a sentence's lines 30 units apart; Andika at 22 units skips 36.
-    rm->textReading->lineSpacing = 30.0f / 36.0f;
+    // The estimate puts a sentence's lines 30 units apart, at whatever size they are drawn.
+    rm->textReading->linePitch = 30.0f;
 
     rm->textReading->alignment = TextAnchor::MiddleCenter;
     rm->textReading->color = look::kInk;
@@ -81,12 +94,12 @@ void buildReadingScene(Engine& e) {
     auto* pill = wordButton->gameObject().add<look::FitShape>();
     pill->style.fill = look::rgb(255, 201, 60, 0.6f);
     pill->style.rim = look::rgb(230, 160, 20);
-    pill->style.rimWidth = 2;
-    pill->style.radius = 10;
-    pill->style.lip = 4;
+    pill->style.rimWidth = 2 / kTextScale;
+    pill->style.radius = 10 / kTextScale;
+    pill->style.lip = 4 / kTextScale;
     look::addPressFeedback(&wordButton->gameObject());
     rm->imageWordButton->gameObject().setActive(false);
-    button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 320} : Vec2{560, 250}, {portrait ? 140.0f : 100.0f, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+    button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 270} : Vec2{560, 240}, {portrait ? 140.0f : 100.0f, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [rm] { rm->RepeatSentence(); });
 
     card->goFrame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();
@@ -105,6 +118,7 @@ void buildReadingScene(Engine& e) {
         if (rm->imageWordButton) rm->imageWordButton->gameObject().setActive(true);
     });
     activityHomeButton(e, ui, {1, 0});
+    guideReading(e, ui, finder);
     look::dressButtons(ui);
     for (GameObject* o : {card->goPrev, card->goNext}) look::addClick(o->get<Button>());
     card->audiosourceWordReading = player(e, "WordAudio", root);

@@ -59,8 +59,12 @@ void buildSpeakingScene(Engine& e) {
     sm->spriteRecordNormal = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::kPaper, {0, 20});
     round.fill = look::rgb(110, 20, 30);
     sm->spriteRecording = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
+    // Without a microphone: grey, its dot dim, plainly not to be pressed.
+    round.fill = look::rgb(112, 108, 122);
+    sm->spriteRecordDisabled = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(190, 186, 200), {0, 20});
     sm->spriteRecordNormal->name = "record_normal";
     sm->spriteRecording->name = "record_recording";
+    sm->spriteRecordDisabled->name = "record_disabled";
     auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(), [sm] { sm->BTNFUNC_Record(); });
     sm->buttonRecord = record->gameObject().get<UIImage>();
     sm->buttonRecord->sprite = sm->spriteRecordNormal;
@@ -73,6 +77,12 @@ void buildSpeakingScene(Engine& e) {
         label->get<RectTransform>()->sizeDelta = {110, 40};
     }
     look::addPressFeedback(&record->gameObject());
+    auto* noMic = look::panel(e, "NoMicrophoneLine", ui, at({0, -45}, {0, 70}), at({560, 54}, {600, 54}), look::kDusk, 27);
+    noMic->raycastTarget = false;
+    text(e, "NoMicrophoneText", &noMic->gameObject(), {0, 0}, at({540, 50}, {580, 50}), "No microphone found: plug one in",
+         28, look::kPaper);
+    noMic->gameObject().setActive(false);
+    sm->goNoMicrophone = &noMic->gameObject();
     sm->goRepeatButton = &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
                                  [sm] { sm->BTNFUNC_Repeat(); })->gameObject();
     sm->goPrevButton = &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},

@@ -8,6 +8,7 @@
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
+#include "content/database_unit_level.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
@@ -17,12 +18,14 @@
 #include "activities/image_swing_position.h"
 #include "shell/step_character.h"
 
+#include <algorithm>
+#include <map>
+
 namespace pl {
 
 namespace {
 
 constexpr int kBubblePool = 8;
-constexpr int kHeartsPerSet = 12;
 
 }  // namespace
 
@@ -66,11 +69,21 @@ void buildWordQuizScene(Engine& e) {
     ghost->raycastTarget = false;
     auto* shake = ghost->gameObject().add<look::ShakeOff>();
     shake->image = ghost;
-    shake->inner = image(e, "Picture", &ghost->gameObject(), {0, 0}, {110, 110}, Color::white());
+    shake->inner = image(e, "Picture", &ghost->gameObject(), {0, 0}, {128, 128}, Color::white());
     shake->inner->raycastTarget = false;
     shake->text = text(e, "Word", &ghost->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
     shake->text->gameObject().add<UIOutline>()->effectDistance = {2, -2};
     ghost->gameObject().setActive(false);
+    // Each word's picture cut round once, shared by every bubble that carries it.
+    auto roundPictures = std::make_shared<std::map<std::string, UIPictureRef>>();
+    auto roundPicture = [roundPictures](const std::string& word) {
+        auto it = roundPictures->find(word);
+        if (it == roundPictures->end()) {
+            UIPictureRef cut = look::circleCut(DatabaseUnitLevel::Instance ? DatabaseUnitLevel::Instance->GetWordSprite(word) : nullptr);
+            it = roundPictures->emplace(word, cut).first;
+        }
+        return it->second;
+    };
     for (int i = 0; i < kBubblePool; ++i) {
         auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, Color::white());
         b->sprite = bubblePicture;
@@ -78,8 +91,10 @@ void buildWordQuizScene(Engine& e) {
         bubble->fLimiteYPos = 360;
         bubble->swingAnim = b->gameObject().add<ImageSwingPosition>();
         bubble->swingAnim->fUpPower = 120;
-        bubble->imageWord = image(e, "Picture", &b->gameObject(), {0, 0}, {110, 110}, Color::white());
+        // Inside the bubble's rim, cut to its round shape.
+        bubble->imageWord = image(e, "Picture", &b->gameObject(), {0, 0}, {128, 128}, Color::white());
         bubble->imageWord->raycastTarget = false;
+        bubble->pictureForWord = roundPicture;
         bubble->textWord = text(e, "Word", &b->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
         bubble->outline = bubble->textWord->gameObject().add<UIOutline>();
         bubble->outline->effectDistance = {2, -2};
@@ -98,13 +113,19 @@ void buildWordQuizScene(Engine& e) {
     quiz->spriteFullHeart = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
                                            look::Icon::Heart, 34, look::rgb(235, 50, 80));
     quiz->spriteFullHeart->name = "heart_full";
+    // One heart for each word of the unit, in a row along the top between the word's frame and
+    // the Words button.
+    const int words = DatabaseUnitLevel::Instance ? static_cast<int>(DatabaseUnitLevel::Instance->spritesWord.size()) : 0;
+    const float rowLeft = portrait ? -340.0f : -280.0f, rowRight = portrait ? 170.0f : 470.0f;
+    const float rowY = portrait ? 600.0f : 320.0f;
+    const float pitch = words > 0 ? std::min(48.0f, (rowRight - rowLeft) / static_cast<float>(words)) : 0.0f;
+    const float heartSize = std::min(40.0f, pitch - 4);
     for (int s = 0; s < 4; ++s) {
         HeartData set;
-        for (int h = 0; h < kHeartsPerSet; ++h) {
-            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui,
-                                portrait ? Vec2{-340.0f + 40.0f * static_cast<float>(h), 600}
-                                         : Vec2{-580.0f + 45.0f * static_cast<float>(h), 320},
-                                {36, 36}, Color::white());
+        for (int h = 0; h < words; ++h) {
+            const float x = (rowLeft + rowRight) * 0.5f + pitch * (static_cast<float>(h) - (words - 1) * 0.5f);
+            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui, {x, rowY},
+                                {heartSize, heartSize}, Color::white());
             heart->sprite = heartPicture;
             heart->raycastTarget = false;
             set.hearts.push_back(heart);
@@ -139,6 +160,12 @@ void buildWordQuizScene(Engine& e) {
     quiz->goWordListFrame->setActive(false);
 
     activityHomeButton(e, ui, {0, 0});
+    // The words right, over the end clip, under the stars.
+    auto* score = look::panel(e, "QuizScore", ui, portrait ? Vec2{0, 60} : Vec2{95, 40}, {560, 130}, look::kLeaf, 40);
+    score->raycastTarget = false;
+    quiz->textGameEndScore = text(e, "QuizScoreText", &score->gameObject(), {0, 0}, {530, 110}, "", 60, look::kInk);
+    score->gameObject().setActive(false);
+    quiz->goGameEndScore = &score->gameObject();
     // Stars and the "correct" sound when the last question is answered.
     auto* partyObj = object(e, "QuizCelebration", ui, {0, 0}, {1280, 720});
     auto* party = partyObj->add<look::Celebration>();

@@ -1,6 +1,9 @@
 #include "platform/devices/asset_loader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csetjmp>
 #include <cstdint>
@@ -87,6 +90,8 @@ AssetLoader::AssetLoader(std::string packDir) {
         return;
     }
     root_ = p.string();
+    if (::access(root_.c_str(), R_OK | X_OK) != 0)
+        Log::error("content pack " + shownPath(packDir) + " cannot be read: " + std::strerror(errno));
 }
 
 bool AssetLoader::isSafeAssetPath(const std::string& assetPath) {
@@ -110,10 +115,14 @@ std::optional<std::string> AssetLoader::findFile(const std::string& assetPath, c
         if (!quiet) Log::error("asset not found (no content pack): " + shownPath(assetPath));
         return std::nullopt;
     }
+    bool denied = false;
     for (auto& end : endings) {
         fs::path candidate = fs::path(root_) / (assetPath + end);
         std::error_code ec;
-        if (!fs::is_regular_file(candidate, ec)) continue;
+        if (!fs::is_regular_file(candidate, ec)) {
+            denied = denied || ec == std::errc::permission_denied;
+            continue;
+        }
         fs::path real = fs::canonical(candidate, ec);
         if (ec) continue;
         auto rel = real.lexically_relative(root_);
@@ -123,7 +132,7 @@ std::optional<std::string> AssetLoader::findFile(const std::string& assetPath, c
         }
         return real.string();
     }
-    if (!quiet) Log::error("asset not found: " + shownPath(assetPath));
+    if (!quiet) Log::error((denied ? "asset unreadable (permission denied): " : "asset not found: ") + shownPath(assetPath));
     return std::nullopt;
 }
 

@@ -39,9 +39,12 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, Repl
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;  // the caller says why: a full disk, most often
             ::close(fd);
             ::unlink(tmp.c_str());
+            errno = err;
             return false;
         }
         done += static_cast<size_t>(n);

@@ -21,12 +21,11 @@ FileFrameDevice::FileFrameDevice(std::string video, bool loop) : video_(std::mov
 bool FileFrameDevice::open(const FrameRequest& request) {
     fps_ = request.fps > 0 ? request.fps : 30;
     if (!video_.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(video_, ec) || !openVideoFile(capture_, video_)) {
-            Log::error("video could not be opened: " + video_);
+        if (!film_.open(video_, kMaxCameraFilmSide)) {
+            Log::error("video could not be opened: " + video_ + " (" + film_.error() + ")");
             return false;
         }
-        const double rate = capture_.get(cv::CAP_PROP_FPS);
+        const double rate = film_.fps();
         if (rate > 0 && rate < 1000) fps_ = rate;
     } else if (pictures_.empty()) {
         return false;
@@ -39,16 +38,16 @@ bool FileFrameDevice::open(const FrameRequest& request) {
 }
 
 void FileFrameDevice::close() {
-    capture_.release();
+    film_.release();
     open_ = false;
 }
 
 bool FileFrameDevice::readFrame(long long index, cv::Mat& out) {
     if (!video_.empty()) {
-        if (!capture_.read(bgr_) || bgr_.empty()) {
+        if (!film_.read(bgr_) || bgr_.empty()) {
             if (!loop_) return false;
-            capture_.release();
-            if (!openVideoFile(capture_, video_) || !capture_.read(bgr_) || bgr_.empty()) return false;
+            film_.release();
+            if (!film_.open(video_, kMaxCameraFilmSide) || !film_.read(bgr_) || bgr_.empty()) return false;
         }
     } else {
         const auto n = static_cast<long long>(pictures_.size());

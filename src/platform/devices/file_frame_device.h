@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/videoio.hpp>
+#include <opencv2/core.hpp>
 
 #include "platform/devices/camera_devices.h"
+#include "platform/media/video_file.h"
 
 namespace pl {
 
@@ -28,7 +29,7 @@ private:
     std::vector<std::string> pictures_;
     std::string video_;
     bool loop_;
-    cv::VideoCapture capture_;
+    FilmReader film_;
     cv::Mat bgr_;
     double fps_ = 30;
     double startTime_ = 0;

@@ -21,6 +21,15 @@ public:
     virtual bool isRecording(const std::string& deviceName) const = 0;
     // Where the next sample goes, in samples.
     virtual int getPosition(const std::string& deviceName) const = 0;
+    // Counts the times a microphone was plugged in or taken away, so that what depends on
+    // devices() can look again only when it may have changed.
+    int deviceChanges() const { return deviceChanges_; }
+
+protected:
+    void countDeviceChange() { ++deviceChanges_; }
+
+private:
+    int deviceChanges_ = 0;
 };
 
 // The filling of a recording clip, shared by the virtual and the desktop microphones.

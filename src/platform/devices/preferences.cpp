@@ -38,6 +38,19 @@ bool Preferences::lockFolder() {
     return errno != EWOULDBLOCK;
 }
 
+bool Preferences::removeUnlessHeld(const std::string& path) {
+    const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (fd >= 0) ::close(fd);
+    return true;
+}
+
 // A write killed before its rename leaves its temporary file; only the folder's lock holder
 // writes, so every one found at start is stale.
 void Preferences::removeStaleTemporaries() const {

@@ -36,6 +36,9 @@ public:
     // True when this store may not write its file: another store holds the folder, or an
     // unreadable file could not be kept aside.
     bool readOnly() const { return readOnly_; }
+    // Removes the file of a store at `path` under the folder's lock, to start afresh; false,
+    // removing nothing, when another store (another instance of the app) holds the folder.
+    static bool removeUnlessHeld(const std::string& path);
 
 private:
     void load();

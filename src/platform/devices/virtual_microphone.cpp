@@ -10,6 +10,25 @@ VirtualMicrophone::VirtualMicrophone(Engine& engine) : engine_(engine) { engine_
 
 VirtualMicrophone::~VirtualMicrophone() { engine_.removePoller(this); }
 
+std::vector<std::string> VirtualMicrophone::devices() const {
+    if (!pluggedIn_) return {};
+    return {name};
+}
+
+void VirtualMicrophone::unplug() {
+    if (!pluggedIn_) return;
+    poll();  // what was heard up to now stays in the clip
+    buffer_.finish();
+    pluggedIn_ = false;
+    countDeviceChange();
+}
+
+void VirtualMicrophone::plugIn() {
+    if (pluggedIn_) return;
+    pluggedIn_ = true;
+    countDeviceChange();
+}
+
 SoundClipRef VirtualMicrophone::start(const std::string& deviceName, bool loop, int lengthSec, int frequency) {
     if (!known(deviceName)) {
         Log::error("microphone not found: " + deviceName);

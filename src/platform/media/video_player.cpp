@@ -1,7 +1,6 @@
 #include "platform/media/video_player.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include <opencv2/imgproc.hpp>
 
@@ -28,7 +27,7 @@ void VideoPlayer::onCreated() {
 void VideoPlayer::onDestroyed() {
     if (registeredWith_) registeredWith_->removePoller(this);
     registeredWith_ = nullptr;
-    capture_.release();
+    film_.release();
 }
 
 void VideoPlayer::onEnabled() {
@@ -38,22 +37,21 @@ void VideoPlayer::onEnabled() {
 void VideoPlayer::onDisabled() { stop(); }
 
 bool VideoPlayer::prepare() {
-    if (capture_.isOpened()) return true;
-    std::error_code ec;
-    if (url.empty() || !std::filesystem::is_regular_file(url, ec) || !openVideoFile(capture_, url)) {
-        Log::error("video could not be opened: " + url);
+    if (film_.isOpened()) return true;
+    if (url.empty() || !film_.open(url)) {
+        Log::error("video could not be opened: " + url + (film_.error().empty() ? "" : " (" + film_.error() + ")"));
         return false;
     }
-    fps_ = capture_.get(cv::CAP_PROP_FPS);
+    fps_ = film_.fps();
     if (!(fps_ > 0 && fps_ < 1000)) fps_ = kFallbackFps;
-    frameCount_ = static_cast<long long>(capture_.get(cv::CAP_PROP_FRAME_COUNT));
+    frameCount_ = film_.frameCount();
     shown_ = -1;
     return true;
 }
 
 void VideoPlayer::rewind() {
     // Seeking is unreliable across codecs; opening again is exact.
-    capture_.release();
+    film_.release();
     prepare();
 }
 
@@ -86,7 +84,7 @@ void VideoPlayer::stop() {
 double VideoPlayer::time() const { return shown_ < 0 ? 0.0 : static_cast<double>(shown_) / fps_; }
 
 bool VideoPlayer::readNext() {
-    if (!capture_.read(bgr_) || bgr_.empty()) return false;
+    if (!film_.read(bgr_) || bgr_.empty()) return false;
     ++shown_;
     if (bgr_.channels() == 3)
         cv::cvtColor(bgr_, rgba_, cv::COLOR_BGR2RGBA);
@@ -108,7 +106,7 @@ void VideoPlayer::poll() {
     const auto due = static_cast<long long>(std::floor(elapsed * fps_ + 1e-6));
     // Decoding skips frames the clock has passed; only the last one is converted.
     while (shown_ < due - 1) {
-        if (!capture_.grab()) break;
+        if (!film_.grab()) break;
         ++shown_;
     }
     if (shown_ < due && readNext()) return;

@@ -1,15 +1,16 @@
 #pragma once
-// A video player: shows a video file (OpenCV videoio) on a picture at the file's frame rate,
+// A video player: shows a video file (the film reader) on a picture at the file's frame rate,
 // on the engine clock, and raises loopPointReached once when the film reaches its end.
 #include <memory>
 #include <string>
 
-#include <opencv2/videoio.hpp>
+#include <opencv2/core.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
+#include "platform/media/video_file.h"
 
 namespace pl {
 
@@ -28,7 +29,7 @@ public:
 
     // Opens the file; false (logged) when it cannot be read.
     bool prepare();
-    bool isPrepared() const { return capture_.isOpened(); }
+    bool isPrepared() const { return film_.isOpened(); }
     // From the start, or on from where a pause left it.
     void play();
     void pause();
@@ -51,7 +52,7 @@ private:
     bool readNext();
     void rewind();
 
-    cv::VideoCapture capture_;
+    FilmReader film_;
     cv::Mat bgr_, rgba_;
     double fps_ = 0;
     long long frameCount_ = 0;

@@ -269,6 +269,7 @@ void FrameRenderer::put(const TextLook& look) {
     put(look.alignment);
     put(std::uint8_t(look.richText | (look.outline << 1)));
     put(look.lineSpacing);
+    put(look.linePitch);
     put(look.scale);
     put(look.rectW);
     put(look.rectH);
@@ -453,6 +454,7 @@ void FrameRenderer::lookOf(const UIPlacement& p, const UIText& text, TextLook& l
     look.alignment = static_cast<int>(text.alignment);
     look.richText = text.richText;
     look.lineSpacing = text.lineSpacing;
+    look.linePitch = text.linePitch;
     look.scale = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
     look.rectW = p.rect.width;
     look.rectH = p.rect.height;

@@ -75,7 +75,7 @@ private:
         Color color, outlineColor;
         int alignment = 0;
         bool richText = false, outline = false;
-        float lineSpacing = 0, scale = 0, rectW = 0, rectH = 0;
+        float lineSpacing = 0, linePitch = 0, scale = 0, rectW = 0, rectH = 0;
         Vec2 outlineDistance;
         bool operator==(const TextLook&) const = default;
     };

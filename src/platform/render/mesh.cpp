@@ -204,6 +204,7 @@ MeshRef loadObjMesh(const std::string& path) {
             int tri[3];
             for (int k = 0; k < 3; ++k) {
                 const auto& ix = idx[f + k];
+                if (ix.texcoord_index < 0) ++mesh->cornersWithoutUv;
                 auto key = std::make_pair(ix.vertex_index, ix.texcoord_index);
                 auto it = seen.find(key);
                 if (it == seen.end()) {

@@ -22,6 +22,7 @@ struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec2> uvs;  // one per position
     std::vector<int> indices;  // three per triangle
+    int cornersWithoutUv = 0;  // face corners the file gave no texture coordinates (they take 0, 0)
     // The unit square from (-0.5, -0.5) to (0.5, 0.5) at z = 0, uv (0, 0) at its lower left.
     bool isQuad = false;
     SurfaceWinding winding = SurfaceWinding::Open;

@@ -174,7 +174,7 @@ bool layoutText(const UIText& text, const UIOutline* outline, float scale, float
 
     const int col = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
     const float hFrac = col * 0.5f, vFrac = row * 0.5f;
-    const float lineH = TTF_FontLineSkip(font) * text.lineSpacing;
+    const float lineH = text.linePitch > 0 ? text.linePitch * scale : TTF_FontLineSkip(font) * text.lineSpacing;
     const float blockH = lineH * (lines.size() - 1) + TTF_FontHeight(font);
     float maxW = 0;
     for (const auto& l : lines) maxW = std::max(maxW, l.width);

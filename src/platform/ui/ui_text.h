@@ -20,6 +20,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
     float lineSpacing = 1;
+    // When above 0: the lines this many units apart, whatever the font's own line height at the
+    // size it is drawn (lineSpacing is then not used).
+    float linePitch = 0;
 };
 
 // Draws the text of the UIText on the same object a second time around it, offset by the

@@ -1,0 +1,129 @@
+#include "app/scenes/camera_guide_panel.h"
+
+#include "app/look/palette.h"
+#include "app/look/widgets.h"
+#include "app/scenes/mainmenu_scenes.h"
+#include "app/scenes/shell_ui.h"
+#include "activities/reading.h"
+#include "arscenes/coloring.h"
+#include "arscenes/webcam_ar.h"
+#include "arscenes/wrong_card_watcher.h"
+#include "content/course_selection.h"
+#include "content/database_step_level.h"
+#include "content/database_unit_level.h"
+#include "platform/ui/canvas.h"
+#include "platform/media/audio_player.h"
+#include "platform/ui/rect_transform.h"
+
+namespace pl {
+
+namespace {
+
+constexpr float kStripHeight = 124;
+constexpr Vec2 kPictureSize{132, 100};
+
+struct Wanted {
+    CardKind kind = CardKind::Unit;
+    int unit = 0;  // 1..10, 0 for none
+    PictureRef card;
+};
+
+// The card the viewer asks for, from the same selection its set-up reads.
+Wanted wantedCard(Engine& e, const WebcamAR& viewer) {
+    Wanted w;
+    const DatabaseStepLevel* step = DatabaseStepLevel::Instance;
+    const std::vector<PictureRef>* list = nullptr;
+    int index = -1;
+    if (viewer.bCameraUnlock) {
+        w.kind = CardKind::Camera;
+        auto* selection = e.service<CameraItemSelection>();
+        index = selection ? selection->selectedItemUnit() : -1;
+        if (step) list = &step->cameraUnlockImages;
+    } else {
+        index = selectedUnit() - 1;
+        if (step) list = &step->cardImages;
+    }
+    w.unit = index >= 0 ? index + 1 : 0;
+    if (list && index >= 0 && index < static_cast<int>(list->size())) w.card = (*list)[static_cast<size_t>(index)];
+    return w;
+}
+
+// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button.
+look::CameraGuide* pageGuide(Engine& e, GameObject* canvas) {
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    return buildCameraGuide(e, canvas, {0.5f, 0}, {0, portrait ? 230.0f : 100.0f}, portrait ? 660.0f : 640.0f);
+}
+
+}  // namespace
+
+look::CameraGuide* buildCameraGuide(Engine& e, GameObject* parent, Vec2 anchor, Vec2 pos, float width) {
+    auto* strip = shellui::anchored(e, "CameraGuide", parent, anchor, pos, {width, kStripHeight});
+    look::dress(strip->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 24, false});
+    strip->get<UIImage>()->raycastTarget = false;
+    auto* guide = strip->add<look::CameraGuide>();
+    guide->panel = strip;
+    const float left = -width / 2;
+    auto* picture = shellui::object(e, "GuidePicture", strip, {left + 16 + kPictureSize.x / 2, 0}, kPictureSize);
+    guide->picture = picture->add<UIImage>();
+    guide->picture->raycastTarget = false;
+    const float textLeft = left + 32 + kPictureSize.x, textWidth = width - 48 - kPictureSize.x;
+    guide->text = shellui::text(e, "GuideLine", strip, {textLeft + textWidth / 2, 0}, {textWidth, kStripHeight - 12}, "",
+                                30, look::kPaper);
+    guide->voice = e.createObject("GuideVoice", strip)->add<AudioPlayer>();
+    guide->voice->playOnAwake = false;
+    return guide;
+}
+
+void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasParent) {
+    WebcamAR* viewer = rig.viewer;
+    // At the top, clear of the card held in the middle: beside the Back button on a landscape
+    // screen, under it on a portrait one.
+    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
+    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1},
+                                                {portrait ? 0.0f : 20.0f, portrait ? -190.0f : -20 - kStripHeight / 2},
+                                                portrait ? 660.0f : 680.0f);
+    guide->want = [&e, viewer] {
+        const Wanted w = wantedCard(e, *viewer);
+        look::GuideWant want;
+        if (w.unit > 0) want.line = showCardLine(w.kind, w.unit);
+        if (w.card) want.pictures.push_back(w.card);
+        return want;
+    };
+    guide->searching = [viewer] { return viewer->isActiveAndEnabled() && !viewer->bAnalyizeCompete; };
+    guide->found = [viewer] { return viewer->ARObject && viewer->ARObject->activeInHierarchy(); };
+
+    auto* watcher = rig.root->add<WrongCardWatcher>();
+    watcher->viewer = viewer;
+    watcher->onWrongCard = [&e, viewer, guide](CardKind kind, int unit) {
+        const Wanted w = wantedCard(e, *viewer);
+        if (w.unit > 0) guide->answer(wrongCardLine(kind, unit, w.kind, w.unit));
+    };
+}
+
+}  // namespace pl
+
+namespace pl {
+
+void guideReading(Engine& e, GameObject* canvas, Reading* finder) {
+    look::CameraGuide* guide = pageGuide(e, canvas);
+    guide->want = [] {
+        look::GuideWant want{holdPageLine(PageKind::Reading), {}};
+        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::Instance) want.pictures = unit->tex2DReadingPatterns;
+        return want;
+    };
+    guide->searching = [finder] { return finder->isActiveAndEnabled(); };
+    guide->found = [finder] { return finder->iLastFindIndex >= 0; };
+}
+
+void guideColouring(Engine& e, GameObject* canvas, Coloring* coloring) {
+    look::CameraGuide* guide = pageGuide(e, canvas);
+    guide->want = [] {
+        look::GuideWant want{holdPageLine(PageKind::Colouring), {}};
+        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::Instance) want.pictures = {unit->tex2DColoringPattern};
+        return want;
+    };
+    guide->searching = [coloring] { return coloring->isActiveAndEnabled(); };
+    guide->found = [coloring] { return coloring->ARObject && coloring->ARObject->activeInHierarchy(); };
+}
+
+}  // namespace pl
