@@ -11,14 +11,12 @@
 #include <string>
 
 #include "recognition/pattern_detector.h"
+#include "support/paths.h"
 #include "support/synthetic_pictures.h"
 
 namespace {
 
-std::string datasetsDir() {
-    if (const char* env = std::getenv("PAGELENS_SHARED")) return std::string(env) + "/datasets";
-    return (std::filesystem::path(PAGELENS_SOURCE_DIR).parent_path() / "shared" / "datasets").string();
-}
+std::string datasetsDir() { return pltest::sharedDir() + "/datasets"; }
 
 double cornerError(const std::vector<cv::Point2f>& found, const cv::Mat& truth, cv::Size size) {
     return rectest::meanCornerError(found, rectest::projectCorners(truth, size));

@@ -1,7 +1,12 @@
 // The recognition goals in one run: every figure next to its OpenCV reference measured in the
 // same run on the same frame, then the whole table. Run it pinned to one core, for example
 //
-//   taskset -c 3 bench_recognition_table [--skip-demo] [benchmark flags]
+//   taskset -c 3 bench_recognition_table [--quick] [--skip-demo] [benchmark flags]
+//
+// Each figure is the median of repetitions run in a random order among the other rows', so a
+// neighbour's load or a warm cache lands on every row alike and the ratios hold from run to run.
+// --quick takes fewer, shorter repetitions and leaves the demo out: a check that every row
+// runs, not figures to quote. It exits non-zero when a row fails, or is missing unfiltered.
 //
 // One-thread figures are CPU time per iteration (steadier than wall time on a shared machine);
 // the four-thread ORB row is wall time. The guided demo runs first, in a child process of its
@@ -12,12 +17,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/demo/demo_run.h"
 #include "recognition/hamming_matcher.h"
@@ -47,6 +55,15 @@ void orbOn(benchmark::State& state, const cv::Mat& gray, bool ours, int threads)
 }
 
 const cv::Mat& syntheticFrame() { return benchrig::pages().lastInView; }
+// Copies, so that the ORB rows never rebuild a scene rig (only one lives at a time).
+const cv::Mat& cardFrame() {
+    static const cv::Mat gray = benchrig::cardViewer().gray.clone();
+    return gray;
+}
+const cv::Mat& readingFrame() {
+    static const cv::Mat gray = benchrig::readingScene().gray.clone();
+    return gray;
+}
 
 // k = 2 matching of the frame's descriptors against the page's (about 1000 x 1000).
 struct MatchData {
@@ -141,10 +158,9 @@ void registerAll() {
         ms(benchmark::RegisterBenchmark(("orb/" + who + "/synthetic").c_str(),
                                         [=](benchmark::State& s) { orbOn(s, syntheticFrame(), ours, 1); }));
         ms(benchmark::RegisterBenchmark(("orb/" + who + "/card").c_str(),
-                                        [=](benchmark::State& s) { orbOn(s, benchrig::cardViewer().gray, ours, 1); }));
-        ms(benchmark::RegisterBenchmark(("orb/" + who + "/reading").c_str(), [=](benchmark::State& s) {
-            orbOn(s, benchrig::readingScene().gray, ours, 1);
-        }));
+                                        [=](benchmark::State& s) { orbOn(s, cardFrame(), ours, 1); }));
+        ms(benchmark::RegisterBenchmark(("orb/" + who + "/reading").c_str(),
+                                        [=](benchmark::State& s) { orbOn(s, readingFrame(), ours, 1); }));
         ms(benchmark::RegisterBenchmark(("orb/" + who + "/synthetic4").c_str(),
                                         [=](benchmark::State& s) { orbOn(s, syntheticFrame(), ours, 4); }))
             ->UseRealTime();
@@ -164,18 +180,18 @@ void registerAll() {
     ms(benchmark::RegisterBenchmark("reading/none", [](benchmark::State& s) { readingStep(s, false); }));
 }
 
-// Keeps each run's time per iteration in milliseconds, and prints the usual lines as well.
+// Keeps each row's median time per iteration in milliseconds, and the rows that failed; prints
+// the usual lines as well.
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
+    std::set<std::string> failed;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            std::string name = r.benchmark_name();
-            const std::string wall = "/real_time";
-            const bool realTime = name.size() > wall.size() && name.ends_with(wall);
-            if (realTime) name.resize(name.size() - wall.size());
-            ms[name] = realTime ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+            const std::string& name = r.run_name.function_name;
+            if (r.error_occurred) failed.insert(name);
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            ms[name] = r.run_name.time_type == "real_time" ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -229,7 +245,8 @@ DemoFigures runDemo() {
     return f;
 }
 
-void printTable(const std::map<std::string, double>& ms, const DemoFigures& demo) {
+// The rows without a figure (a failed or missing run) are counted in `missing`.
+void printTable(const std::map<std::string, double>& ms, const DemoFigures& demo, int& missing) {
     auto get = [&](const std::string& name) {
         auto it = ms.find(name);
         return it == ms.end() ? -1.0 : it->second;
@@ -238,6 +255,7 @@ void printTable(const std::map<std::string, double>& ms, const DemoFigures& demo
     auto row = [&](const std::string& label, const std::string& name, const std::string& ref,
                    const std::string& refLabel, const char* goal) {
         const double a = get(name), b = get(ref);
+        if (a < 0 || b < 0) ++missing;
         char ratio[32] = "-";
         if (a > 0 && b > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", a / b);
         char refText[64];
@@ -272,22 +290,43 @@ void printTable(const std::map<std::string, double>& ms, const DemoFigures& demo
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool skipDemo = false;
-    int kept = 1;
+    bool skipDemo = false, quick = false;
+    std::vector<char*> args{argv[0]};
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--skip-demo"))
             skipDemo = true;
+        else if (!std::strcmp(argv[i], "--quick"))
+            quick = skipDemo = true;
         else
-            argv[kept++] = argv[i];
+            given.emplace_back(argv[i]);
     }
-    argc = kept;
+    // The defaults go first: a flag given on the command line is read later and wins.
+    std::vector<std::string> flags = {quick ? "--benchmark_repetitions=3" : "--benchmark_repetitions=10",
+                                      "--benchmark_enable_random_interleaving=true",
+                                      "--benchmark_report_aggregates_only=true"};
+    if (quick) flags.emplace_back("--benchmark_min_time=0.05");
+    flags.insert(flags.end(), given.begin(), given.end());
+    for (auto& f : flags) args.push_back(f.data());
+    int count = int(args.size());
     // Before anything starts a thread: the child must not inherit a half-held lock.
     const DemoFigures demo = skipDemo ? DemoFigures{} : runDemo();
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     registerAll();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    printTable(collector.ms, demo);
+    int missing = 0;
+    printTable(collector.ms, demo, missing);
     benchmark::Shutdown();
+    for (const auto& name : collector.failed) std::printf("failed: %s\n", name.c_str());
+    if (demo.ran && !demo.reachedAll) ++missing;
+    // A filter leaves rows out on purpose.
+    const bool filtered = std::any_of(given.begin(), given.end(),
+                                      [](const std::string& f) { return f.starts_with("--benchmark_filter"); });
+    if (!collector.failed.empty() || (missing > 0 && !filtered)) {
+        std::printf("%d rows without a figure\n", missing);
+        return 1;
+    }
     return 0;
 }

@@ -116,10 +116,32 @@ struct CardViewer {
     }
 };
 
-inline CardViewer& cardViewer() {
-    static CardViewer r;
-    return r;
+// The demo rigs hold the course's one-per-process records (the progress store, the step and unit
+// records): a second rig built beside a first finds the first one's records, or none. So one
+// lives at a time, and asking for the other kind replaces it, whatever order the runs come in.
+struct LiveRig {
+    std::shared_ptr<void> rig;
+    const void* kind = nullptr;
+};
+inline LiveRig& liveRigSlot() {
+    static LiveRig slot;
+    return slot;
 }
+
+template <typename Rig>
+Rig& liveRig() {
+    static const char kind = 0;
+    LiveRig& slot = liveRigSlot();
+    if (slot.kind != &kind) {
+        slot.rig.reset();
+        slot.kind = nullptr;
+        slot.rig = std::make_shared<Rig>();
+        slot.kind = &kind;
+    }
+    return *static_cast<Rig*>(slot.rig.get());
+}
+
+inline CardViewer& cardViewer() { return liveRig<CardViewer>(); }
 
 // The frame step timed over the state's iterations; how many of them found the card.
 template <typename State>
@@ -183,9 +205,6 @@ struct ReadingScene {
     }
 };
 
-inline ReadingScene& readingScene() {
-    static ReadingScene f;
-    return f;
-}
+inline ReadingScene& readingScene() { return liveRig<ReadingScene>(); }
 
 }  // namespace benchrig

@@ -2,7 +2,7 @@
 # only its own folder to what links it: an include root in the build tree holds one link to the
 # layer's folder, so including a layer that is not linked fails to compile.
 function(pagelens_layer name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 layer "" "EXCLUDE" "")
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "EXCLUDE;PUBLIC;PRIVATE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
   foreach(excluded ${layer_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${folder}/${excluded})
@@ -21,7 +21,12 @@ function(pagelens_layer name folder)
   endif()
   target_include_directories(${name} PUBLIC ${root})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  target_link_libraries(${name} ${layer_UNPARSED_ARGUMENTS})
+  if(layer_PUBLIC)
+    target_link_libraries(${name} PUBLIC ${layer_PUBLIC})
+  endif()
+  if(layer_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${layer_PRIVATE})
+  endif()
 endfunction()
 
 # One test program per folder of tests/, discovered by CTest.

@@ -18,10 +18,11 @@ declare -A allowed=(
   [arscenes]="content recognition platform/core platform/media platform/ui platform/render platform/devices"
   [activities]="arscenes content recognition platform/core platform/media platform/ui platform/render platform/devices"
   [host]="platform/core platform/media platform/ui platform/render platform/devices"
-  [app]="activities arscenes shell content recognition host platform/core platform/media platform/ui platform/render platform/devices"
+  [web]="host platform/core platform/media platform/ui platform/render platform/devices"
+  [app]="activities arscenes shell content recognition host web platform/core platform/media platform/ui platform/render platform/devices"
 )
 # Only these see SDL.
-sdl_layers=" platform/render host "
+sdl_layers=" platform/render host web "
 
 layer_of() {  # a path below src/ -> its layer, in $layer
   if [[ $1 == platform/*/* ]]; then

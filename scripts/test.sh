@@ -1,29 +1,71 @@
 #!/usr/bin/env bash
 # Builds from scratch and runs every test, checks the Debian package, then the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), where any finding stops the
-# test that made it.
+# test that made it, and the threaded tests under ThreadSanitizer (build-tsan).
+#
+# Each stage prints its wall and CPU time when it ends. Compiles go through ccache when it is installed,
+# with its cache outside the checkout (ccache's own default, or CCACHE_DIR), so a second run
+# compiles only what changed; every build folder is still made from nothing, so a result never
+# depends on the cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+jobs=$(nproc)
+
+# Wall time, and the CPU time of everything the stage ran (on a busy machine the wall time says
+# more about the neighbours than about the stage).
+stage() {
+  local name=$1
+  shift
+  local TIMEFORMAT="stage time: $name %0R s wall, %0U s user + %0S s system CPU"
+  time "$@"
+}
+
+use_ccache() {
+  command -v ccache > /dev/null || return 0
+  # Every configure below takes the launcher from the environment. Paths inside this checkout are
+  # hashed relative to it, so another clone hits the same entries.
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  CCACHE_STATSLOG=$(mktemp)
+  export CCACHE_STATSLOG
+  trap 'rm -f "$CCACHE_STATSLOG"' EXIT
+}
+
+# The build folders and their flags are the presets of CMakePresets.json.
+release_build() {
+  rm -rf build
+  # The benchmarks are left out: no stage runs them.
+  cmake --preset release -DPAGELENS_BENCH=OFF
+  cmake --build build -j"$jobs"
+}
+
+release_tests() { ctest --preset release -j"$jobs"; }
+
+# The Debian package, run from its unpacked files; the pack check's web report in a real browser.
+package_checks() {
+  bash scripts/package_check.sh build
+  bash scripts/report_check.sh build
+}
+
+asan_build() {
+  rm -rf build-asan
+  cmake --preset asan
+  cmake --build build-asan -j"$jobs"
+}
+
+asan_tests() { ctest --preset asan -j"$jobs"; }
+
+tsan_tests() { bash scripts/tsan.sh; }
+
+stage "set-up" bash scripts/setup.sh
+use_ccache
 # Every include keeps to its layer (the build refuses a crossing too; this lists them all).
-bash scripts/layers.sh
-rm -rf build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The Debian package, run from its unpacked files.
-bash scripts/package_check.sh build
-# The pack check's web report, rendered by a real browser.
-bash scripts/report_check.sh build
-
-# -O1 keeps the instrumented suite quick to run; the benchmarks are left out.
-rm -rf build-asan
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
-  -DPAGELENS_SANITIZE=ON -DPAGELENS_BENCH=OFF
-cmake --build build-asan -j"$(nproc)"
-ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
-
-# The threaded tests under ThreadSanitizer (build-tsan).
-bash scripts/tsan.sh
+stage "layer check" bash scripts/layers.sh
+stage "release build" release_build
+stage "release tests" release_tests
+stage "package checks" package_checks
+stage "asan build" asan_build
+stage "asan tests" asan_tests
+stage "tsan build and tests" tsan_tests
+if [ -n "${CCACHE_STATSLOG:-}" ]; then
+  echo "ccache, this run: $(ccache --show-log-stats | grep -m1 -E '^ *Hits:' | tr -s ' ')"
+fi

@@ -5,8 +5,7 @@
 # see it join its workers and reports every result read after the join.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
-  -DPAGELENS_TSAN=ON -DPAGELENS_BENCH=OFF > /dev/null
+cmake --preset tsan > /dev/null
 targets=(test_host)
 cmake --build build-tsan -j"${JOBS:-$(nproc)}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"

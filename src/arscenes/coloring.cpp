@@ -1,7 +1,6 @@
 #include "arscenes/coloring.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
@@ -9,6 +8,7 @@
 #include "arscenes/figure_shadow.h"
 #include "content/interface_sounds.h"
 #include "content/database_unit_level.h"
+#include "platform/core/decimal_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
@@ -21,11 +21,7 @@ namespace pl {
 
 namespace {
 
-std::string decimalText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
+std::string decimalText(float v) { return floatText(v); }
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "arscenes/coloring_camera_setting.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "platform/core/decimal_text.h"
 #include "platform/core/engine.h"
 
 namespace pl {
@@ -43,18 +43,8 @@ void ColoringCameraSetting::showScale() {
     if (textCameraSize) textCameraSize->text = scaleText(fCameraScale);
 }
 
-std::optional<float> ColoringCameraSetting::parseScale(const std::string& text) {
-    float v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<float> ColoringCameraSetting::parseScale(const std::string& text) { return parseFloatText(text); }
 
-std::string ColoringCameraSetting::scaleText(float value) {
-    char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string();
-}
+std::string ColoringCameraSetting::scaleText(float value) { return floatText(value); }
 
 }  // namespace pl

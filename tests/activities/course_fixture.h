@@ -1,6 +1,6 @@
 #pragma once
-// The long-lived course objects an activity needs, made in code: progress store, step record
-// with a character that records its animations, unit record from clip names.
+// The long-lived course objects an activity needs, made in code: the course selection and
+// record, step record with a character that records its animations, unit record from clip names.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,9 +9,7 @@
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
-#include "platform/devices/preferences.h"
-#include "shell/data_control_manager.h"
-#include "support/paths.h"
+#include "support/fake_course.h"
 
 namespace pltest {
 
@@ -38,20 +36,15 @@ inline pl::UIPictureRef namedPicture(const std::string& name, pl::Color c = pl::
 
 struct CourseFixture {
     pl::Engine& engine;
-    std::unique_ptr<pl::Preferences> prefs;
     RecordingCharacter character;
-    pl::DataControlManager* store = nullptr;
+    FakeCourse selection{engine};
     pl::DatabaseStepLevel* step = nullptr;
     pl::DatabaseUnitLevel* unit = nullptr;
 
-    CourseFixture(pl::Engine& e, const std::string& name) : engine(e) {
-        prefs = std::make_unique<pl::Preferences>(tempDir(name) + "/prefs.json");
-        engine.provide<pl::Preferences>(prefs.get());
+    explicit CourseFixture(pl::Engine& e) : engine(e) {
         engine.registerScene("Intro", [](pl::Engine&) {});
         engine.registerScene("Mainmenu", [](pl::Engine&) {});
-        store = engine.createObject("DataControlManager")->add<pl::DataControlManager>();
     }
-    ~CourseFixture() { engine.provide<pl::Preferences>(nullptr); }
 
     void makeStep(pl::Color colour = {1, 0, 0, 1}) {
         pl::Engine::BuildScope scope(engine);

@@ -13,7 +13,7 @@ namespace {
 class ReadingFinder : public ::testing::Test {
 protected:
     Engine engine;
-    CourseFixture course{engine, "reading_finder"};
+    CourseFixture course{engine};
     std::unique_ptr<pltest::ReadingRig> rig;
     Reading* finder = nullptr;
     std::vector<std::pair<int, std::int64_t>> announced;  // page, frame
@@ -121,7 +121,7 @@ TEST_F(ReadingFinder, WithoutAPresenterTheWindowStillCloses) {
 
 TEST(ReadingFinderStart, WithoutTheUnitRecordLoadsIntro) {
     Engine engine;
-    CourseFixture course{engine, "reading_finder_intro"};
+    CourseFixture course{engine};
     engine.createObject("ReadingQuad")->add<Reading>();
     engine.runFrames(2);
     EXPECT_EQ(engine.sceneName(), "Intro");

@@ -57,7 +57,7 @@ TEST(ReadingPosition, WidthTableExamples) {
 class ReadingPresenter : public ::testing::Test {
 protected:
     Engine engine;
-    CourseFixture course{engine, "reading_presenter"};
+    CourseFixture course{engine};
     std::unique_ptr<ReadingRig> rig;
 
     void SetUp() override {
@@ -250,7 +250,7 @@ TEST_F(ReadingPresenter, CardPulseGrowsAndSettles) {
 
 TEST(ReadingPresenterStart, WithoutCourseRecordsLoadsIntro) {
     Engine engine;
-    CourseFixture course{engine, "reading_no_records"};
+    CourseFixture course{engine};
     ReadingRig rig(engine);
     EXPECT_EQ(ReadingManager::Instance, nullptr);
     engine.frame();

@@ -20,7 +20,7 @@ namespace {
 class Speaking : public ::testing::Test {
 protected:
     Engine engine;
-    CourseFixture course{engine, "speaking"};
+    CourseFixture course{engine};
     CameraDevices cameras;
     std::unique_ptr<VirtualMicrophone> mic = std::make_unique<VirtualMicrophone>(engine);
     SpeakingManager* sm = nullptr;
@@ -107,8 +107,8 @@ TEST_F(Speaking, IntroductionByStepAndUnit) {
     makeUnit({"sp1_I like [cs]apples[ce]"});
     addCamera("Back", false);
     for (auto c : cases) {
-        course.store->iStep_Selected = c.step;
-        course.store->iUnit_Selected = c.unit;
+        course.selection.step = c.step;
+        course.selection.unit = c.unit;
         course.character.animations.clear();
         makeScene();
         engine.frame();
@@ -344,7 +344,7 @@ TEST_F(Speaking, LeavingWhileRecordingEndsTheMicrophone) {
 
 TEST(SpeakingStart, WithoutRecordsLoadsIntro) {
     Engine engine;
-    CourseFixture course{engine, "speaking_intro"};
+    CourseFixture course{engine};
     engine.createObject("Speaking")->add<SpeakingManager>();
     engine.runFrames(2);
     EXPECT_EQ(engine.sceneName(), "Intro");

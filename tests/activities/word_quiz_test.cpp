@@ -13,7 +13,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "activities/image_swing_position.h"
-#include "shell/sound_manager.h"
 
 using namespace pl;
 using pltest::CourseFixture;
@@ -23,25 +22,14 @@ namespace {
 class WordQuiz : public ::testing::Test {
 protected:
     Engine engine;
-    CourseFixture course{engine, "word_quiz"};
+    CourseFixture course{engine};
     WordQuizManager* quiz = nullptr;
-    SoundManager* sounds = nullptr;
+    pltest::FakeSounds sounds{engine};
     UIPictureRef full = pltest::namedPicture("heart_full");
     UIPictureRef empty = pltest::namedPicture("heart_empty");
 
     void SetUp() override {
         course.makeStep({0, 0, 1, 1});
-        Engine::BuildScope scope(engine);
-        auto* sm = engine.createObject("SoundMgr");
-        sounds = sm->add<SoundManager>();
-        for (int i = 0; i < 4; ++i) {
-            auto* p = engine.createObject("sound" + std::to_string(i), sm)->add<AudioPlayer>();
-            p->playOnAwake = false;
-            std::string clipName = std::to_string(i);
-            clipName.insert(0, 1, 's');  // g++ 12 warns falsely on a literal plus a string here
-            p->clip = pltest::silentClip(clipName, 0.2f);
-            sounds->audioSources.push_back(p);
-        }
     }
 
     void makeWords(int n) {
@@ -56,8 +44,8 @@ protected:
     }
 
     void makeScene(int step, int unit, int pool = 8) {
-        course.store->iStep_Selected = step;
-        course.store->iUnit_Selected = unit;
+        course.selection.step = step;
+        course.selection.unit = unit;
         Engine::BuildScope scope(engine);
         auto* root = engine.createObject("WordQuiz");
         auto child = [&](const std::string& name, GameObject* parent = nullptr) {
@@ -137,9 +125,9 @@ TEST_F(WordQuiz, FiveWordsAskedOnceFillFiveHeartsThenBackToTheMenu) {
         asked.push_back(word);
         WordQuizBubble* b = nullptr;
         ASSERT_TRUE(engine.runUntil([&] { return (b = bubbleWith(word)) != nullptr; }, 6000)) << word;
-        const auto correct = sounds->audioSources[2]->playId();
+        const int correct = sounds.count(SoundData::EFFECT_CORRECT);
         b->OnPointerClick({});
-        EXPECT_NE(sounds->audioSources[2]->playId(), correct);
+        EXPECT_EQ(sounds.count(SoundData::EFFECT_CORRECT), correct + 1);
         EXPECT_FALSE(b->gameObject().activeSelf());
         EXPECT_EQ(filledHearts(1), q + 1);
     }
@@ -175,9 +163,9 @@ TEST_F(WordQuiz, WrongTapCostsNothing) {
     // Step 1 bubbles show the picture and keep the word hidden.
     EXPECT_FALSE(wrong->textWord->gameObject().activeSelf());
     EXPECT_EQ(wrong->imageWord->sprite->name, wrong->word());
-    const auto wrongSound = sounds->audioSources[3]->playId();
+    const int wrongSounds = sounds.count(SoundData::EFFECT_WRONG);
     wrong->OnPointerClick({});
-    EXPECT_NE(sounds->audioSources[3]->playId(), wrongSound);
+    EXPECT_EQ(sounds.count(SoundData::EFFECT_WRONG), wrongSounds + 1);
     EXPECT_EQ(quiz->quizWord(), word);
     EXPECT_EQ(filledHearts(0), 0);
     EXPECT_FALSE(wrong->gameObject().activeSelf());

@@ -16,7 +16,7 @@ TEST(CameraPipeline, FitsTheFrameToTheScreenAndBuildsTheCameraModel) {
         float orthographicSize, fieldOfView;
     };
     for (Case c : {Case{1920, 1080, 640, 480, 480 / 2.315f, 35.9f}, Case{1080, 1920, 480, 640, 426.7f, 67.4f}}) {
-        ViewerRig r("fit", c.screenW, c.screenH);
+        ViewerRig r(c.screenW, c.screenH);
         LogCapture log;
         r.show();
         r.engine.runFrames(2);
@@ -38,7 +38,7 @@ TEST(CameraPipeline, FitsTheFrameToTheScreenAndBuildsTheCameraModel) {
 }
 
 TEST(CameraPipeline, PausingFreezesDetectionAndThePicture) {
-    ViewerRig r("pause");
+    ViewerRig r;
     r.camera->move(camtest::cardMat(100), 0, 10, CardPose{.x = -0.2f}, CardPose{.x = 0.2f});
     r.show();
     r.engine.runFrames(10);
@@ -57,7 +57,7 @@ TEST(CameraPipeline, PausingFreezesDetectionAndThePicture) {
 }
 
 TEST(CameraPipeline, SwitchingTheCameraRebuildsTheModelAndAFrontCameraMirrors) {
-    ViewerRig r("switch");
+    ViewerRig r;
     auto front = std::make_shared<VirtualCamera>();
     front->name = "Front Camera";
     front->frontFacing = true;
@@ -91,7 +91,7 @@ TEST(CameraPipeline, SwitchingTheCameraRebuildsTheModelAndAFrontCameraMirrors) {
 }
 
 TEST(CameraPipeline, ACameraErrorIsLoggedByNameAndTheSceneRunsOn) {
-    ViewerRig r("error");
+    ViewerRig r;
     r.devices.remove(r.camera->name);
     LogCapture log;
     r.show();

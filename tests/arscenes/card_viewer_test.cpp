@@ -26,9 +26,9 @@ std::vector<int> minChecksOver(ViewerRig& r, int frames) {
 }  // namespace
 
 TEST(CardViewer, MatchMinimumRisesOnHitsAndFallsOnMisses) {
-    // One course at a time: the progress store is one per process.
+    // One rig at a time: the step record is one per process.
     {
-        ViewerRig r("minimum");
+        ViewerRig r;
         r.showCard(1, 0, 0.25);
         r.show();
         auto seen = minChecksOver(r, 12);
@@ -37,7 +37,7 @@ TEST(CardViewer, MatchMinimumRisesOnHitsAndFallsOnMisses) {
                   (std::vector<int>{24, 28, 32, 36, 40, 44, 48, 50, 50}));
     }
 
-    ViewerRig m("minimum-miss");
+    ViewerRig m;
     m.show();
     auto seen = minChecksOver(m, 10);
     ASSERT_GE(seen.size(), 7u);
@@ -50,7 +50,7 @@ TEST(CardViewer, ACardHiddenUnderASecondKeepsItsProgressAndLongerLosesIt) {
         bool keeps;
     };
     for (Case c : {Case{0.9, true}, Case{1.05, false}}) {
-        ViewerRig r("gap");
+        ViewerRig r;
         r.showCard(1, 0, 0.5);
         r.showCard(1, 0.5 + c.gap, 10);
         r.show();
@@ -71,7 +71,7 @@ TEST(CardViewer, ACardHiddenUnderASecondKeepsItsProgressAndLongerLosesIt) {
 }
 
 TEST(CardViewer, CompletesOnceThenSearchesNoMoreAndKeepsTheObjectHidden) {
-    ViewerRig r("complete");
+    ViewerRig r;
     r.showCard(1, 0, 3.0);
     r.show();
     ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
@@ -85,15 +85,15 @@ TEST(CardViewer, CompletesOnceThenSearchesNoMoreAndKeepsTheObjectHidden) {
 }
 
 TEST(CardViewer, EnablingAgainRearmsTheScanButKeepsTheMatchMinimum) {
-    ViewerRig r("rearm");
+    ViewerRig r;
     r.showCard(1, 0, 2.5);
     r.show();
     ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
     EXPECT_EQ(r.viewer->iPatternMinCheck, 50);
-    r.rig.root->setActive(false);
+    r.root->setActive(false);
     EXPECT_FALSE(r.viewer->frameSource->isInitialized()) << "disabling releases the camera";
     r.runUntilTime(3.0);
-    r.rig.root->setActive(true);
+    r.root->setActive(true);
     EXPECT_FALSE(r.viewer->bAnalyizeCompete);
     EXPECT_EQ(r.viewer->progress(), 0.0f);
     EXPECT_EQ(r.viewer->iPatternMinCheck, 50);
@@ -105,8 +105,8 @@ TEST(CardViewer, EnablingAgainRearmsTheScanButKeepsTheMatchMinimum) {
 
 TEST(CardViewer, ScansTheSelectedUnitCardOrCameraItemCard) {
     {
-        ViewerRig r("unit-card");
-        r.store->iUnit_Selected = 4;
+        ViewerRig r;
+        r.course.unit = 4;
         r.show();
         EXPECT_EQ(r.viewer->patternTexture, r.step->cardImages[3]);
     }
@@ -114,7 +114,7 @@ TEST(CardViewer, ScansTheSelectedUnitCardOrCameraItemCard) {
         struct Item : CameraItemSelection {
             int selectedItemUnit() const override { return 3; }
         } item;
-        ViewerRig r("camera-card");
+        ViewerRig r;
         r.engine.provide<CameraItemSelection>(&item);
         r.viewer->bCameraUnlock = true;
         r.show();
@@ -128,8 +128,8 @@ TEST(CardViewer, WithoutAValidSelectionLogsOnceAndScansNothing) {
         bool dropPicture;
     };
     for (Case c : {Case{-1, false}, Case{11, false}, Case{3, true}}) {
-        ViewerRig r("invalid");
-        r.store->iUnit_Selected = c.unit;
+        ViewerRig r;
+        r.course.unit = c.unit;
         if (c.dropPicture) r.step->cardImages[2] = nullptr;
         r.showCard(3, 0, 10);
         LogCapture log;
@@ -179,7 +179,7 @@ TEST(CardViewer, AFrameOfTheCardsOwnPixelsHasTheTrainedGrey) {
     const cv::Mat rgba = camtest::cardMat(100);
     for (bool opaque : {false, true}) {
         SCOPED_TRACE(opaque ? "RGB card" : "RGBA card");
-        ViewerRig r(opaque ? "trained-grey-rgb" : "trained-grey-rgba");
+        ViewerRig r;
         auto card = std::make_shared<Picture>();
         if (opaque) {
             cv::Mat rgb;

@@ -1,6 +1,6 @@
 #pragma once
-// The colouring scene headless: a unit record with a printed page and a flat page model, a
-// virtual camera, and optionally the frame renderer.
+// The colouring scene headless, as the app authors it: a unit record with a printed page and a
+// flat page model, a virtual camera, the holder the model goes under, and the read-outs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,14 +8,17 @@
 #include <memory>
 #include <opencv2/imgproc.hpp>
 
-#include "app/scenes/coloring_scenes.h"
+#include "arscenes/camera_view.h"
+#include "arscenes/coloring.h"
+#include "arscenes/delayable_set_active.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/camera_devices.h"
 #include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
-#include "platform/render/frame_renderer.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_text.h"
 #include "support/engine_steps.h"
 #include "support/paths.h"
 
@@ -66,18 +69,50 @@ inline void writeFlatModel(const std::string& file) {
            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 4/4 3/3\nf 1/1 3/3 2/2\n";
 }
 
+// The scene's objects; `coloring` finds no unit record unless one is made first.
+struct ColoringScene {
+    camtest::CameraView view;
+    pl::GameObject* holder = nullptr;
+    pl::Coloring* coloring = nullptr;
+};
+
+inline ColoringScene buildColoringScene(pl::Engine& engine, pl::AssetLoader* loader) {
+    pl::Engine::BuildScope scope(engine);
+    ColoringScene s;
+    s.view = camtest::buildCameraView(engine, "Coloring");
+    // Holder space is the page's, one page width across; the model parent stands the model's
+    // height (y) out of the page, its z up the page and its x back across it.
+    s.holder = engine.createObject("ARObject", s.view.root);
+    s.holder->add<pl::DelayableSetActive>();
+    auto* modelPoint = engine.createObject("ARObjectInstiatePoint", s.holder);
+    modelPoint->transform.localRotation = pl::Quat::euler(90, 0, 0);
+    modelPoint->transform.localScale = {-1, 1, 1};
+    s.coloring = s.view.quad->add<pl::Coloring>();
+    s.coloring->frameSource = s.view.source;
+    s.coloring->mainCamera = s.view.viewCamera;
+    s.coloring->ARCamera = s.view.arCamera;
+    s.coloring->ARObject = s.holder;
+    s.coloring->ARObjectInstiatePoint = modelPoint;
+    s.coloring->assetLoader = loader;
+    // The app's limit: above a child's pace of moving the page, below a wrong match's jump.
+    s.coloring->fFarDistance = 0.5f;
+    auto* readouts = engine.createObject("Readouts");
+    s.coloring->txtColorDif = engine.createObject("TextColorDif", readouts)->add<pl::UIText>();
+    s.coloring->txtMatchCount = engine.createObject("TextMatchCount", readouts)->add<pl::UIText>();
+    s.coloring->rawDebugFindPattern = engine.createObject("RawDebugFindPattern", readouts)->add<pl::UIRawImage>();
+    return s;
+}
+
 struct ColoringRig {
     pl::Engine engine;
     pl::CameraDevices devices;
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
     std::unique_ptr<pl::AssetLoader> loader;
-    std::unique_ptr<pl::FrameRenderer> renderer;
     pl::DatabaseUnitLevel* unit = nullptr;
-    pl::ColoringSceneRig rig;
+    ColoringScene rig;
     pl::Coloring* coloring = nullptr;
 
-    explicit ColoringRig(const std::string& name, bool render = false, bool withModel = true, bool withPage = true,
-                         bool moveCamera = false) {
+    explicit ColoringRig(const std::string& name, bool withModel = true, bool withPage = true, bool moveCamera = false) {
         engine.screen.resize(1280, 720);
         std::string pack = pltest::tempDir(name);
         std::filesystem::create_directories(pack + "/Model");
@@ -86,14 +121,13 @@ struct ColoringRig {
         camera->fps = 30;
         pl::addVirtualCamera(devices, camera);
         engine.provide<pl::CameraDevices>(&devices);
-        if (render) renderer = std::make_unique<pl::FrameRenderer>(engine);
         {
             pl::Engine::BuildScope scope(engine);
             unit = engine.createObject("UnitDBS1U01")->add<pl::DatabaseUnitLevel>();
             if (withPage) unit->tex2DColoringPattern = pagePicture(false);
             if (withModel) unit->goColoringModel = "Model/page";
         }
-        rig = pl::buildColoringScene(engine, loader.get(), true);
+        rig = buildColoringScene(engine, loader.get());
         coloring = rig.coloring;
         coloring->shouldMoveARCamera = moveCamera;
     }

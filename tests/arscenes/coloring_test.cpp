@@ -1,9 +1,7 @@
 #include "arscenes/coloring_rig.h"
 
-#include "content/course_selection.h"
 #include "platform/core/log.h"
-#include "shell/shell_fixture.h"
-#include "shell/sound_manager.h"
+#include "support/fake_course.h"
 
 namespace pl {
 namespace {
@@ -83,22 +81,22 @@ TEST(Coloring, CapturedModelKeepsItsColoursThroughShortAndLongLosses) {
 }
 
 TEST(Coloring, MovingTheARCameraTracksButNeverCaptures) {
-    ColoringRig r("coloring_move_camera", false, true, true, true);
+    ColoringRig r("coloring_move_camera", true, true, true);
     r.showPage(true, 0.5, 3.0);
-    Mat4 before = r.rig.arCamera->transform().localToWorldMatrix();
+    Mat4 before = r.rig.view.arCamera->transform().localToWorldMatrix();
     r.runUntilTime(3.0);
     EXPECT_TRUE(r.holderShown());
     EXPECT_FALSE(r.coloring->bGetTexture);
     EXPECT_FALSE(r.coloring->finalTexture);
     EXPECT_FALSE(r.modelShown());
-    Mat4 after = r.rig.arCamera->transform().localToWorldMatrix();
+    Mat4 after = r.rig.view.arCamera->transform().localToWorldMatrix();
     EXPECT_GT((after.translation() - before.translation()).length(), 0.1f);
 }
 
 TEST(Coloring, MissingAuthoringLogsOneErrorAndShowsTheCameraOnly) {
     for (bool withModel : {false, true}) {
         LogCapture log;
-        ColoringRig r(withModel ? "coloring_no_page" : "coloring_no_model", false, withModel, !withModel);
+        ColoringRig r(withModel ? "coloring_no_page" : "coloring_no_model", withModel, !withModel);
         r.showPage(true, 0.2, 2.0);
         r.runUntilTime(2.0);
         EXPECT_EQ(log.errorCount(), 1);
@@ -110,46 +108,23 @@ TEST(Coloring, MissingAuthoringLogsOneErrorAndShowsTheCameraOnly) {
     }
 }
 
-struct UnitOneSelected : CourseSelection {
-    int selectedStep() const override { return 1; }
-    int selectedUnit() const override { return 1; }
-};
-
-struct MusicSwitchOffs : Behaviour {
-    int count = 0;
-    void onDisabled() override { ++count; }
-};
-
 TEST(Coloring, StartRestartsTheUnitsChantWithoutForcingItOff) {
     ColoringRig r("coloring_music");
-    const std::string pack = r.loader->packDir();
-    shelltest::writeText(pack, "Prefab/SoundMgr.json", "{\"audioSources\":[]}");
-    shelltest::writeClip(pack, "Chant/chant_S1U01", 2.0f);
-    UnitOneSelected selection;
-    r.engine.provide<CourseSelection>(&selection);
-    r.engine.provide<AssetLoader>(r.loader.get());
-    SoundManager* sound = createSoundManager(r.engine, *r.loader);
-    ASSERT_TRUE(sound && sound->BGMaudioSource);
-    // The chant already plays, as it does when the child comes from the play menu.
-    sound->BGMPlay(false);
-    auto* music = sound->BGMaudioSource;
-    auto* switchOffs = music->gameObject().add<MusicSwitchOffs>();
-    const auto playsBefore = music->playId();
+    pltest::FakeCourse course(r.engine);
+    course.unit = 1;
+    pltest::FakeSounds sounds(r.engine);
     r.engine.runFrames(2);
     ASSERT_TRUE(r.coloring->patternDetector);
-    ASSERT_TRUE(music->clip);
-    EXPECT_EQ(music->clip->name, "chant_S1U01");
-    EXPECT_TRUE(music->isPlaying());
-    EXPECT_TRUE(music->loop);
-    EXPECT_EQ(music->playId(), playsBefore + 1);  // restarted once, at the scene's start
-    EXPECT_EQ(switchOffs->count, 0);              // not forced: the player stays on
+    // Restarted once, at the scene's start; not forced, so a chant already playing goes on.
+    ASSERT_EQ(sounds.chants.size(), 1u);
+    EXPECT_FALSE(sounds.chants[0].force);
 }
 
 TEST(Coloring, WithoutTheUnitRecordTheSceneGoesToIntro) {
     Engine engine;
     bool introBuilt = false;
     engine.registerScene("Intro", [&](Engine&) { introBuilt = true; });
-    buildColoringScene(engine, nullptr);
+    colortest::buildColoringScene(engine, nullptr);
     engine.runFrames(2);
     EXPECT_TRUE(introBuilt);
     EXPECT_EQ(engine.sceneName(), "Intro");

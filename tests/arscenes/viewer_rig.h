@@ -1,25 +1,24 @@
 #pragma once
-// A card viewer as the main menu authors it, headless: progress store, step record with the
-// unit cards, a virtual camera that films a card, optionally the frame renderer.
+// A card viewer as the main menu authors it, headless: the course selection, step record with
+// the unit cards, a virtual camera that films a card, the progress bar.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "app/scenes/mainmenu_scenes.h"
+#include "arscenes/camera_view.h"
+#include "arscenes/delayable_set_active.h"
 #include "arscenes/webcam_ar.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
 #include "platform/devices/camera_devices.h"
-#include "platform/devices/preferences.h"
 #include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
-#include "platform/render/frame_renderer.h"
 #include "platform/ui/canvas.h"
-#include "shell/data_control_manager.h"
+#include "platform/ui/graphics.h"
 #include "support/engine_steps.h"
-#include "support/paths.h"
+#include "support/fake_course.h"
 
 namespace camtest {
 
@@ -55,38 +54,44 @@ struct ViewerRig {
     pl::Engine engine;
     pl::CameraDevices devices;
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
-    std::unique_ptr<pl::Preferences> prefs;
-    std::unique_ptr<pl::FrameRenderer> renderer;
-    pl::DataControlManager* store = nullptr;
+    pltest::FakeCourse course{engine};
     pl::DatabaseStepLevel* step = nullptr;
-    pl::CardViewerRig rig;
+    pl::GameObject* root = nullptr;
     pl::WebcamAR* viewer = nullptr;
     int doneEvents = 0;
 
     // The viewer is built inactive; show() arms it.
-    explicit ViewerRig(const std::string& name, int screenW = 1280, int screenH = 720, bool render = false,
-                       float fps = 60) {
+    explicit ViewerRig(int screenW = 1280, int screenH = 720, float fps = 60) {
         engine.screen.resize(screenW, screenH);
-        prefs = std::make_unique<pl::Preferences>(pltest::tempDir(name) + "/prefs.json");
-        engine.provide<pl::Preferences>(prefs.get());
         camera->fps = fps;
         pl::addVirtualCamera(devices, camera);
         engine.provide<pl::CameraDevices>(&devices);
-        if (render) renderer = std::make_unique<pl::FrameRenderer>(engine);
+        course.unit = 1;
+        pl::Engine::BuildScope scope(engine);
+        step = engine.createObject("DB_StepLevel1")->add<pl::DatabaseStepLevel>();
+        for (int u = 0; u < 10; ++u) step->cardImages.push_back(cardPicture(100 + u));
+        for (int i = 0; i < 10; ++i) step->cameraUnlockImages.push_back(cardPicture(500 + i));
 
-        store = engine.createObject("DataControlManager")->add<pl::DataControlManager>();
-        store->iUnit_Selected = 1;
-        {
-            pl::Engine::BuildScope scope(engine);
-            step = engine.createObject("DB_StepLevel1")->add<pl::DatabaseStepLevel>();
-            for (int u = 0; u < 10; ++u) step->cardImages.push_back(cardPicture(100 + u));
-            for (int i = 0; i < 10; ++i) step->cameraUnlockImages.push_back(cardPicture(500 + i));
-        }
+        const CameraView view = buildCameraView(engine, "CamUnlockSystem");
+        root = view.root;
+        root->setActive(false);
+        viewer = view.quad->add<pl::WebcamAR>();
+        viewer->frameSource = view.source;
+        viewer->frameSource->requestedFPS = fps;
+        viewer->mainCamera = view.viewCamera;
+        viewer->ARCamera = view.arCamera;
+        viewer->ARObject = engine.createObject("ARObject", root);
+        viewer->ARObject->add<pl::DelayableSetActive>();
+        viewer->ARObject->setActive(false);
+        // The main menu's rate: full after two seconds of a 30 fps webcam's hits.
+        viewer->fProgressPower = 1.0f;
+
         auto* canvas = engine.createObject("Canvas");
         canvas->add<pl::Canvas>();
-        rig = pl::buildCardViewer(engine, nullptr, canvas, false);
-        viewer = rig.viewer;
-        viewer->frameSource->requestedFPS = fps;
+        viewer->goProgress = engine.createObject("Progress", canvas);
+        viewer->goProgress->add<pl::UIImage>();
+        viewer->imageProgress = engine.createObject("Fill", viewer->goProgress)->add<pl::UIImage>();
+        viewer->goProgress->setActive(false);
         viewer->progressDoneEvent.addListener([this] { ++doneEvents; });
     }
 
@@ -94,7 +99,7 @@ struct ViewerRig {
     void showCard(int unit, double from, double to, pl::CardPose pose = {}) {
         camera->show(cardMat(100 + unit - 1), from, to, pose);
     }
-    void show() { rig.root->setActive(true); }
+    void show() { root->setActive(true); }
     void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool arObjectShown() const { return viewer->ARObject->activeInHierarchy(); }
 };

@@ -117,6 +117,7 @@ TEST(CourseTable, PackNewFromATableSpeaksAndRefusesMistakes) {
     std::string error;
     ASSERT_TRUE(pl::writeCourse(course, tables.string(), error));
 
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     fs::path pack = tables / "pack";
     EXPECT_EQ(run("pack new '" + pack.string() + "' --from '" + (tables / "course.csv").string() + "'"), 0);
     EXPECT_TRUE(fs::exists(pack / "Reading/S1U01/r1_My [[cat]] can jump.wav"));

@@ -252,6 +252,7 @@ TEST(HostileCourse, PackTableRefusesACharacterTypePastInt) {
 // The command around the maker: "OUT/" is the folder OUT; a file kept at "OUT.partial" stays;
 // a table in Windows-1252 makes its pack; a failed run leaves the folder as it found it.
 TEST(HostileCourse, PackNewLeavesWhatItDidNotMake) {
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     ASSERT_TRUE(fs::is_directory(demoPack()));
     const fs::path root = pltest::tempDir("hostile-beside");
     pl::CourseSource course = demoCourse();
@@ -281,6 +282,7 @@ TEST(HostileCourse, PackNewLeavesWhatItDidNotMake) {
 // A folder deeper than espeak-ng's file names: every clip is spoken under its whole name, a
 // sentence that begins with "-" is spoken, not taken as the tool's option, and the pack checks.
 TEST(HostileCourse, PackNewAndCheckInAFolderDeeperThan250Characters) {
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     ASSERT_TRUE(fs::is_directory(demoPack()));
     fs::path deep = pltest::tempDir("hostile-deep");
     while (deep.string().size() < 260) deep /= "a-long-folder-name-for-a-course";

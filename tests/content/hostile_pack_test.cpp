@@ -202,6 +202,7 @@ TEST(HostilePack, EveryRecordLoadsWithOneClearLinePerBadFile) {
 }
 
 TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     const fs::path pack = makeHostilePack();
     const std::string out = (pack.parent_path() / "check.txt").string();
     std::string cmd = "'";
@@ -238,6 +239,7 @@ TEST(HostilePack, PictureFilesOutsideThePackRefuseAHugeHeaderToo) {
 
     pl::VirtualCamera camera;
     EXPECT_FALSE(camera.showFile((dir / "huge.png").string(), 0, 1, {}));
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     // The command line says so in one line and exits with its error code.
     for (const char* args : {"--pattern '%s/good.png' '%s/huge.png'", "--pattern '%s/huge.png' '%s/good.png'"}) {
         char line[1024];
@@ -296,6 +298,7 @@ TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {
 // `recognise` says what is wrong in one line of its own, before any of OpenCV's, and a picture
 // of one pixel a side is a featureless picture, not an abort.
 TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     const fs::path dir = pltest::tempDir("hostile-recognise");
     write(dir / "good.png", goodPng());
     write(dir / "huge.jpg", jpegClaiming(30000, 30000));

@@ -53,6 +53,7 @@ TEST(PackCheck, DemoPackIsCompleteAndClean) {
     for (auto& l : report.problems) ADD_FAILURE() << l;
     // Catalogue, 3 x (step, character, 10 units, camera items), models, step buttons, sounds.
     EXPECT_EQ(report.records, 1 + 3 * 13 + 3);
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     EXPECT_EQ(runCheck(demoPack()), 0);
 }
 
@@ -82,12 +83,14 @@ TEST(PackCheck, BrokenCopyGivesOneLinePerProblem) {
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: 7 reading pages (at most 6)"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: spritesWord has 4 entries but audioClipsWord has 3"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05 reading pages: pictures \"page1\" and \"page1\" are too similar"));
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     EXPECT_EQ(runCheck(pack.string()), 1);
 }
 
 TEST(PackCheck, UnreadablePack) {
     fs::path none = fs::path(pltest::tempDir("no-pack")) / "missing";
     EXPECT_FALSE(checkPack(none.string()).readable);
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     EXPECT_EQ(runCheck(none.string()), 2);
     fs::path empty = pltest::tempDir("empty-pack");
     EXPECT_FALSE(checkPack(empty.string()).readable);
@@ -153,6 +156,7 @@ TEST(PackCheck, BadModelsAreFoundAndNamesCannotForgeLines) {
     EXPECT_TRUE(hasLine(report, "blank\\x0Apack check: 43 records, 0 problems"));
     for (auto& l : report.problems) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
 
+    if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     const std::string out = (fs::path(pltest::tempDir("hostile-names-out")) / "out.txt").string();
     std::string cmd = "'";
     cmd += pltest::binaryDir() + "/pagelens' pack check --no-recognition '" + pack.string() + "' > '" + out + "'";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/look/camera_guide.h"
-#include "arscenes/viewer_rig.h"
+#include "scenarios/menu_viewer_rig.h"
 #include "arscenes/wrong_card_watcher.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
@@ -18,14 +18,14 @@ using namespace pl;
 namespace {
 
 // The menu's card viewer asking for unit 3, with the demo pack's spoken guidance.
-struct GuidedRig : camtest::ViewerRig {
+struct GuidedRig : camtest::MenuViewerRig {
     AssetLoader loader{demoPackDir()};
     look::CameraGuide* guide = nullptr;
     WrongCardWatcher* watcher = nullptr;
     std::vector<std::string> said;  // the clips the guide's voice started, in order
     std::uint64_t lastPlay = 0;
 
-    explicit GuidedRig(const std::string& name, float fps = 60) : ViewerRig(name, 1280, 720, false, fps) {
+    explicit GuidedRig(const std::string& name, float fps = 60) : MenuViewerRig(name, 1280, 720, false, fps) {
         engine.provide<AssetLoader>(&loader);
         store->iUnit_Selected = 3;
         guide = engine.find("CameraGuide", true)->get<look::CameraGuide>();

@@ -10,13 +10,13 @@
 #include <opencv2/imgcodecs.hpp>
 #include <thread>
 
-#include "arscenes/viewer_rig.h"
+#include "scenarios/menu_viewer_rig.h"
 #include "host/webcam_device.h"
 #include "platform/devices/card_views.h"
 #include "platform/devices/file_frame_device.h"
 
 using namespace pl;
-using camtest::ViewerRig;
+using camtest::MenuViewerRig;
 
 namespace {
 
@@ -51,8 +51,8 @@ struct Seen {
     bool found = false;
 };
 
-Seen filmWith(const std::string& device, const std::function<void(ViewerRig&)>& add) {
-    ViewerRig r(std::string("camera-path-") + device);
+Seen filmWith(const std::string& device, const std::function<void(MenuViewerRig&)>& add) {
+    MenuViewerRig r(std::string("camera-path-") + device);
     add(r);
     r.viewer->frameSource->requestedDeviceName = device;
     r.show();
@@ -78,11 +78,11 @@ TEST(CameraPath, WebcamFileAndVirtualFramesOfOnePictureReachTheSearchAlike) {
     cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
     ASSERT_TRUE(cv::imwrite(dir + "/view000.png", bgr));
 
-    const Seen webcam = filmWith("webcam", [&](ViewerRig& r) {
+    const Seen webcam = filmWith("webcam", [&](MenuViewerRig& r) {
         r.devices.add({"webcam", false}, [&] { return std::make_unique<SteadyWebcam>(dir + "/view%03d.png"); });
     });
-    const Seen file = filmWith("file", [&](ViewerRig& r) { addFileCamera(r.devices, "file", dir); });
-    const Seen virt = filmWith("Virtual Camera", [&](ViewerRig& r) { r.camera->background = rgba; });
+    const Seen file = filmWith("file", [&](MenuViewerRig& r) { addFileCamera(r.devices, "file", dir); });
+    const Seen virt = filmWith("Virtual Camera", [&](MenuViewerRig& r) { r.camera->background = rgba; });
 
     cv::Mat expectedGrey;
     cv::cvtColor(rgba, expectedGrey, cv::COLOR_RGBA2GRAY);

@@ -9,7 +9,7 @@
 
 #include "app/scenes/mainmenu_scenes.h"
 #include "arscenes/capture_pattern.h"
-#include "arscenes/viewer_rig.h"
+#include "scenarios/menu_viewer_rig.h"
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
 #include "platform/ui/event_system.h"

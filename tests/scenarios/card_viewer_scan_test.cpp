@@ -7,14 +7,14 @@
 
 #include "arscenes/card_character.h"
 #include "arscenes/recognition_choice.h"
-#include "arscenes/viewer_rig.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/devices/card_views.h"
+#include "scenarios/menu_viewer_rig.h"
 #include "shell/kivo_character_animation_controller.h"
 
 using namespace pl;
-using camtest::ViewerRig;
+using camtest::MenuViewerRig;
 
 namespace {
 
@@ -22,7 +22,7 @@ bool magenta(Color c) { return c.r > 0.95f && c.g < 0.08f && c.b > 0.95f; }
 
 // A step character whose idle frames are a magenta figure on a clear ground, so that every
 // pixel of it on screen can be found.
-void giveCharacter(ViewerRig& r) {
+void giveCharacter(MenuViewerRig& r) {
     Engine::BuildScope scope(r.engine);
     auto* character = r.engine.createObject("StepCharacter", &r.step->gameObject())->add<KivoCharacterAnimationController>();
     character->bSpriteAnim = true;
@@ -44,7 +44,7 @@ struct Coverage {
 
 // The character's pixels against the card's outline on screen: the corners the search found in
 // the camera frame, where the display quad shows them.
-Coverage characterOnCard(ViewerRig& r, float margin) {
+Coverage characterOnCard(MenuViewerRig& r, float margin) {
     const Camera* view = r.viewer->mainCamera;
     const Mat4 display = r.viewer->transform().localToWorldMatrix();
     const float fw = float(r.viewer->texture->width()), fh = float(r.viewer->texture->height());
@@ -68,7 +68,7 @@ struct ScanFrames {
     std::int64_t firstHitFrame = -1, doneFrame = -1;
 };
 
-ScanFrames scan(ViewerRig& r, double until) {
+ScanFrames scan(MenuViewerRig& r, double until) {
     ScanFrames run;
     r.viewer->progressDoneEvent.addListener([&] { run.doneFrame = r.engine.frameCount(); });
     while (r.engine.timeExact() < until) {
@@ -81,7 +81,7 @@ ScanFrames scan(ViewerRig& r, double until) {
 }  // namespace
 
 TEST(CardViewerScenario, TheCharacterStandsOnTheCardAndTheBarFillsInTwoSeconds) {
-    ViewerRig r("scan-render", 1280, 720, true);
+    MenuViewerRig r("scan-render", 1280, 720, true);
     giveCharacter(r);
     r.viewer->fProgressPower = 0.5f;  // the viewer's own rate, with a hit on every screen frame
     // Tipped back a little, as a card on a table faces the camera. Held exactly head-on, the
@@ -135,7 +135,7 @@ TEST(CardViewerScenario, TheCharacterStaysOnTheCardAsItMovesAndTilts) {
                               {.y = -0.1f, .distance = 1.6f, .tiltX = 30, .roll = 20}};
     for (const CardPose& pose : poses) {
         SCOPED_TRACE(testing::Message() << "distance " << pose.distance << " tilt " << pose.tiltX << "/" << pose.tiltY);
-        ViewerRig r("scan-poses", 1280, 720, true);
+        MenuViewerRig r("scan-poses", 1280, 720, true);
         giveCharacter(r);
         r.showCard(1, 0.5, 3.0, pose);
         r.show();
@@ -153,7 +153,7 @@ TEST(CardViewerScenario, TheCharacterStaysOnTheCardAsItMovesAndTilts) {
 // The scenes' rate: a webcam's 30 pictures a second fill the bar in two seconds, as the viewer's
 // own rate does with a hit on every screen frame.
 TEST(CardViewerScenario, AThirtyFramesASecondWebcamFillsTheScenesBarInTwoSeconds) {
-    ViewerRig r("scan-30", 1280, 720, false, 30);
+    MenuViewerRig r("scan-30", 1280, 720, false, 30);
     ASSERT_EQ(r.viewer->fProgressPower, kCardHoldProgressPerSecond);
     r.showCard(1, 1.0, 6.0);
     r.show();
@@ -171,7 +171,7 @@ TEST(CardViewerScenario, ACardHeldFarOffUnlocksThroughTheSearchWindows) {
         bool unlocks;
     };
     for (const Run& want : {Run{RecognitionMode::Tracked, true}, Run{RecognitionMode::PerFrame, false}}) {
-        ViewerRig r("scan-far", 1280, 720, false, 30);
+        MenuViewerRig r("scan-far", 1280, 720, false, 30);
         RecognitionChoice choice{want.mode};
         r.engine.provide<RecognitionChoice>(&choice);
         r.camera->usePreset("webcam");

@@ -2,13 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace pltest {
 
-std::string sourceDir() { return PAGELENS_SOURCE_DIR; }
-std::string binaryDir() { return PAGELENS_BINARY_DIR; }
+namespace {
+
+// Test and bench programs are written to the top of their build folder.
+std::string programDir() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
+std::string cachedSourceDir() {
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    std::ifstream cache(binaryDir() + "/CMakeCache.txt");
+    for (std::string line; std::getline(cache, line);)
+        if (line.starts_with(key)) return line.substr(key.size());
+    return {};
+}
+
+}  // namespace
+
+std::string binaryDir() {
+    static const std::string dir = programDir();
+    return dir;
+}
+
+std::string sourceDir() {
+    static const std::string dir = [] {
+        std::string found = cachedSourceDir();
+        if (found.empty()) {
+            std::fprintf(stderr, "no CMakeCache.txt in %s names the source folder\n", binaryDir().c_str());
+            std::abort();
+        }
+        return found;
+    }();
+    return dir;
+}
 
 std::string sharedDir() {
     namespace fs = std::filesystem;
@@ -17,6 +52,8 @@ std::string sharedDir() {
     if (fs::is_directory(beside)) return beside.string();
     return {};
 }
+
+bool pagelensBuilt() { return std::filesystem::exists(std::filesystem::path(binaryDir()) / "pagelens"); }
 
 std::string tempDir(const std::string& name) {
     namespace fs = std::filesystem;

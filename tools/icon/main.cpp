@@ -1,6 +1,9 @@
 // Draws the application icon (a printed page under a magnifying lens that shows a star) at the
-// sizes of the hicolor icon theme: <dir>/<N>x<N>/apps/pagelens.png.
+// sizes of the hicolor icon theme, or at the sizes given after the folder (the web app's):
+// <dir>/<N>x<N>/apps/pagelens.png.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
@@ -83,12 +86,15 @@ cv::Mat drawIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: icon_generator DIR\n");
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (argc < 2 || std::find_if(sizes.begin(), sizes.end(), [](int s) { return s < 16 || s > 1024; }) != sizes.end()) {
+        std::fprintf(stderr, "usage: icon_generator DIR [SIZE...] (sizes 16 to 1024)\n");
         return 2;
     }
+    if (sizes.empty()) sizes = {48, 128, 256};
     const cv::Mat icon = drawIcon();
-    for (int size : {48, 128, 256}) {
+    for (int size : sizes) {
         const std::string n = std::to_string(size);
         const std::filesystem::path dir = std::filesystem::path(argv[1]) / (n + "x" + n) / "apps";
         std::error_code ec;

@@ -325,7 +325,11 @@ int Engine::unloadUnusedAssets() {
     return n;
 }
 
-void Engine::collectGarbage() { malloc_trim(0); }
+void Engine::collectGarbage() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 void Engine::addPoller(FramePoller* p) {
     if (std::find(pollers_.begin(), pollers_.end(), p) == pollers_.end()) pollers_.push_back(p);

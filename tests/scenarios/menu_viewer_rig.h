@@ -1,0 +1,74 @@
+#pragma once
+// The card viewer as the main menu builds it (the app's own authoring), headless: progress
+// store, step record with the unit cards, a virtual camera that films a card, optionally the
+// frame renderer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/scenes/mainmenu_scenes.h"
+#include "arscenes/viewer_rig.h"
+#include "arscenes/webcam_ar.h"
+#include "content/database_step_level.h"
+#include "platform/core/engine.h"
+#include "platform/devices/camera_devices.h"
+#include "platform/devices/preferences.h"
+#include "platform/devices/virtual_camera.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/ui/canvas.h"
+#include "shell/data_control_manager.h"
+#include "support/engine_steps.h"
+#include "support/paths.h"
+
+namespace camtest {
+
+struct MenuViewerRig {
+    pl::Engine engine;
+    pl::CameraDevices devices;
+    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
+    std::unique_ptr<pl::Preferences> prefs;
+    std::unique_ptr<pl::FrameRenderer> renderer;
+    pl::DataControlManager* store = nullptr;
+    pl::DatabaseStepLevel* step = nullptr;
+    pl::CardViewerRig rig;
+    pl::WebcamAR* viewer = nullptr;
+    int doneEvents = 0;
+
+    // The viewer is built inactive; show() arms it.
+    explicit MenuViewerRig(const std::string& name, int screenW = 1280, int screenH = 720, bool render = false,
+                       float fps = 60) {
+        engine.screen.resize(screenW, screenH);
+        prefs = std::make_unique<pl::Preferences>(pltest::tempDir(name) + "/prefs.json");
+        engine.provide<pl::Preferences>(prefs.get());
+        camera->fps = fps;
+        pl::addVirtualCamera(devices, camera);
+        engine.provide<pl::CameraDevices>(&devices);
+        if (render) renderer = std::make_unique<pl::FrameRenderer>(engine);
+
+        store = engine.createObject("DataControlManager")->add<pl::DataControlManager>();
+        store->iUnit_Selected = 1;
+        {
+            pl::Engine::BuildScope scope(engine);
+            step = engine.createObject("DB_StepLevel1")->add<pl::DatabaseStepLevel>();
+            for (int u = 0; u < 10; ++u) step->cardImages.push_back(cardPicture(100 + u));
+            for (int i = 0; i < 10; ++i) step->cameraUnlockImages.push_back(cardPicture(500 + i));
+        }
+        auto* canvas = engine.createObject("Canvas");
+        canvas->add<pl::Canvas>();
+        rig = pl::buildCardViewer(engine, nullptr, canvas, false);
+        viewer = rig.viewer;
+        viewer->frameSource->requestedFPS = fps;
+        viewer->progressDoneEvent.addListener([this] { ++doneEvents; });
+    }
+
+    // The card of unit `unit` held still, head-on, from..to seconds.
+    void showCard(int unit, double from, double to, pl::CardPose pose = {}) {
+        camera->show(cardMat(100 + unit - 1), from, to, pose);
+    }
+    void show() { rig.root->setActive(true); }
+    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
+    bool arObjectShown() const { return viewer->ARObject->activeInHierarchy(); }
+};
+
+}  // namespace camtest

@@ -1,0 +1,219 @@
+// The course in a real browser: Debian's chromium, headless, filmed by a fake camera that plays
+// the realistic virtual camera's film of unit 1's card and then its first reading page, and
+// hearing a fake microphone that plays a sentence of the pack.
+//
+//   node course.test.mjs SITE FILM.mjpeg VOICE.wav [--screens DIR]
+//
+// One line per check; exits non-zero at the first that fails, naming it.
+import { chromium } from 'playwright-core';
+import { createServer } from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+
+const [site, film, voice] = process.argv.slice(2);
+const screensAt = process.argv.indexOf('--screens');
+const screens = screensAt > 0 ? process.argv[screensAt + 1] : null;
+if (!site || !film || !voice) {
+  console.error('usage: node course.test.mjs SITE FILM.mjpeg VOICE.wav [--screens DIR]');
+  process.exit(2);
+}
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+  '.jpg': 'image/jpeg', '.wav': 'audio/wav', '.data': 'application/octet-stream',
+};
+// A static server as any would serve the site.
+const server = createServer(async (req, res) => {
+  const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  const file = join(site, path.endsWith('/') ? path + 'index.html' : path);
+  try {
+    const body = await readFile(file);
+    res.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' });
+    res.end(body);
+  } catch {
+    res.writeHead(404);
+    res.end();
+  }
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const origin = 'http://127.0.0.1:' + server.address().port + '/';
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
+    '--use-file-for-fake-video-capture=' + film, '--use-file-for-fake-audio-capture=' + voice,
+    '--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+});
+
+const errors = [];
+let failed = false;
+function check(name, ok, detail = '') {
+  console.log((ok ? 'ok - ' : 'FAILED - ') + name + (detail ? ' (' + detail + ')' : ''));
+  if (!ok) failed = true;
+  return ok;
+}
+async function finish() {
+  await browser.close().catch(() => {});
+  server.close();
+  process.exit(failed ? 1 : 0);
+}
+
+async function openPage(context) {
+  const page = await context.newPage();
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (process.env.PAGELENS_WEB_LOG) console.log('  page: ' + m.text());
+  });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  return page;
+}
+
+const status = (page) => page.evaluate(() => (window.pagelens && window.Module && Module._webStatus ? window.pagelens.status() : {}));
+
+async function waitFor(page, what, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  let s = {};
+  while (Date.now() < until) {
+    s = await status(page).catch(() => ({}));
+    if (test(s)) return s;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(what + ' within ' + seconds + ' s (now ' + JSON.stringify({ scene: s.scene, frame: s.frame }) + ')');
+}
+
+// Presses the named object where it is drawn, as a finger or the mouse would.
+async function press(page, name, seconds = 10, touch = false) {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    const at = await page.evaluate((n) => {
+      const found = window.pagelens.find(n);
+      if (found.x === undefined) return null;
+      const canvas = document.getElementById('screen');
+      const r = canvas.getBoundingClientRect();
+      return { x: r.left + (found.x * r.width) / canvas.width, y: r.top + (found.y * r.height) / canvas.height };
+    }, name);
+    if (at) {
+      if (touch) await page.touchscreen.tap(at.x, at.y);
+      else await page.mouse.click(at.x, at.y);
+      return;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error('nothing named ' + name + ' on the screen within ' + seconds + ' s');
+}
+
+const unitOneUnlocked = (page) => page.evaluate(() => {
+  try {
+    const prefs = JSON.parse(new TextDecoder().decode(FS.readFile('/data/preferences.json')));
+    return !!JSON.parse(prefs.ClientData).stepDatas[0].unitsUnlock[0];
+  } catch {
+    return false;
+  }
+});
+
+async function shot(page, name) {
+  if (!screens) return;
+  await mkdir(screens, { recursive: true });
+  await page.screenshot({ path: join(screens, name + '.png') });
+}
+
+async function toMenu(page, touch = false) {
+  await waitFor(page, 'the intro', (s) => s.scene === 'Intro', 30);
+  await press(page, 'Skip', 10, touch);
+  await waitFor(page, 'the main menu', (s) => s.scene === 'Mainmenu', 20);
+}
+
+try {
+  // The tablet, landscape, with the mouse.
+  const tablet = await browser.newContext({ viewport: { width: 1024, height: 768 }, permissions: ['camera', 'microphone'] });
+  let page = await openPage(tablet);
+  await page.goto(origin);
+  const intro = await waitFor(page, 'the intro', (s) => s.scene === 'Intro' && s.presented > 0, 30);
+  const before = await waitFor(page, 'the intro playing', (s) => s.presented > intro.presented + 10, 10);
+  check('the intro plays', before.presented > intro.presented, 'first frame at ' + Math.round(intro.timings.firstFrame) +
+    ' ms, first step loaded at ' + Math.round(intro.timings.firstStep) + ' ms');
+  check('the browser camera films', !intro.virtualCamera);
+  await shot(page, 'tablet_intro');
+  await press(page, 'Skip');
+  await waitFor(page, 'the main menu', (s) => s.scene === 'Mainmenu', 20);
+  await press(page, 'Unit01');
+  await press(page, 'PopupOK');  // the scan prompt
+  // The fake camera shows the card for six seconds of every twelve.
+  await page.waitForTimeout(500);
+  await shot(page, 'tablet_scanning');
+  await press(page, 'PopupOK', 40);  // the unlock popup
+  await page.waitForTimeout(1500);
+  check('unit 1 unlocks from the camera', await unitOneUnlocked(page));
+  await shot(page, 'tablet_unlocked');
+
+  await page.reload();
+  await toMenu(page);
+  check('unit 1 is still open after a reload', await unitOneUnlocked(page));
+  await press(page, 'Unit01');
+  await press(page, 'ReadingButton');
+  await waitFor(page, 'the reading', (s) => s.scene === 'Reading', 20);
+  const reading = await waitFor(page, 'the reading page found', (s) => s.readingSentence >= 0, 40);
+  await page.waitForTimeout(1000);
+  check('the reading page is found and its sentence shown', reading.readingSentence === 0);
+  await shot(page, 'tablet_reading');
+
+  await press(page, 'HomeButton');
+  await waitFor(page, 'the main menu', (s) => s.scene === 'Mainmenu', 20);
+  await press(page, 'SpeakingButton');
+  await waitFor(page, 'the speaking practice', (s) => s.scene === 'Speaking', 20);
+  await press(page, 'RecordButton', 40);
+  await page.waitForTimeout(2500);
+  await press(page, 'RecordButton');
+  const spoken = await waitFor(page, 'the recording played back', (s) => s.playback, 5);
+  check('speaking records the microphone and plays it back', spoken.playbackPeak > 0.01, 'peak ' + spoken.playbackPeak);
+  await shot(page, 'tablet_speaking');
+
+  const memory = (await status(page)).memory;
+  check('wasm memory at most 200 MB', memory <= 200 * 1024 * 1024, Math.round(memory / 1048576) + ' MB');
+
+  // Offline: the service worker's copy starts the course.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await tablet.setOffline(true);
+  await page.reload();
+  await waitFor(page, 'the intro offline', (s) => s.scene === 'Intro' && s.presented > 0, 30);
+  check('offline, a reload still starts the course', true);
+  await tablet.close();
+
+  // The phone, portrait, by touch alone.
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+    permissions: ['camera', 'microphone'] });
+  page = await openPage(phone);
+  await page.goto(origin);
+  await toMenu(page, true);
+  await page.waitForTimeout(800);
+  await shot(page, 'phone_menu');
+  await press(page, 'Unit01', 10, true);
+  await press(page, 'PopupOK', 10, true);
+  await press(page, 'PopupOK', 40, true);
+  await page.waitForTimeout(1500);
+  check('on the phone, unit 1 unlocks by touch', await unitOneUnlocked(page));
+  await shot(page, 'phone_unlocked');
+  await phone.close();
+
+  // Refused: the page says so and the tray's virtual camera films.
+  const refused = await browser.newContext({ viewport: { width: 1024, height: 768 }, permissions: [] });
+  page = await openPage(refused);
+  await page.addInitScript(() => {
+    navigator.mediaDevices.getUserMedia = (c) => (c && c.video
+      ? Promise.reject(new DOMException('refused', 'NotAllowedError')) : Promise.reject(new DOMException('none', 'NotFoundError')));
+  });
+  await page.goto(origin);
+  const virtual = await waitFor(page, 'the intro', (s) => s.scene === 'Intro', 30);
+  const notice = await page.locator('#notice-text').textContent();
+  check('a refused camera is said, and the virtual camera films', virtual.virtualCamera && /not allowed/.test(notice), notice);
+  await page.click('#notice-ok');
+  check('the card tray is shown', await page.locator('#tray').isVisible());
+  await shot(page, 'tablet_no_camera');
+  await refused.close();
+} catch (e) {
+  check('the course runs', false, e.message);
+}
+check('no console error', errors.length === 0, errors.slice(0, 5).join(' | '));
+await finish();
