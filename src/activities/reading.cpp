@@ -46,6 +46,7 @@ bool Reading::prepareScene() {
         patterns.push_back(std::move(p));
     }
     patternDetector->MultiPatternTrain(patterns);
+    resetTracker();
     // Runs after the pipeline's own handler, so this scene's screen fit wins.
     if (!bListening && frameSource) {
         bListening = true;
@@ -66,8 +67,10 @@ void Reading::fitViewCamera() {
 
 void Reading::processFrame(const cv::Mat& frame) {
     if (!patternDetector) return;
-    int index = -1;
-    if (patternDetector->findMultiPattern(frame, patternTrackingInfo, index, kMinMatchCount)) countHit(index);
+    // A followed page counts for its frame as a search's first hit would; every search the
+    // tracker runs keeps the pages' order.
+    if (tracker.step(*patternDetector, frame, kMinMatchCount, engine().timeExact(), patternTrackingInfo))
+        countHit(tracker.index());
 }
 
 void Reading::countHit(int index) {

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "arscenes/ar_placement.h"
+#include "arscenes/recognition_choice.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/renderers.h"
 
@@ -65,6 +66,14 @@ void CameraScene::trainPattern(const Picture& reference) {
     patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
     patternDetector->buildPatternFromImage(prepared, pattern);
     patternDetector->train(pattern);
+    resetTracker();
+}
+
+void CameraScene::resetTracker() {
+    PatternTracker::Settings settings = tracker.settings();
+    settings.mode = variation_.follows ? chosenRecognition(engine()) : RecognitionMode::PerFrame;
+    tracker = PatternTracker(settings);
+    if (!cameraModel.camMatrix.empty()) tracker.setCamera(cameraModel.camMatrix, cameraModel.distCoeffs);
 }
 
 Camera* CameraScene::viewCamera() {
@@ -95,6 +104,8 @@ void CameraScene::OnFrameSourceInitialized() {
         cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
         if (ARCamera) ARCamera->fieldOfView = shownFieldOfView();
     }
+    // A new frame size or camera: what was followed is gone.
+    resetTracker();
     // A camera switched back to the rear one must stop mirroring.
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
@@ -134,8 +145,8 @@ void CameraScene::onFrame() {
 void CameraScene::processFrame(const cv::Mat& frame) {
     if (skipSearch() || !patternDetector) return;
     cv::cvtColor(frame, grayMat, cv::COLOR_RGBA2GRAY);
-    if (patternDetector->findPattern(grayMat, patternTrackingInfo, minMatchCount())) {
-        patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+    // The pose comes from the tracker: the plain pose of the search in per-frame mode.
+    if (tracker.step(*patternDetector, grayMat, minMatchCount(), engine().timeExact(), patternTrackingInfo)) {
         onHit();
     } else {
         onMiss();
