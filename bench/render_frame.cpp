@@ -78,6 +78,7 @@ struct FrameScene {
             page->transform.localRotation = pl::Quat::euler(-60, 0, 0);
             auto mesh = pl::loadObjMesh(pl::demoPackDir() + "/Model/S1U01/coloring.obj");
             if (mesh) {
+                pl::lightFromAbove(*mesh);
                 model = engine.createObject("Figure", page)->add<pl::MeshRenderer>();
                 model->mesh = mesh;
                 model->material.mainTexture = noisePicture(480, 360, 5);

@@ -79,6 +79,7 @@ void Coloring::createModelCopy(const std::string& modelAsset) {
     if (!file) return;
     MeshRef mesh = loadObjMesh(*file);
     if (!mesh) return;
+    if (mesh->winding != SurfaceWinding::Open) lightFromAbove(*mesh);
     InstaiatedARObject = engine().createObject(AssetLoader::assetName(modelAsset), ARObjectInstiatePoint);
     InstaiatedARObject->add<MeshRenderer>()->mesh = mesh;
 }

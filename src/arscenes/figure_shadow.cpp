@@ -67,4 +67,31 @@ FigureShadow figureShadow(const Mesh& model, int longSide) {
     return shadow;
 }
 
+void lightFromAbove(Mesh& model) {
+    const size_t n = model.positions.size();
+    std::vector<Vec3> normals(n, Vec3{0, 0, 0});
+    double volume = 0;
+    for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
+        const int i0 = model.indices[t], i1 = model.indices[t + 1], i2 = model.indices[t + 2];
+        if (i0 < 0 || i1 < 0 || i2 < 0 || size_t(i0) >= n || size_t(i1) >= n || size_t(i2) >= n) return;
+        const Vec3 a = model.positions[size_t(i0)], b = model.positions[size_t(i1)], c = model.positions[size_t(i2)];
+        const Vec3 e1 = b - a, e2 = c - a;
+        // Twice the area, pointing out of the front face of the triangle's winding.
+        const Vec3 face{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        volume += double(a.x) * face.x + double(a.y) * face.y + double(a.z) * face.z;
+        for (int i : {i0, i1, i2}) normals[size_t(i)] = normals[size_t(i)] + face;
+    }
+    // The faces' winding says which side is out: the side that gives the enclosed volume.
+    if (volume == 0) return;
+    const float outward = volume > 0 ? 1.0f : -1.0f;
+    const Vec3 toward{-0.3f, 0.75f, -0.6f};
+    const Vec3 light = toward * (1.0f / toward.length());
+    model.shades.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float length = normals[i].length();
+        const float facing = length > 0 ? outward * (normals[i].x * light.x + normals[i].y * light.y + normals[i].z * light.z) / length : 1;
+        model.shades[i] = 0.6f + 0.4f * std::max(0.0f, facing);
+    }
+}
+
 }  // namespace pl

@@ -15,4 +15,8 @@ struct FigureShadow {
 // The model's y is its height off the page. Empty for a model with nothing above the page.
 FigureShadow figureShadow(const Mesh& model, int longSide = 128);
 
+// Lights the model from above the page and in front of it (its shades), so its rounded shape
+// reads as a solid and not as a flat cut-out. A model that encloses no space is left unlit.
+void lightFromAbove(Mesh& model);
+
 }  // namespace pl

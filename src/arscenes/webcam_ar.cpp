@@ -23,6 +23,8 @@ bool WebcamAR::prepareScene() {
         return false;
     }
     trainPattern(*patternTexture);
+    scannedStep_ = selectedStep();
+    scannedUnit_ = selectedUnit();
     return true;
 }
 
@@ -76,6 +78,7 @@ void WebcamAR::onHit() {
     imageProgress->fillAmount += fProgressPower * engine().deltaTime();
     if (imageProgress->fillAmount >= 1.0f) {
         bAnalyizeCompete = true;
+        if (!bCameraUnlock && unitCardScans) unitCardScans->unitCardScanned(scannedStep_, scannedUnit_);
         if (progressDoneEvent.listenerCount() > 0) progressDoneEvent.invoke();
     }
 }

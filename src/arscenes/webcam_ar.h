@@ -1,8 +1,9 @@
 #pragma once
 // The card viewer: while the selected card is in view its AR object stands on it and the
-// progress bar fills; a full bar raises progressDoneEvent once and ends the scan until the
-// viewer is enabled again.
+// progress bar fills; a full bar tells unitCardScans (a unit card's scan) and raises
+// progressDoneEvent once, and ends the scan until the viewer is enabled again.
 #include "arscenes/camera_scene.h"
+#include "content/unit_card_scans.h"
 #include "platform/core/event.h"
 #include "platform/ui/graphics.h"
 
@@ -25,6 +26,8 @@ public:
     PictureRef patternTexture;
     bool bAnalyizeCompete = false;
     Event<> progressDoneEvent;
+    // Handed by the scene's authoring; told the step and unit of a finished unit card's scan.
+    UnitCardScans* unitCardScans = nullptr;
     int iPatternMinCheck = 20;
 
     WebcamAR() : CameraScene(CameraSceneVariation{}) {}
@@ -46,6 +49,8 @@ private:
     void showARObject(bool show);
 
     TaskHandle coroutineHide_;
+    int scannedStep_ = 0;
+    int scannedUnit_ = 0;
 };
 
 }  // namespace pl

@@ -1,5 +1,5 @@
 #pragma once
-// What the activities change in the child's record: the camera items of the selected step, and
+// What the course changes in the child's record: the units and the camera items of a step, and
 // saving. The progress store provides itself through Engine::provide<CourseProgress>; without
 // one nothing is changed or saved.
 #include <vector>
@@ -13,6 +13,9 @@ public:
     virtual std::vector<bool>* selectedStepCameraUnlocks() = 0;
     // Writes the whole record now.
     virtual void saveProgress() = 0;
+    // Marks unit 1..10 of step 1..3 unlocked and writes the record; false, and nothing written,
+    // when the record has no such unit.
+    virtual bool unlockUnit(int step, int unit) = 0;
 };
 
 }  // namespace pl

@@ -47,6 +47,16 @@ std::vector<bool>* DataControlManager::selectedStepCameraUnlocks() {
     return s >= 0 && s < static_cast<int>(steps.size()) ? &steps[s].unitCameraUnlock : nullptr;
 }
 
+bool DataControlManager::unlockUnit(int step, int unit) {
+    auto& steps = clientData.stepDatas;
+    if (step < 1 || step > static_cast<int>(steps.size())) return false;
+    auto& flags = steps[step - 1].unitsUnlock;
+    if (unit < 1 || unit > static_cast<int>(flags.size())) return false;
+    flags[unit - 1] = true;
+    Save();
+    return true;
+}
+
 void DataControlManager::loadRecord(Preferences& store) {
     const nlohmann::json* stored = store.value(kKey);
     if (!stored) return;

@@ -32,6 +32,7 @@ public:
     int selectedUnit() const override { return iUnit_Selected; }
     std::vector<bool>* selectedStepCameraUnlocks() override;
     void saveProgress() override { Save(); }
+    bool unlockUnit(int step, int unit) override;
 
     void onCreated() override;
     void onStarted() override;

@@ -1,6 +1,7 @@
 #include "shell/mainmenu_manager.h"
 
 #include "content/content_pack.h"
+#include "content/course_progress.h"
 #include "content/database_step_level.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -82,33 +83,28 @@ void MainmenuManager::BTNFUNC_PopupOK() {
 
 void MainmenuManager::saveUnlock() {
     unlockShown_ = false;
-    auto* store = DataControlManager::Instance;
-    if (!store) return;
-    const int step = store->iStep_Selected, unit = store->iUnit_Selected;
-    auto& steps = store->GetClientData().stepDatas;
-    if (step >= 1 && step <= static_cast<int>(steps.size()) && unit >= 1 &&
-        unit <= static_cast<int>(steps[step - 1].unitsUnlock.size())) {
-        steps[step - 1].unitsUnlock[unit - 1] = true;
-        store->Save();
-    }
+    auto* progress = engine().service<CourseProgress>();
+    if (progress && !progress->unlockUnit(unlockStep_, unlockUnit_))
+        Log::error("MainmenuManager: no progress entry for unit " + std::to_string(unlockUnit_) + " of step " +
+                   std::to_string(unlockStep_));
 }
 
 void MainmenuManager::onQuitting() {
     if (unlockShown_) saveUnlock();
 }
 
-void MainmenuManager::AREVENT_UnlockComplete() {
+void MainmenuManager::unitCardScanned(int step, int unit) {
+    unlockStep_ = step;
+    unlockUnit_ = unit;
     unlockShown_ = true;
     Popup(false, [this] {
         setActive(goPopup, false);
         setActive(goBackgroundImage, true);
         setActive(goUnitUnlockView, false);
         setActive(goCamUnlockSystem, false);
-        auto* store = DataControlManager::Instance;
-        if (!store) return;
         saveUnlock();
-        const int unit = store->iUnit_Selected;
         setActive(goUnitSelectView, true);
+        const int unit = unlockUnit_;
         if (unit >= 1 && unit <= static_cast<int>(listUnitData.size()) && listUnitData[unit - 1])
             listUnitData[unit - 1]->BubblePop();
     });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "content/unit_card_scans.h"
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
 #include "platform/media/picture.h"
@@ -13,7 +14,7 @@ namespace pl {
 
 class Unit;
 
-class MainmenuManager : public Behaviour, public SingleInstance<MainmenuManager> {
+class MainmenuManager : public Behaviour, public SingleInstance<MainmenuManager>, public UnitCardScans {
 public:
     GameObject* goBackgroundImage = nullptr;
     GameObject* goUnitSelectView = nullptr;
@@ -38,7 +39,9 @@ public:
     void BTNFUNC_StepChange(int step);
     void BTNFUNC_PopupOK();
     void Popup(bool _bScanStart, std::function<void()> _delegatePopupButton);
-    void AREVENT_UnlockComplete();
+    // The unlock view's card was shown: the success popup; its OK, or the app closing on it,
+    // has the record keep the unit.
+    void unitCardScanned(int step, int unit) override;
     void LoadDB();
 
     // True once the start task has finished setting up the views.
@@ -60,6 +63,8 @@ private:
     bool ready_ = false;
     bool leaving_ = false;
     bool unlockShown_ = false;
+    int unlockStep_ = 0;
+    int unlockUnit_ = 0;
 };
 
 }  // namespace pl

@@ -84,6 +84,39 @@ TEST(CardViewer, CompletesOnceThenSearchesNoMoreAndKeepsTheObjectHidden) {
     EXPECT_GT(r.viewer->framesProcessed(), 250) << "frames are still shown";
 }
 
+// A unit card's finished scan is handed on with the step and unit it was trained for; a camera
+// item's is not a unit's.
+TEST(CardViewer, AFinishedUnitCardScanIsHandedOnOnceWithItsStepAndUnit) {
+    struct Scans : UnitCardScans {
+        std::vector<std::pair<int, int>> seen;
+        void unitCardScanned(int step, int unit) override { seen.emplace_back(step, unit); }
+    };
+    struct Item : CameraItemSelection {
+        int selectedItemUnit() const override { return 3; }
+    } item;
+    for (const bool cameraUnlock : {false, true}) {
+        SCOPED_TRACE(cameraUnlock ? "camera item card" : "unit card");
+        ViewerRig r;
+        Scans scans;
+        r.viewer->unitCardScans = &scans;
+        r.course.step = 2;
+        r.course.unit = 4;
+        if (cameraUnlock) {
+            r.engine.provide<CameraItemSelection>(&item);
+            r.viewer->bCameraUnlock = true;
+            r.camera->show(camtest::cardMat(500 + 3), 0, 3.0, {});
+        } else {
+            r.showCard(4, 0, 3.0);
+        }
+        r.show();
+        r.course.unit = 7;  // the scan keeps the card it was armed with
+        ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
+        r.runUntilTime(4.0);
+        using Seen = std::vector<std::pair<int, int>>;
+        EXPECT_EQ(scans.seen, (cameraUnlock ? Seen{} : Seen{{2, 4}}));
+    }
+}
+
 TEST(CardViewer, EnablingAgainRearmsTheScanButKeepsTheMatchMinimum) {
     ViewerRig r;
     r.showCard(1, 0, 2.5);

@@ -65,20 +65,25 @@ struct ColoringRun {
         if (!model || !model->mesh) return {0, 0};
         const Mesh& mesh = *model->mesh;
         const Mat4 toWorld = rig.coloring->InstaiatedARObject->transform.localToWorldMatrix();
-        std::map<std::pair<float, float>, std::vector<Vec3>> byUv;
+        // Where each vertex lands on the screen (z its depth), and the light on it.
+        std::map<std::pair<float, float>, std::vector<std::pair<Vec3, float>>> byUv;
         for (size_t i = 0; i < mesh.positions.size(); ++i)
             byUv[{mesh.uvs[i].x, mesh.uvs[i].y}].push_back(
-                rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(mesh.positions[i]), renderer.width(), renderer.height()));
+                {rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(mesh.positions[i]), renderer.width(), renderer.height()),
+                 mesh.shades.empty() ? 1.0f : mesh.shades[i]});
         int matching = 0, onScreen = 0, candidates = 0;
         for (const auto& [uv, seen] : byUv) {
             if (seen.size() < 2) continue;  // the rim, seen edge on
             const int px = int(uv.first * coloured.width()), py = int(uv.second * coloured.height());
             if (!colouredOnly(printed, coloured, px, py)) continue;
             ++candidates;
-            const Vec3 s = *std::min_element(seen.begin(), seen.end(), [](Vec3 a, Vec3 b) { return a.z < b.z; });
+            const auto [s, light] =
+                *std::min_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first.z < b.first.z; });
             if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= renderer.width() || s.y >= renderer.height()) continue;
             ++onScreen;
-            if (colourDistance(renderer.pixel(int(s.x), int(s.y)), coloured.getPixel(px, py)) < tolerance) ++matching;
+            const Color page = coloured.getPixel(px, py);
+            const Color lit{page.r * light, page.g * light, page.b * light, 1};
+            if (colourDistance(renderer.pixel(int(s.x), int(s.y)), lit) < tolerance) ++matching;
         }
         EXPECT_GT(candidates, 20);
         EXPECT_EQ(onScreen, candidates);

@@ -301,7 +301,7 @@ TEST(MainmenuScenario, ClosingOnTheUnlockPopupKeepsTheUnitAndOnTheScanPromptDoes
             ASSERT_TRUE(c.reachMenu());
             ASSERT_TRUE(c.tap("Unit03"));
             ASSERT_TRUE(menu()->goPopup->activeSelf()) << "the scan prompt";
-            if (scanDone) menu()->AREVENT_UnlockComplete();
+            if (scanDone) menu()->unitCardScanned(1, 3);
         }  // the app ends here, as when its window is closed
         Course c(dir);
         ASSERT_TRUE(c.reach("Intro", 60));

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the content interfaces the shell implements (the progress store's selection and
 // record, the sound manager), so the layers below the shell are tested without it. Each provides itself to its engine while it lives and keeps what it was asked.
+#include <utility>
 #include <vector>
 
 #include "content/course_progress.h"
@@ -17,6 +18,7 @@ struct FakeCourse : pl::CourseSelection, pl::CourseProgress {
     int unit = -1;
     std::vector<bool> cameraUnlocks = std::vector<bool>(10, false);
     int saves = 0;
+    std::vector<std::pair<int, int>> unlockedUnits;  // step, unit
 
     explicit FakeCourse(pl::Engine& engine) : engine_(engine) {
         engine_.provide<pl::CourseSelection>(this);
@@ -33,6 +35,11 @@ struct FakeCourse : pl::CourseSelection, pl::CourseProgress {
     int selectedUnit() const override { return unit; }
     std::vector<bool>* selectedStepCameraUnlocks() override { return &cameraUnlocks; }
     void saveProgress() override { ++saves; }
+    bool unlockUnit(int s, int u) override {
+        unlockedUnits.push_back({s, u});
+        ++saves;
+        return true;
+    }
 
 private:
     pl::Engine& engine_;

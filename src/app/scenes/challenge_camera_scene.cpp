@@ -188,9 +188,7 @@ void buildChallengeCameraScene(Engine& e) {
     const CardViewerRig rig = buildCardViewer(e, cm->goUnlock, cm->goUnlock, true);
     rig.root->setActive(true);
     cm->webcamAR = rig.viewer;
-    rig.viewer->progressDoneEvent.addListener([] {
-        if (ChallengeCameraManager::Instance) ChallengeCameraManager::Instance->ProgressDoneCameraCardUnlock();
-    });
+    rig.viewer->progressDoneEvent.addListener([cm] { cm->ProgressDoneCameraCardUnlock(); });
     auto* cancel =
         button(e, "UnlockCancel", cm->goUnlock, {100, -70}, {170, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); });
     cancel->gameObject().add<BackKey>();

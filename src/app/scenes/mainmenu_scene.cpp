@@ -240,9 +240,7 @@ void buildMainmenu(Engine& e) {
     m->goUnitUnlockView = fullScreen(e, "UnitUnlockView", canvasObj);
     const CardViewerRig rig = buildCardViewer(e, nullptr, m->goUnitUnlockView, false);
     m->goCamUnlockSystem = rig.root;
-    rig.viewer->progressDoneEvent.addListener([] {
-        if (MainmenuManager::Instance) MainmenuManager::Instance->AREVENT_UnlockComplete();
-    });
+    rig.viewer->unitCardScans = m;
     // Without the card at hand the child goes back to the units.
     auto* unlockBack =
         button(e, "UnlockBackButton", m->goUnitUnlockView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");

@@ -221,7 +221,7 @@ void FrameRenderer::drawRenderer(Renderer& r, const Camera& cam, const Mat4& vie
     if (!mesh) return;
     const Mat4 toCam = view * model;
     const int W = target.surface->w, H = target.surface->h;
-    if (cam.orthographic && mesh->isQuad && axisAligned(toCam)) {
+    if (cam.orthographic && mesh->isQuad && mesh->shades.empty() && axisAligned(toCam)) {
         // A flat quad facing an orthographic camera is a scaled copy.
         const float z = toCam.m[2][3];
         if (z < cam.nearClipPlane || z > cam.farClipPlane || color.a <= 0) return;

@@ -21,6 +21,8 @@ struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
     std::vector<Vec2> uvs;  // one per position
+    // Light on each vertex, 0 (dark) to 1 (as the texture is), one per position; empty: unlit.
+    std::vector<float> shades;
     std::vector<int> indices;  // three per triangle
     int cornersWithoutUv = 0;  // face corners the file gave no texture coordinates (they take 0, 0)
     // The unit square from (-0.5, -0.5) to (0.5, 0.5) at z = 0, uv (0, 0) at its lower left.

@@ -98,11 +98,11 @@ inline void putPixel(std::uint8_t* out, int r, int g, int b, int al) {
     }
 }
 
-// One row's run of pixels. kChannels 0: no texture.
-template <bool kPerspective, int kChannels, bool kTinted>
-void drawSpan(const SpanSource& src, std::uint8_t* row, float* drow, int lo, int hi, float d, float u, float v,
-              float dStep, float uStep, float vStep) {
-    for (int x = lo; x <= hi; ++x, d += dStep, u += uStep, v += vStep) {
+// One row's run of pixels. kChannels 0: no texture. kShaded: the colour times the shade.
+template <bool kPerspective, int kChannels, bool kTinted, bool kShaded>
+void drawSpan(const SpanSource& src, std::uint8_t* row, float* drow, int lo, int hi, float d, float u, float v, float s,
+              float dStep, float uStep, float vStep, float sStep) {
+    for (int x = lo; x <= hi; ++x, d += dStep, u += uStep, v += vStep, s += sStep) {
         if (!(d < drow[x])) continue;
         int r = 255, g = 255, b = 255, al = 255;
         if constexpr (kChannels > 0) {
@@ -129,18 +129,25 @@ void drawSpan(const SpanSource& src, std::uint8_t* row, float* drow, int lo, int
         } else if constexpr (kChannels == 4) {
             if (al <= 0) continue;
         }
+        if constexpr (kShaded) {
+            const int light = static_cast<int>(std::clamp(s, 0.0f, 1.0f) * 256.0f);
+            r = (r * light) >> 8;
+            g = (g * light) >> 8;
+            b = (b * light) >> 8;
+        }
         putPixel(row + 4 * x, r, g, b, al);
         drow[x] = d;
     }
 }
 
-using SpanFn = void (*)(const SpanSource&, std::uint8_t*, float*, int, int, float, float, float, float, float, float);
+using SpanFn = void (*)(const SpanSource&, std::uint8_t*, float*, int, int, float, float, float, float, float, float,
+                        float, float);
 
-template <bool kPerspective>
+template <bool kPerspective, bool kShaded>
 SpanFn spanFor(int channels, bool tinted) {
-    if (channels == 4) return tinted ? drawSpan<kPerspective, 4, true> : drawSpan<kPerspective, 4, false>;
-    if (channels == 3) return tinted ? drawSpan<kPerspective, 3, true> : drawSpan<kPerspective, 3, false>;
-    return tinted ? drawSpan<kPerspective, 0, true> : drawSpan<kPerspective, 0, false>;
+    if (channels == 4) return tinted ? drawSpan<kPerspective, 4, true, kShaded> : drawSpan<kPerspective, 4, false, kShaded>;
+    if (channels == 3) return tinted ? drawSpan<kPerspective, 3, true, kShaded> : drawSpan<kPerspective, 3, false, kShaded>;
+    return tinted ? drawSpan<kPerspective, 0, true, kShaded> : drawSpan<kPerspective, 0, false, kShaded>;
 }
 
 float linearDeterminant(const Mat4& m) {
@@ -162,6 +169,8 @@ void MeshRasterizer::draw(RasterTarget& target, const Mesh& mesh, const Mat4& ob
     texture_ = material.texture && !material.texture->empty() ? material.texture : nullptr;
     perspective_ = !camera.orthographic;
     const size_t nPos = mesh.positions.size();
+    shaded_ = mesh.shades.size() == nPos;
+    auto shadeOf = [&](size_t i) { return shaded_ ? mesh.shades[i] : 1.0f; };
     camSpace_.resize(nPos);
     bool withinPlanes = true;
     for (size_t i = 0; i < nPos; ++i) {
@@ -195,7 +204,7 @@ void MeshRasterizer::draw(RasterTarget& target, const Mesh& mesh, const Mat4& ob
             const Vec3 sc = camera.cameraToScreen(c, target.width, target.height);
             const float iz = perspective_ ? 1.0f / c.z : 1.0f;
             const Vec2 uv = uvOf(static_cast<int>(i));
-            projected_[i] = {sc.x, sc.y, perspective_ ? -iz : c.z, uv.x * iz, uv.y * iz};
+            projected_[i] = {sc.x, sc.y, perspective_ ? -iz : c.z, uv.x * iz, uv.y * iz, shadeOf(i)};
         }
         for (size_t t = 0; t < nIdx; t += 3) {
             const int i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
@@ -216,7 +225,7 @@ void MeshRasterizer::draw(RasterTarget& target, const Mesh& mesh, const Mat4& ob
             }
             const Vec3 c = camSpace_[i];
             const Vec2 uv = uvOf(i);
-            tri[k] = {c.x, c.y, c.z, uv.x, uv.y};
+            tri[k] = {c.x, c.y, c.z, uv.x, uv.y, shadeOf(static_cast<size_t>(i))};
         }
         if (valid) drawClipped(target, tri, 3, camera, cull);
     }
@@ -240,7 +249,7 @@ void MeshRasterizer::drawClipped(RasterTarget& target, const Vert* in, int n, co
             if ((dp >= 0) != (dq >= 0)) {
                 const float t = dp / (dp - dq);
                 b[nb++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, zc, p.u + (q.u - p.u) * t,
-                           p.v + (q.v - p.v) * t};
+                           p.v + (q.v - p.v) * t, p.s + (q.s - p.s) * t};
             }
         }
         na = nb;
@@ -248,7 +257,7 @@ void MeshRasterizer::drawClipped(RasterTarget& target, const Vert* in, int n, co
         std::copy(b, b + nb, a);
     }
     // Project: screen x, y, depth key, and the attributes divided by depth when perspective.
-    float s[8][5];
+    float s[8][kValues];
     for (int i = 0; i < na; ++i) {
         const Vec3 sc = camera.cameraToScreen({a[i].x, a[i].y, a[i].z}, target.width, target.height);
         const float iz = perspective_ ? 1.0f / a[i].z : 1.0f;
@@ -257,6 +266,7 @@ void MeshRasterizer::drawClipped(RasterTarget& target, const Vert* in, int n, co
         s[i][2] = perspective_ ? -iz : a[i].z;
         s[i][3] = a[i].u * iz;
         s[i][4] = a[i].v * iz;
+        s[i][5] = a[i].s;
     }
     for (int i = 1; i + 1 < na; ++i) {
         const float* tri[3] = {s[0], s[i], s[i + 1]};
@@ -293,7 +303,7 @@ void MeshRasterizer::fillTriangle(RasterTarget& target, const float* const* p, i
     }
     float invA[3];
     for (int k = 0; k < 3; ++k) invA[k] = e[k].a != 0 ? 1.0f / e[k].a : 0.0f;
-    const Plane depth(vs, 2, invArea), uw(vs, 3, invArea), vw(vs, 4, invArea);
+    const Plane depth(vs, 2, invArea), uw(vs, 3, invArea), vw(vs, 4, invArea), light(vs, 5, invArea);
     const Picture* tex = texture_;
     SpanSource src{};
     if (tex) {
@@ -307,7 +317,8 @@ void MeshRasterizer::fillTriangle(RasterTarget& target, const float* const* p, i
     std::copy(tint_, tint_ + 4, src.tint);
     const bool tinted = tint_[0] != 256 || tint_[1] != 256 || tint_[2] != 256 || tint_[3] != 256;
     const int channels = tex ? tex->channels() : 0;
-    const SpanFn span = perspective_ ? spanFor<true>(channels, tinted) : spanFor<false>(channels, tinted);
+    const SpanFn span = perspective_ ? (shaded_ ? spanFor<true, true>(channels, tinted) : spanFor<true, false>(channels, tinted))
+                                     : (shaded_ ? spanFor<false, true>(channels, tinted) : spanFor<false, false>(channels, tinted));
     bool wrote = false;
 
     for (int y = y0; y <= y1; ++y) {
@@ -318,7 +329,7 @@ void MeshRasterizer::fillTriangle(RasterTarget& target, const float* const* p, i
         wrote = true;
         const float px = lo + 0.5f;
         span(src, target.pixels + static_cast<size_t>(y) * target.pitch, target.depth + static_cast<size_t>(y) * target.width,
-             lo, hi, depth.at(px, py), uw.at(px, py), vw.at(px, py), depth.b, uw.b, vw.b);
+             lo, hi, depth.at(px, py), uw.at(px, py), vw.at(px, py), light.at(px, py), depth.b, uw.b, vw.b, light.b);
     }
     if (wrote) {
         if (target.dirtyX0 > target.dirtyX1) {

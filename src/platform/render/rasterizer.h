@@ -40,17 +40,21 @@ public:
 
 private:
     struct Vert {
-        float x, y, z, u, v;
+        float x, y, z, u, v, s;
     };
     // cull: +1 skips triangles clockwise on screen, -1 counter-clockwise ones, 0 none.
     void drawClipped(RasterTarget& target, const Vert* poly, int n, const Camera& camera, int cull);
-    void fillTriangle(RasterTarget& target, const float* const* p, int cull);  // three points of 5 floats
+    void fillTriangle(RasterTarget& target, const float* const* p, int cull);  // three points of kValues floats
+
+    // Per point: screen x, y, depth key, u and v (divided by depth in perspective), shade.
+    static constexpr int kValues = 6;
 
     std::vector<Vec3> camSpace_;
-    std::vector<std::array<float, 5>> projected_;
+    std::vector<std::array<float, kValues>> projected_;
     const Picture* texture_ = nullptr;
     int tint_[4] = {256, 256, 256, 256};
     bool perspective_ = true;
+    bool shaded_ = false;
 };
 
 }  // namespace pl
