@@ -1,5 +1,6 @@
 // The recognition goals in one run: every figure next to its OpenCV reference measured in the
-// same run on the same frame, then the whole table. Run it pinned to one core, for example
+// same run on the same frame, then the whole table. Run it pinned to one core (four cores for
+// the four-thread rows), for example
 //
 //   taskset -c 3 bench_recognition_table [--quick] [--skip-demo] [benchmark flags]
 //
@@ -9,10 +10,11 @@
 // runs, not figures to quote. It exits non-zero when a row fails, or is missing unfiltered.
 //
 // One-thread figures are CPU time per iteration (steadier than wall time on a shared machine);
-// the four-thread ORB row is wall time. The guided demo runs first, in a child process of its
+// the four-thread ORB rows are wall time, measured only when the program may use four cores. The guided demo runs first, in a child process of its
 // own, so its peak resident memory is its own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +153,13 @@ void readingStep(benchmark::State& state, bool lastInView) {
     if (found != lastInView) state.SkipWithError("unexpected search result");
 }
 
+// Four threads on fewer cores measure the scheduler, not the code: those rows need four.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 void registerAll() {
     auto ms = [](benchmark::internal::Benchmark* b) { return b->Unit(benchmark::kMillisecond); };
     for (bool ours : {false, true}) {
@@ -161,9 +170,10 @@ void registerAll() {
                                         [=](benchmark::State& s) { orbOn(s, cardFrame(), ours, 1); }));
         ms(benchmark::RegisterBenchmark(("orb/" + who + "/reading").c_str(),
                                         [=](benchmark::State& s) { orbOn(s, readingFrame(), ours, 1); }));
-        ms(benchmark::RegisterBenchmark(("orb/" + who + "/synthetic4").c_str(),
-                                        [=](benchmark::State& s) { orbOn(s, syntheticFrame(), ours, 4); }))
-            ->UseRealTime();
+        if (usableCores() >= 4)
+            ms(benchmark::RegisterBenchmark(("orb/" + who + "/synthetic4").c_str(),
+                                            [=](benchmark::State& s) { orbOn(s, syntheticFrame(), ours, 4); }))
+                ->UseRealTime();
     }
     ms(benchmark::RegisterBenchmark("match/opencv", [](benchmark::State& s) {
         knn(s, cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING));
@@ -270,9 +280,14 @@ void printTable(const std::map<std::string, double>& ms, const DemoFigures& demo
     row("ORB, 640 x 480 synthetic frame", "orb/ours/synthetic", "orb/opencv/synthetic", "(ORB)", "<= 0.625x");
     row("ORB, card viewer frame", "orb/ours/card", "orb/opencv/card", "(ORB)", "<= 0.625x");
     row("ORB, reading frame", "orb/ours/reading", "orb/opencv/reading", "(ORB)", "<= 0.625x");
-    row("ORB, 4 threads (wall) vs OpenCV on one core", "orb/ours/synthetic4", "orb/opencv/synthetic", "(ORB)",
-        "<= 0.333x");
-    row("OpenCV ORB, 4 threads (wall), for comparison", "orb/opencv/synthetic4", "orb/opencv/synthetic", "(ORB)", "");
+    if (usableCores() >= 4) {
+        row("ORB, 4 threads (wall) vs OpenCV on one core", "orb/ours/synthetic4", "orb/opencv/synthetic", "(ORB)",
+            "<= 0.333x");
+        row("OpenCV ORB, 4 threads (wall), for comparison", "orb/opencv/synthetic4", "orb/opencv/synthetic", "(ORB)",
+            "");
+    } else {
+        std::printf("%-46s not measured: the program may run on %d core(s)\n", "ORB, 4 threads (wall)", usableCores());
+    }
     row("findPattern, refinement off", "findPattern/off", "orb/opencv/synthetic", "(ORB)", "<= 0.8x");
     row("findPattern, refinement on, 800 x 600 page", "findPattern/on", "orb/opencv/synthetic", "(ORB)", "<= 2.0x");
     row("six pages, last in view", "multi6/last", "orb/opencv/synthetic", "(ORB)", "<= 1.0x");

@@ -46,6 +46,7 @@ bool Reading::prepareScene() {
         patterns.push_back(std::move(p));
     }
     patternDetector->MultiPatternTrain(patterns);
+    resetTracker();
     // Runs after the pipeline's own handler, so this scene's screen fit wins.
     if (!bListening && frameSource) {
         bListening = true;
@@ -57,16 +58,19 @@ bool Reading::prepareScene() {
 void Reading::fitViewCamera() {
     Camera* view = viewCamera();
     if (!view || !frameSource) return;
-    const float w = static_cast<float>(frameSource->width()), h = static_cast<float>(frameSource->height());
+    // A landscape webcam on a portrait screen is shown whole, with bars above and below: the
+    // page held up is never cut at the sides.
     const Screen& screen = engine().screen;
-    const bool byWidth = static_cast<float>(screen.width) / w < static_cast<float>(screen.height) / h;
-    view->orthographicSize = byWidth ? w / 2.5f : h / 2.315f;
+    view->orthographicSize = viewSizeFor(frameSource->width(), frameSource->height(), screen.width, screen.height,
+                                         variation().fitByHeightDivisor);
 }
 
 void Reading::processFrame(const cv::Mat& frame) {
     if (!patternDetector) return;
-    int index = -1;
-    if (patternDetector->findMultiPattern(frame, patternTrackingInfo, index, kMinMatchCount)) countHit(index);
+    // A followed page counts for its frame as a search's first hit would; every search the
+    // tracker runs keeps the pages' order.
+    if (tracker.step(*patternDetector, frame, kMinMatchCount, engine().timeExact(), patternTrackingInfo))
+        countHit(tracker.index());
 }
 
 void Reading::countHit(int index) {

@@ -48,6 +48,8 @@ CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     if (!valid_ && !pack_.dir.empty()) pl::Log::error(packProblem());
     engine.provide<pl::AssetLoader>(&loader_);
     engine.provide<pl::Preferences>(&prefs_);
+    recognition_.mode = options.recognition;
+    engine.provide<pl::RecognitionChoice>(&recognition_);
     engine.targetFrameRate = 60;
     registerCourseScenes(engine, &loader_, options.debug);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "arscenes/recognition_choice.h"
 #include "content/asset_paths.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
@@ -18,6 +19,9 @@ struct CourseOptions {
     std::string pack;     // empty: the user's pack, else the demo pack (pl::findPack)
     std::string dataDir;  // preferences and the captured pattern picture
     bool debug = false;   // the camera scenes' tuning panels and read-outs
+    // How the camera scenes recognise: following a found card (the default) or a plain search
+    // of every frame.
+    pl::RecognitionMode recognition = pl::RecognitionMode::Tracked;
 };
 
 class CourseApp {
@@ -54,6 +58,7 @@ private:
     pl::Preferences prefs_;
     pl::FrameRenderer renderer_;
     pl::EventSystem events_;
+    pl::RecognitionChoice recognition_;
 };
 
 // Every scene of the course, by name.

@@ -4,6 +4,7 @@
 #include "app/command_list.h"
 #include "app/commands.h"
 #include "app/demo/demo_run.h"
+#include "arscenes/recognition_choice.h"
 
 namespace pagelens {
 
@@ -16,7 +17,13 @@ void addDemoCommand(CLI::App& app) {
         ->capture_default_str();
     cmd->add_flag("--portrait", options->portrait, "a 720 x 1280 screen instead of 1280 x 720");
     cmd->add_flag("--debug", options->debug, "show the camera tuning panel and read-outs in the colouring scene");
-    cmd->callback([options] {
+    auto recognition = std::make_shared<std::string>("tracked");
+    cmd->add_option("--recognition", *recognition,
+                    "tracked (follow a found card between searches) or per-frame (a plain search of every frame)")
+        ->check(CLI::IsMember({"tracked", "per-frame"}))
+        ->capture_default_str();
+    cmd->callback([options, recognition] {
+        pl::parseRecognitionMode(*recognition, options->recognition);
         DemoRun demo(*options);
         setCommandResult(demo.run());
     });

@@ -32,6 +32,7 @@ struct PlayOptions {
     bool debug = false;
     long frames = 0;
     std::string screenshot;
+    std::string recognition = "tracked";
 };
 
 // Says when the main menu is first reached, so a scripted run can tell the app came up.
@@ -82,7 +83,9 @@ int runPlay(const PlayOptions& o) {
     pl::DesktopDevices devices(engine, o.camera, picturesDir);
     const cv::Size course = courseScreen(o.portrait, devices.virtualIsDefault());
     engine.screen.resize(course.width, course.height);
-    CourseApp app(engine, {o.pack, dataDir, o.debug});
+    CourseOptions courseOptions{o.pack, dataDir, o.debug};
+    pl::parseRecognitionMode(o.recognition, courseOptions.recognition);
+    CourseApp app(engine, courseOptions);
     if (!app.valid()) {
         std::fprintf(stderr, "pagelens play: no content pack found (build the demo pack or give --pack DIR)\n");
         return 2;
@@ -131,6 +134,11 @@ void addPlayCommand(CLI::App& app) {
     cmd->add_flag("--debug", opts->debug, "show the camera tuning panel and read-outs in the colouring scene");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");
+    cmd->add_option("--recognition", opts->recognition,
+                    "tracked (follow a found card between searches, search zoomed windows for far cards) or "
+                    "per-frame (a plain search of every camera frame)")
+        ->check(CLI::IsMember({"tracked", "per-frame"}))
+        ->capture_default_str();
     cmd->callback([opts] { setCommandResult(runPlay(*opts)); });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "arscenes/ar_placement.h"
+#include "arscenes/recognition_choice.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/renderers.h"
 
@@ -65,6 +66,14 @@ void CameraScene::trainPattern(const Picture& reference) {
     patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
     patternDetector->buildPatternFromImage(prepared, pattern);
     patternDetector->train(pattern);
+    resetTracker();
+}
+
+void CameraScene::resetTracker() {
+    PatternTracker::Settings settings = tracker.settings();
+    settings.mode = variation_.follows ? chosenRecognition(engine()) : RecognitionMode::PerFrame;
+    tracker = PatternTracker(settings);
+    if (!cameraModel.camMatrix.empty()) tracker.setCamera(cameraModel.camMatrix, cameraModel.distCoeffs);
 }
 
 Camera* CameraScene::viewCamera() {
@@ -88,27 +97,27 @@ void CameraScene::OnFrameSourceInitialized() {
     Log::info("Screen.width " + std::to_string(screen.width) + " Screen.height " + std::to_string(screen.height) +
               " Screen.orientation " + orientationName(screen.orientation));
 
-    const float widthScale = float(screen.width) / float(w);
-    const float heightScale = float(screen.height) / float(h);
-    if (Camera* view = viewCamera()) {
-        view->orthographicSize = widthScale < heightScale
-                                     ? (float(w) * float(screen.height) / float(screen.width)) * 0.5f
-                                     : float(h) / variation_.fitByHeightDivisor;
-    }
+    if (Camera* view = viewCamera())
+        view->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, variation_.fitByHeightDivisor);
 
     if (variation_.searches) {
         cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
         if (ARCamera) ARCamera->fieldOfView = shownFieldOfView();
     }
+    // A new frame size or camera: what was followed is gone.
+    resetTracker();
     // A camera switched back to the rear one must stop mirroring.
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
 
+float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor) {
+    const float widthScale = float(screenW) / float(w);
+    const float heightScale = float(screenH) / float(h);
+    return widthScale < heightScale ? (float(w) * float(screenH) / float(screenW)) * 0.5f : float(h) / fitByHeightDivisor;
+}
+
+
 float CameraScene::shownFieldOfView() {
-    // The camera model's angle spans the whole frame; a picture shown enlarged and cropped shows
-    // less of it, and AR content drawn with the whole angle would shrink towards the middle, off
-    // its card. The visible half height of the quad (frame pixels) over the focal length is the
-    // angle the screen shows.
     const Camera* view = viewCamera();
     if (!view || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
         return cameraModel.fieldOfView;
@@ -136,8 +145,8 @@ void CameraScene::onFrame() {
 void CameraScene::processFrame(const cv::Mat& frame) {
     if (skipSearch() || !patternDetector) return;
     cv::cvtColor(frame, grayMat, cv::COLOR_RGBA2GRAY);
-    if (patternDetector->findPattern(grayMat, patternTrackingInfo, minMatchCount())) {
-        patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+    // The pose comes from the tracker: the plain pose of the search in per-frame mode.
+    if (tracker.step(*patternDetector, grayMat, minMatchCount(), engine().timeExact(), patternTrackingInfo)) {
         onHit();
     } else {
         onMiss();

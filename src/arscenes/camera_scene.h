@@ -15,6 +15,7 @@
 #include "recognition/camera_model.h"
 #include "recognition/pattern.h"
 #include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracker.h"
 #include "recognition/pattern_tracking_info.h"
 
 namespace pl {
@@ -29,7 +30,16 @@ struct CameraSceneVariation {
     // Builds the camera model and the grey frame, and searches each new frame.
     bool searches = true;
     PictureFormat displayFormat = PictureFormat::RGBA32;
+    // Follows a found card between searches, unless the app asks for a search every frame; a
+    // scene whose every frame must be its own search sets it false.
+    bool follows = true;
 };
+
+// The main view camera's orthographic size (half its visible height, in frame pixels) that shows
+// a w x h frame on a screenW x screenH screen. A frame relatively wider than the screen (a
+// landscape webcam on a portrait phone) is shown whole across the screen's width, bars above and
+// below; otherwise its height is shown enlarged by fitByHeightDivisor / 2 (2: the whole height).
+float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor);
 
 class CameraScene : public Behaviour {
 public:
@@ -50,6 +60,8 @@ public:
     Pattern pattern;
     PatternTrackingInfo patternTrackingInfo;
     std::unique_ptr<PatternDetector> patternDetector;
+    // Searches, follows and steadies the card around the detector (per-frame: the plain search).
+    PatternTracker tracker;
 
     void OnFrameSourceInitialized();
     void OnFrameSourceDisposed();
@@ -96,6 +108,9 @@ protected:
     void trainPattern(const Picture& reference);
     // The low-light option, then the asynchronous start.
     void startFrameSource();
+    // The tracker for the app's recognition choice, with nothing found yet; the camera model
+    // gives it poses once the source is initialised.
+    void resetTracker();
     // Places the AR object on the found pattern (the AR camera when shouldMoveARCamera).
     void placeARContent();
     Camera* viewCamera();

@@ -1,5 +1,7 @@
 #include "arscenes/coloring.h"
 
+#include "arscenes/camera_scene.h"
+
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
@@ -13,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "arscenes/ar_placement.h"
+#include "arscenes/recognition_choice.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/mesh.h"
 
@@ -114,6 +117,14 @@ void Coloring::trainPrintedPage() {
     const float depth = 0.5f * float(prepared.rows) / float(std::max(prepared.cols, 1));
     pattern.points3d = {{-0.5f, -depth, 0}, {0.5f, -depth, 0}, {0.5f, depth, 0}, {-0.5f, depth, 0}};
     patternDetector->train(pattern);
+    resetTracker();
+}
+
+// The tracker gives corners only: the pose takes this page's own corners and the learnt lens.
+void Coloring::resetTracker() {
+    PatternTracker::Settings settings = tracker.settings();
+    settings.mode = chosenRecognition(engine());
+    tracker = PatternTracker(settings);
 }
 
 void Coloring::SearchRenderer(GameObject& object) {
@@ -134,9 +145,9 @@ void Coloring::OnFrameSourceInitialized() {
               " Screen.orientation " + orientationName(screen.orientation));
     if (!mainCamera)
         if (auto* o = engine().find("Main Camera")) mainCamera = o->get<Camera>();
-    const float widthScale = float(screen.width) / float(w);
-    const float heightScale = float(screen.height) / float(h);
-    if (mainCamera) mainCamera->orthographicSize = widthScale < heightScale ? float(w) / 2.5f : float(h) / 2.315f;
+    // A landscape webcam on a portrait screen is shown whole, with bars above and below, and the
+    // AR camera sees exactly what the picture shows, so the model stays on the page.
+    if (mainCamera) mainCamera->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, 2.315f);
 
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
                                    false);
@@ -146,6 +157,7 @@ void Coloring::OnFrameSourceInitialized() {
     // shows instead, so the figure's foot stays on the page.
     if (ARCamera && mainCamera && mainCamera->orthographic)
         ARCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
+    resetTracker();
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
 
@@ -161,7 +173,7 @@ void Coloring::onFrame() {
     if (patternDetector) {
         currentFrame_ = &frame;
         const int minCount = bGetTexture ? iMinMatchCountTextured : iMinMatchCount;
-        if (patternDetector->findPattern(frame, patternTrackingInfo, minCount))
+        if (tracker.step(*patternDetector, frame, minCount, engine().timeExact(), patternTrackingInfo))
             onPageFound();
         else
             onPageMissed();
@@ -178,7 +190,7 @@ void Coloring::onPageFound() {
         iMinMatchCountTextured = iMinMatchCount;
     }
     const bool lensChanged = learnFocalLength();
-    patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
+    tracker.solvePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs, patternTrackingInfo);
     cameraModel.transformationM = patternTrackingInfo.pose3d;
     if (coroutineHide_) {
         stopTask(coroutineHide_);
@@ -260,6 +272,7 @@ bool Coloring::EdgeCheckByPattern() {
     Pattern coloured;
     patternDetector->buildPatternFromImage(capturedMat_, coloured);
     patternDetector->train(coloured);
+    resetTracker();
     if (InstaiatedARObject) InstaiatedARObject->setActive(true);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "recognition/camera_model.h"
 #include "recognition/pattern.h"
 #include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracker.h"
 #include "recognition/pattern_tracking_info.h"
 
 namespace pl {
@@ -58,6 +59,8 @@ public:
     Pattern pattern;
     PatternTrackingInfo patternTrackingInfo;
     std::unique_ptr<PatternDetector> patternDetector;
+    // Searches, follows and steadies the page around the detector (per-frame: the plain search).
+    PatternTracker tracker;
 
     void OnFrameSourceInitialized();
     void OnFrameSourceDisposed();
@@ -93,6 +96,7 @@ private:
     bool learnFocalLength();
     void onPageMissed();
     void setARObjectActive(bool value);
+    void resetTracker();
 
     const cv::Mat* currentFrame_ = nullptr;
     TaskHandle coroutineHide_;

@@ -17,6 +17,7 @@ namespace {
 CameraSceneVariation trackingVariation() {
     CameraSceneVariation v;
     v.setUp = CameraSceneVariation::SetUp::WhenStarted;
+    v.follows = false;  // the example shows the detector's own search, frame by frame
     v.fitByHeightDivisor = 2.0f;
     return v;
 }

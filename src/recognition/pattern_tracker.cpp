@@ -1,15 +1,9 @@
 #include "recognition/pattern_tracker.h"
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 
 namespace pl {
-namespace {
-
-// A card lost for longer than this many frames is a new appearance: its pose starts afresh.
-constexpr int kFramesToForgetPose = 15;
-
-}  // namespace
-
 PatternTracker::PatternTracker() : PatternTracker(Settings{}) {}
 
 PatternTracker::PatternTracker(Settings settings)
@@ -22,6 +16,14 @@ PatternTracker::PatternTracker(Settings settings)
 void PatternTracker::setCamera(const cv::Mat& camMatrix, const cv::Mat& distCoeffs) {
     camMatrix.copyTo(camMatrix_);
     distCoeffs.copyTo(distCoeffs_);
+}
+
+void PatternTracker::solvePose(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs,
+                               PatternTrackingInfo& info) {
+    if (settings_.mode == RecognitionMode::PerFrame)
+        info.computePose(pattern, camMatrix, distCoeffs);
+    else
+        pose_.solve(pattern, camMatrix, distCoeffs, info);
 }
 
 void PatternTracker::reset() {
@@ -86,12 +88,11 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
         if (!found) lose();
     }
     if (!found) {
-        const int lostFor = framesLost_;
         found = searchWhileLost(detector, grey_, minMatchCount);
         if (found) {
-            // A new appearance: nothing of the previous one's motion carries over.
+            // A new appearance: nothing of the previous one's motion carries over. The pose's
+            // previous normal does: it only decides between two equally good solutions.
             filter_.reset();
-            if (lostFor > kFramesToForgetPose) pose_.reset();
         } else {
             ++framesLost_;
             return false;
@@ -126,7 +127,7 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
                             int minMatchCount) {
     const cv::Mat* picture = &grey;
     if (window) {
-        SearchWindows::cut(grey, *window, windowPicture_);
+        windows_.cut(grey, *window, windowPicture_);
         if (windowPicture_.empty()) return false;
         picture = &windowPicture_;
         ++windowsSearched_;
@@ -175,7 +176,11 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     if (!followed) return false;
     cornersOf(followed->points2d, homography_, corners_);
     const SearchWindow window = windows_.around(corners_);
-    const bool hit = search(detector, grey, window.zoom > 1.01 ? &window : nullptr, minMatchCount);
+    const SearchWindow* where = window.zoom > 1.01 ? &window : nullptr;
+    bool hit = search(detector, grey, where, minMatchCount);
+    const bool confident = hit;
+    if (!hit && !detector.bMultiPattern && settings_.checkMinimum < minMatchCount)
+        hit = search(detector, grey, where, settings_.checkMinimum) && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;
         return !flow_.weak() && ++failedChecks_ < settings_.failedChecksToLose;
@@ -195,7 +200,8 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
         float apart = 0;
         for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
         // Agreeing: the followed place stays, so a check never makes a still card jump.
-        if (apart > settings_.agreePixels) {
+        const float diagonal = float(cv::norm(corners_[2] - corners_[0]));
+        if (confident && apart > std::max(settings_.agreePixels, settings_.agreeShare * diagonal)) {
             foundHomography_.copyTo(homography_);
             source_ = Source::Detected;
         }

@@ -8,6 +8,7 @@
 //
 // The per-frame mode is the detector's plain search on every frame, for comparison.
 #include <opencv2/core.hpp>
+#include <string>
 #include <vector>
 
 #include "recognition/flow_tracker.h"
@@ -31,12 +32,20 @@ public:
         int checkEvery = 15;
         // Checks in a row that find nothing before a card the flow still follows well is lost.
         int failedChecksToLose = 2;
+        // A check that misses at the caller's minimum looks again asking only this many matches
+        // of one followed card: where the card is, is known, and the card viewer's minimum climbs
+        // to 50 while it is held, more than a far card gives. Such a hit only confirms the card;
+        // it never moves it. Multi-pattern checks ask the caller's minimum alone.
+        int checkMinimum = 8;
         // Zoomed windows searched per lost frame, after the whole frame.
         int windowsPerLostFrame = 1;
         // Lost frames in which the window around the last place is searched before the cycle.
         int framesAroundLastPlace = 2;
-        // A check whose corners lie within this many pixels (mean) keeps the followed place.
-        float agreePixels = 3.0f;
+        // A check whose corners lie within this many pixels (mean), or this share of the card's
+        // diagonal if more, keeps the followed place: the flow is steadier than a search, most of
+        // all on a far card.
+        float agreePixels = 2.0f;
+        float agreeShare = 0.01f;
         bool smooth = true;
         OneEuroFilter::Settings smoothing{1.0f, 0.5f, 1.0f};
         FlowTracker::Settings flow;
@@ -56,6 +65,9 @@ public:
     bool step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time, PatternTrackingInfo& info);
     // One picture on its own: the whole of it, then every window in turn until one finds the card.
     bool searchEverywhere(PatternDetector& detector, const cv::Mat& image, int minMatchCount, PatternTrackingInfo& info);
+    // The pose of a hit for a caller that keeps its own corners and lens: the plain pose in
+    // per-frame mode, else the steady one.
+    void solvePose(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs, PatternTrackingInfo& info);
     // Forgets the card (a new pattern was trained, the camera restarted).
     void reset();
 

@@ -1,6 +1,7 @@
 #include "recognition/planar_pose.h"
 
 #include <algorithm>
+#include <cmath>
 #include <opencv2/calib3d.hpp>
 
 namespace pl {
@@ -34,6 +35,19 @@ void PlanarPose::solve(const Pattern& pattern, const cv::Mat& camMatrix, const c
     if (n <= 0) {
         info.computePose(pattern, camMatrix, distCoeffs);
         return;
+    }
+    // Each solution refined as the plain pose is (least squares from its own start), so a card
+    // whose picture is not square on the unit square gets the same pose as computePose gives.
+    errors_.create(n, 1, CV_64F);
+    for (int i = 0; i < n; ++i) {
+        cv::solvePnPRefineLM(pattern.points3d, info.points2d, camMatrix, distCoeffs, rvecs_[size_t(i)], tvecs_[size_t(i)]);
+        cv::projectPoints(pattern.points3d, rvecs_[size_t(i)], tvecs_[size_t(i)], camMatrix, distCoeffs, projected_);
+        double sum = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const cv::Point2f d = projected_[k] - info.points2d[k];
+            sum += double(d.dot(d));
+        }
+        errors_.at<double>(i) = std::sqrt(sum / 4);
     }
     int chosen = 0;
     if (n > 1) {

@@ -26,6 +26,7 @@ private:
     cv::Vec3d previousNormal_;
     std::vector<cv::Mat> rvecs_, tvecs_;
     cv::Mat errors_;
+    std::vector<cv::Point2f> projected_;
     long keptNearPrevious_ = 0;
 };
 

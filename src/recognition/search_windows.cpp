@@ -54,6 +54,9 @@ void SearchWindows::cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat
         grey(region).copyTo(out);
     else
         cv::resize(grey(region), out, size, 0, 0, cv::INTER_LINEAR);
+    if (sharpening <= 0 || window.zoom <= 1.01) return;
+    cv::GaussianBlur(out, blurred_, cv::Size(0, 0), window.zoom);
+    cv::addWeighted(out, 1.0 + double(sharpening), blurred_, -double(sharpening), 0, out);
 }
 
 cv::Point2f SearchWindows::toFrame(const SearchWindow& window, cv::Point2f p) {

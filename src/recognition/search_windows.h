@@ -26,8 +26,11 @@ public:
     // window's width (at most 3 times, at least 1), clipped to the frame.
     SearchWindow around(const std::vector<cv::Point2f>& corners) const;
 
-    // The window's region of `grey`, enlarged into `out` (its storage reused).
-    static void cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat& out);
+    // The window's region of `grey`, enlarged into `out` (its storage reused) and sharpened:
+    // a webcam's blur, enlarged, leaves too little contrast for ORB's corner test.
+    void cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat& out);
+    // How much of the blur's difference is added back (0: none).
+    float sharpening = 1.5f;
     // Window picture pixels to frame pixels.
     static cv::Point2f toFrame(const SearchWindow& window, cv::Point2f p);
     // A homography onto the window picture made one onto the frame.
@@ -38,6 +41,7 @@ private:
 
     cv::Size frame_;
     std::vector<SearchWindow> cycle_;
+    cv::Mat blurred_;
 };
 
 }  // namespace pl

@@ -6,6 +6,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "arscenes/card_character.h"
+#include "arscenes/recognition_choice.h"
+#include "content/asset_paths.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/devices/card_views.h"
 #include "scenarios/menu_viewer_rig.h"
 #include "shell/kivo_character_animation_controller.h"
 
@@ -157,4 +161,34 @@ TEST(CardViewerScenario, AThirtyFramesASecondWebcamFillsTheScenesBarInTwoSeconds
     ASSERT_GE(run.firstHitFrame, 0);
     EXPECT_EQ(r.doneEvents, 1);
     EXPECT_EQ(run.doneFrame - run.firstHitFrame, 120);
+}
+// A demo card at arm's length on the realistic camera, a quarter of the frame's width and off the
+// middle: the whole frame's features land on the table; the cycle of zoomed windows finds the
+// card and the flow keeps it until the scan is full. Searched afresh every frame it never unlocks.
+TEST(CardViewerScenario, ACardHeldFarOffUnlocksThroughTheSearchWindows) {
+    struct Run {
+        RecognitionMode mode;
+        bool unlocks;
+    };
+    for (const Run& want : {Run{RecognitionMode::Tracked, true}, Run{RecognitionMode::PerFrame, false}}) {
+        MenuViewerRig r("scan-far", 1280, 720, false, 30);
+        RecognitionChoice choice{want.mode};
+        r.engine.provide<RecognitionChoice>(&choice);
+        r.camera->usePreset("webcam");
+        CardPose pose = heldPose(*r.camera, 0.25f, 15, {640, 480});
+        pose.x = 0.9f * pose.distance / 1.5f;
+        pose.y = -0.4f * pose.distance / 1.5f;
+        AssetLoader loader{demoPackDir()};
+        const PictureRef card = loader.loadPicture("Cards/Step1/unit01");
+        ASSERT_TRUE(card) << "the demo pack is built with the program";
+        r.step->cardImages[0] = card;
+        r.camera->show(*card, 1.0, 10.0, pose);
+        r.show();
+        int shownFrames = 0;
+        while (r.engine.timeExact() < 9.0 && r.doneEvents == 0) {
+            r.engine.frame();
+            shownFrames += r.arObjectShown();
+        }
+        EXPECT_EQ(r.doneEvents, want.unlocks ? 1 : 0) << recognitionModeName(want.mode) << " shown " << shownFrames;
+    }
 }

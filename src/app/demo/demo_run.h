@@ -26,6 +26,7 @@ struct DemoOptions {
     std::string outDir = "out/demo";
     bool portrait = false;  // 720 x 1280 instead of 1280 x 720
     bool debug = false;     // the camera tuning panel and read-outs
+    pl::RecognitionMode recognition = pl::RecognitionMode::Tracked;
     // Called at every screen the run takes, after it is written (checks over the rendered screens).
     std::function<void(const std::string& name, pl::Engine& engine)> onScreen;
 };
