@@ -6,6 +6,8 @@ if(NOT EXISTS "${PAGELENS_WEB_DEPS}/.complete")
   message(FATAL_ERROR "PAGELENS_WEB_DEPS does not hold a finished dependency build: run scripts/web_deps.sh")
 endif()
 set(deps "${PAGELENS_WEB_DEPS}")
+# A new dependency build (its folder is named by its versions) replaces the one found before.
+set(OpenCV_DIR "${deps}/lib/cmake/opencv4" CACHE PATH "OpenCV of the wasm dependency build" FORCE)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs features2d calib3d video videoio
   PATHS "${deps}/lib/cmake/opencv4" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 

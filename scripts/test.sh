@@ -63,6 +63,8 @@ stage "layer check" bash scripts/layers.sh
 stage "release build" release_build
 stage "release tests" release_tests
 stage "package checks" package_checks
+# The course as WebAssembly in headless chromium (its libraries are built once into a cache).
+stage "web build and browser tests" bash scripts/web_check.sh
 stage "asan build" asan_build
 stage "asan tests" asan_tests
 stage "tsan build and tests" tsan_tests

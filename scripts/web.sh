@@ -17,8 +17,7 @@ if [ ! -f "$native/demo-pack.stamp" ] || [ ! -x "$native/tools/icon/icon_generat
 fi
 
 emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DPAGELENS_WEB_DEPS="$deps" \
-  -DCMAKE_CXX_FLAGS="$webFlags" -DCMAKE_EXE_LINKER_FLAGS="$webFlags" \
-  ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
+  -DCMAKE_CXX_FLAGS="$webFlags" -DCMAKE_EXE_LINKER_FLAGS="$webFlags" >/dev/null
 cmake --build build-web/cmake -j"$jobs" --target pagelens
 
 site=build-web/site

@@ -58,10 +58,11 @@ bool Reading::prepareScene() {
 void Reading::fitViewCamera() {
     Camera* view = viewCamera();
     if (!view || !frameSource) return;
-    const float w = static_cast<float>(frameSource->width()), h = static_cast<float>(frameSource->height());
+    // A landscape webcam on a portrait screen is shown whole, with bars above and below: the
+    // page held up is never cut at the sides.
     const Screen& screen = engine().screen;
-    const bool byWidth = static_cast<float>(screen.width) / w < static_cast<float>(screen.height) / h;
-    view->orthographicSize = byWidth ? w / 2.5f : h / 2.315f;
+    view->orthographicSize = viewSizeFor(frameSource->width(), frameSource->height(), screen.width, screen.height,
+                                         variation().fitByHeightDivisor);
 }
 
 void Reading::processFrame(const cv::Mat& frame) {

@@ -97,13 +97,8 @@ void CameraScene::OnFrameSourceInitialized() {
     Log::info("Screen.width " + std::to_string(screen.width) + " Screen.height " + std::to_string(screen.height) +
               " Screen.orientation " + orientationName(screen.orientation));
 
-    const float widthScale = float(screen.width) / float(w);
-    const float heightScale = float(screen.height) / float(h);
-    if (Camera* view = viewCamera()) {
-        view->orthographicSize = widthScale < heightScale
-                                     ? (float(w) * float(screen.height) / float(screen.width)) * 0.5f
-                                     : float(h) / variation_.fitByHeightDivisor;
-    }
+    if (Camera* view = viewCamera())
+        view->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, variation_.fitByHeightDivisor);
 
     if (variation_.searches) {
         cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
@@ -115,11 +110,14 @@ void CameraScene::OnFrameSourceInitialized() {
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
 
+float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor) {
+    const float widthScale = float(screenW) / float(w);
+    const float heightScale = float(screenH) / float(h);
+    return widthScale < heightScale ? (float(w) * float(screenH) / float(screenW)) * 0.5f : float(h) / fitByHeightDivisor;
+}
+
+
 float CameraScene::shownFieldOfView() {
-    // The camera model's angle spans the whole frame; a picture shown enlarged and cropped shows
-    // less of it, and AR content drawn with the whole angle would shrink towards the middle, off
-    // its card. The visible half height of the quad (frame pixels) over the focal length is the
-    // angle the screen shows.
     const Camera* view = viewCamera();
     if (!view || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
         return cameraModel.fieldOfView;

@@ -35,6 +35,12 @@ struct CameraSceneVariation {
     bool follows = true;
 };
 
+// The main view camera's orthographic size (half its visible height, in frame pixels) that shows
+// a w x h frame on a screenW x screenH screen. A frame relatively wider than the screen (a
+// landscape webcam on a portrait phone) is shown whole across the screen's width, bars above and
+// below; otherwise its height is shown enlarged by fitByHeightDivisor / 2 (2: the whole height).
+float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor);
+
 class CameraScene : public Behaviour {
 public:
     // Taken from this object when not set.

@@ -1,5 +1,7 @@
 #include "arscenes/coloring.h"
 
+#include "arscenes/camera_scene.h"
+
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
@@ -143,9 +145,9 @@ void Coloring::OnFrameSourceInitialized() {
               " Screen.orientation " + orientationName(screen.orientation));
     if (!mainCamera)
         if (auto* o = engine().find("Main Camera")) mainCamera = o->get<Camera>();
-    const float widthScale = float(screen.width) / float(w);
-    const float heightScale = float(screen.height) / float(h);
-    if (mainCamera) mainCamera->orthographicSize = widthScale < heightScale ? float(w) / 2.5f : float(h) / 2.315f;
+    // A landscape webcam on a portrait screen is shown whole, with bars above and below, and the
+    // AR camera sees exactly what the picture shows, so the model stays on the page.
+    if (mainCamera) mainCamera->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, 2.315f);
 
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
                                    false);

@@ -12,7 +12,7 @@ DesktopDevices::DesktopDevices(Engine& e, const std::string& cameraChoice, const
     addCameraFromChoice(cameras, cameraChoice, virtualCamera, &cameraProblem);
     if (!virtualCamera) {
         virtualCamera = std::make_shared<VirtualCamera>();
-        addVirtualCamera(cameras, virtualCamera);
+        addVirtualCamera(cameras, virtualCamera, false);
     }
     audio.open(engine);
     // SDL's microphone even when none is plugged in yet: it hears of one plugged in later.

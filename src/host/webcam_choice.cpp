@@ -21,7 +21,8 @@ void addVirtual(CameraDevices& devices, std::shared_ptr<VirtualCamera>& out, con
     out->usePreset(preset);
     // One desk in front of the camera, whatever card is held up to it.
     out->tablePerShot = false;
-    addVirtualCamera(devices, out);
+    // It stands in for the desktop's webcam: a landscape picture in either window shape.
+    addVirtualCamera(devices, out, false);
 }
 }  // namespace
 
@@ -51,7 +52,7 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
         cv::VideoCapture probe(index, cv::CAP_V4L2);
         if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
         probe.release();
-        devices.add({"Webcam (" + choice + ")", false}, [index] { return std::make_unique<WebcamDevice>(index); });
+        devices.add({"Webcam (" + choice + ")", false, false}, [index] { return std::make_unique<WebcamDevice>(index); });
         return true;
     }
     if (choice.rfind("/dev/video", 0) == 0) {
@@ -59,7 +60,7 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
         cv::VideoCapture probe(choice, cv::CAP_V4L2);
         if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
         probe.release();
-        devices.add({"Webcam (" + choice + ")", false},
+        devices.add({"Webcam (" + choice + ")", false, false},
                     [choice] { return std::make_unique<WebcamDevice>(choice, cv::CAP_V4L2); });
         return true;
     }

@@ -90,7 +90,7 @@ int addWebcams(CameraDevices& devices, bool frontFacing) {
         std::getline(sys, name);
         if (name.empty()) name = "Webcam";
         name += " (" + std::to_string(i) + ")";
-        devices.add({name, frontFacing}, [i] { return std::make_unique<WebcamDevice>(i); });
+        devices.add({name, frontFacing, false}, [i] { return std::make_unique<WebcamDevice>(i); });
         ++added;
     }
     if (added == 0) Log::info("no webcam found");

@@ -322,7 +322,9 @@ TEST(CardTrayView, ALongCaptionIsShortenedNeverCutOff) {
         const cv::Size ink = view.drawnCaptionSize();
         EXPECT_GT(ink.width, 0);
         EXPECT_LE(ink.width, box.width - 16);
-        if (tray.beside()) EXPECT_LE(ink.height, box.height);
+        if (tray.beside()) {
+            EXPECT_LE(ink.height, box.height);
+        }
         SDL_FreeSurface(target);
     }
 }

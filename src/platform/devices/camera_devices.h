@@ -14,6 +14,9 @@ namespace pl {
 struct CameraDeviceInfo {
     std::string name;
     bool isFrontFacing = false;
+    // A phone's camera turns with the phone: its landscape picture is turned upright on a
+    // portrait screen. A desktop's webcam stays as it stands, whatever the window's shape.
+    bool turnsWithScreen = true;
 };
 
 class CameraDevices {

@@ -102,12 +102,13 @@ void CameraFrameSource::openDevice() {
     if (!info) return fail(CameraErrorCode::CAMERA_DEVICE_NOT_EXIST);
     deviceName_ = info->name;
     front_ = info->isFrontFacing;
+    turns_ = info->turnsWithScreen;
     device_ = list->create(info->name);
     if (!device_) return fail(CameraErrorCode::CAMERA_DEVICE_NOT_EXIST);
 
     FrameRequest request{requestedWidth, requestedHeight, requestedFPS};
     const Screen& screen = engine().screen;
-    if (rotateToScreen && (screen.height > screen.width) != (request.height > request.width))
+    if (rotateToScreen && turns_ && (screen.height > screen.width) != (request.height > request.width))
         std::swap(request.width, request.height);
     if (!device_->open(request)) {
         Log::error("camera could not be started: " + deviceName_);
@@ -118,7 +119,7 @@ void CameraFrameSource::openDevice() {
 void CameraFrameSource::present() {
     const cv::Mat* src = &raw_;
     const Screen& screen = engine().screen;
-    if (rotateToScreen && raw_.cols != raw_.rows && (screen.height > screen.width) != (raw_.rows > raw_.cols)) {
+    if (rotateToScreen && turns_ && raw_.cols != raw_.rows && (screen.height > screen.width) != (raw_.rows > raw_.cols)) {
         // A sensor that films landscape, held upright: back cameras turn clockwise, front ones
         // the other way.
         cv::rotate(raw_, turned_, front_ ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);

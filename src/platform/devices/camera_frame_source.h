@@ -85,6 +85,7 @@ private:
     bool didUpdate_ = false;
     bool requestedFront_ = false;
     bool front_ = false;
+    bool turns_ = true;  // the open device turns with the screen
     bool pendingOpen_ = false;
     int framesWaited_ = 0;
     std::string deviceName_;

@@ -401,8 +401,8 @@ void VirtualCamera::renderRealistic(double t, cv::Size size, cv::Mat& out) const
     legacyEffects(t, size, out);
 }
 
-void addVirtualCamera(CameraDevices& devices, std::shared_ptr<VirtualCamera> camera) {
-    CameraDeviceInfo info{camera->name, camera->frontFacing};
+void addVirtualCamera(CameraDevices& devices, std::shared_ptr<VirtualCamera> camera, bool turnsWithScreen) {
+    CameraDeviceInfo info{camera->name, camera->frontFacing, turnsWithScreen};
     devices.add(info, [camera] { return std::make_unique<VirtualCameraDevice>(camera); });
 }
 

@@ -126,6 +126,6 @@ private:
 };
 
 // Registers the camera under its name and facing; each open films the shared script.
-void addVirtualCamera(CameraDevices& devices, std::shared_ptr<VirtualCamera> camera);
+void addVirtualCamera(CameraDevices& devices, std::shared_ptr<VirtualCamera> camera, bool turnsWithScreen = true);
 
 }  // namespace pl
