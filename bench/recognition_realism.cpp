@@ -31,9 +31,11 @@
 #include <thread>
 #include <vector>
 
+#include "rigs.h"
 #include "app/pack_recognition.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "arscenes/camera_scene.h"
+#include "arscenes/recognition_choice.h"
 #include "arscenes/webcam_ar.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
@@ -46,7 +48,10 @@
 #include "platform/devices/card_views.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/ui/canvas.h"
+#include "recognition/camera_model.h"
+#include "recognition/exact_orb.h"
 #include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracker.h"
 #include "shell/data_control_manager.h"
 
 namespace {
@@ -62,6 +67,8 @@ struct Options {
     bool compareCheck = false;
     int checkViews = 0;  // 0: as many as the bench
     bool sameViews = false;
+    bool windows = true;  // the scenes' detection beside the detector alone, near and far
+    int filmCards = 10;   // unit cards filmed still and moving (0 skips)
 } options;
 
 constexpr float kFalseFoundPixels = 10;
@@ -167,29 +174,84 @@ double cornerError(const std::vector<cv::Point2f>& found, const std::array<cv::P
     return sum / 4;
 }
 
+// One rule's count over a set of frames: found within 10 px, found off, and the mean error.
+struct Rate {
+    long frames = 0, found = 0, off = 0;
+    double error = 0;  // over the hits within 10 px
+    void add(const Rate& o) { frames += o.frames, found += o.found, off += o.off, error += o.error; }
+    void hit(double e) {
+        ++found;
+        if (e > kFalseFoundPixels)
+            ++off;
+        else
+            error += e;
+    }
+};
+
+// Reading: the right page, another page, the right page with its corners off.
+struct PageRate {
+    long frames = 0, right = 0, wrong = 0, off = 0;
+    void add(const PageRate& o) { frames += o.frames, right += o.right, wrong += o.wrong, off += o.off; }
+};
+
+enum Reach { Near, Far, kReaches };
+enum Search { PerFrame, Windows, kSearches };
+const char* const kReachNames[] = {"near (30-75 %)", "far (15-35 %)"};
+
 struct Tally {
     long frames = 0;
     long found20 = 0, found8 = 0, false20 = 0, false8 = 0;
     double error20 = 0;  // sum over the true hits with minimum 20
     long readingFrames = 0, readingRight = 0, readingWrong = 0, readingFalse = 0;
+    Rate viewer[kReaches][kSearches];
+    PageRate reading[kReaches][kSearches];
+    Rate wrongCard[kSearches];  // another card's pattern found in this card's frames (min 20, then 8)
+    Rate wrongCard8[kSearches];
     void add(const Tally& o) {
         frames += o.frames, found20 += o.found20, found8 += o.found8, false20 += o.false20, false8 += o.false8;
         error20 += o.error20;
         readingFrames += o.readingFrames, readingRight += o.readingRight, readingWrong += o.readingWrong;
         readingFalse += o.readingFalse;
+        for (int r = 0; r < kReaches; ++r)
+            for (int k = 0; k < kSearches; ++k) viewer[r][k].add(o.viewer[r][k]), reading[r][k].add(o.reading[r][k]);
+        for (int k = 0; k < kSearches; ++k) wrongCard[k].add(o.wrongCard[k]), wrongCard8[k].add(o.wrongCard8[k]);
     }
 };
 
+// How a child at a laptop holds a card at arm's length: 15-35 % of the width, anywhere.
+pl::ViewRanges farRanges() {
+    pl::ViewRanges r;
+    r.minWidthShare = 0.15f;
+    r.maxWidthShare = 0.35f;
+    return r;
+}
+
+// The card viewer's search of one frame: the detector alone, or the scenes' detection (the
+// whole frame, then every window until one finds the card).
+bool viewerSearch(Search how, pl::PatternDetector& detector, pl::PatternTracker& tracker, const cv::Mat& grey,
+                  int minimum, pl::PatternTrackingInfo& info) {
+    return how == PerFrame ? detector.findPattern(grey, info, minimum) : tracker.searchEverywhere(detector, grey, minimum, info);
+}
+
 // One card in every view: the card viewer's rule at minimum 20 and 8 and, for a reading page,
-// the reading finder's rule over its unit's six pages.
+// the reading finder's rule over its unit's six pages; near and far, searched alone and through
+// the windows; and the next card of the pack looked for in the same frames.
 Tally measureCard(const Pack& pack, int index) {
     const Card& card = pack.cards[size_t(index)];
     // `pack check` films every card in the views of its default seed.
     pl::CardViews views({640, 480}, options.sameViews ? pl::CardViews().seed() : pl::mixSeed(2024, std::uint64_t(index)));
+    pl::CardViews farViews({640, 480}, pl::mixSeed(4048, std::uint64_t(index)), "webcam", farRanges());
     pl::PatternDetector viewer(nullptr, nullptr, nullptr, true, true);
     pl::Pattern pattern;
     build(viewer, card.prepared, pattern);
     viewer.train(pattern);
+    // Another card of the same kind: never to be found in this card's frames.
+    const Card& other = pack.cards[size_t((index + 1) % int(pack.cards.size()))];
+    pl::PatternDetector otherViewer(nullptr, nullptr, nullptr, true, true);
+    pl::Pattern otherPattern;
+    build(otherViewer, other.prepared, otherPattern);
+    otherViewer.train(otherPattern);
+    pl::PatternTracker tracker;
 
     pl::PatternDetector reading(nullptr, nullptr, nullptr, true, false);
     std::vector<pl::Pattern> pages;
@@ -236,6 +298,38 @@ Tally measureCard(const Pack& pack, int index) {
             }
         }
     }
+    if (!options.windows) return t;
+    for (int reach = 0; reach < kReaches; ++reach) {
+        for (int k = 0; k < options.views; ++k) {
+            const pl::CardView view = (reach == Near ? views : farViews).film(card.rgba, k, frame);
+            cv::cvtColor(frame, grey, cv::COLOR_RGBA2GRAY);
+            for (int how = 0; how < kSearches; ++how) {
+                Rate& r = t.viewer[reach][how];
+                ++r.frames;
+                if (viewerSearch(Search(how), viewer, tracker, grey, 20, info)) r.hit(cornerError(info.points2d, view.corners));
+                if (reach == Far) {
+                    ++t.wrongCard[how].frames;
+                    ++t.wrongCard8[how].frames;
+                    if (viewerSearch(Search(how), otherViewer, tracker, grey, 20, info)) ++t.wrongCard[how].found;
+                    if (viewerSearch(Search(how), otherViewer, tracker, grey, 8, info)) ++t.wrongCard8[how].found;
+                }
+                if (card.kind != ReadingPage) continue;
+                PageRate& pr = t.reading[reach][how];
+                ++pr.frames;
+                int found = -1;
+                const bool hit = how == PerFrame ? reading.findMultiPattern(frame, info, found, 14)
+                                                 : tracker.searchEverywhere(reading, frame, 14, info);
+                if (how == Windows) found = hit ? tracker.index() : -1;
+                if (!hit) continue;
+                if (found == card.indexInUnit) {
+                    ++pr.right;
+                    pr.off += cornerError(info.points2d, view.corners) > kFalseFoundPixels;
+                } else {
+                    ++pr.wrong;
+                }
+            }
+        }
+    }
     return t;
 }
 
@@ -251,6 +345,45 @@ std::vector<Tally> measureAll(const Pack& pack) {
         });
     for (auto& w : workers) w.join();
     return perCard;
+}
+
+// The scenes' detection (whole frame, then every window) next to the detector alone, on the same
+// frames: cards by the card viewer's rule (minimum 20), pages by the reading rule.
+void printWindowRows(const Pack& pack, const std::vector<Tally>& perCard) {
+    Tally cards, pages;
+    for (size_t i = 0; i < pack.cards.size(); ++i) (pack.cards[i].kind == ReadingPage ? pages : cards).add(perCard[i]);
+    std::printf("\nIndependent frames, per-frame search against the scenes' detection (whole frame, then each window):\n");
+    std::printf("%-28s | %-28s | %-28s\n", "frames", "per-frame: within 10 px / off", "windows: within 10 px / off");
+    auto rate = [](const Rate& r) {
+        static char text[2][64];
+        static int n = 0;
+        char* out = text[n++ % 2];
+        std::snprintf(out, 64, "%5.1f %% / %4.1f %% (err %4.2f)", pct(r.found - r.off, r.frames), pct(r.off, r.frames),
+                      r.found - r.off > 0 ? r.error / double(r.found - r.off) : 0.0);
+        return out;
+    };
+    auto pageRate = [](const PageRate& r) {
+        static char text[2][64];
+        static int n = 0;
+        char* out = text[n++ % 2];
+        std::snprintf(out, 64, "%5.1f %% right, %ld wrong", pct(r.right, r.frames), r.wrong);
+        return out;
+    };
+    for (int reach = 0; reach < kReaches; ++reach) {
+        char name[64];
+        std::snprintf(name, sizeof name, "cards %s, %ld", kReachNames[reach], cards.viewer[reach][PerFrame].frames);
+        std::printf("%-28s | %-28s | %-28s\n", name, rate(cards.viewer[reach][PerFrame]), rate(cards.viewer[reach][Windows]));
+        std::snprintf(name, sizeof name, "pages %s, %ld", kReachNames[reach], pages.viewer[reach][PerFrame].frames);
+        std::printf("%-28s | %-28s | %-28s\n", name, rate(pages.viewer[reach][PerFrame]), rate(pages.viewer[reach][Windows]));
+        std::snprintf(name, sizeof name, "reading rule %s", kReachNames[reach]);
+        std::printf("%-28s | %-28s | %-28s\n", name, pageRate(pages.reading[reach][PerFrame]),
+                    pageRate(pages.reading[reach][Windows]));
+    }
+    Tally all = cards;
+    all.add(pages);
+    std::printf("another card's pattern found in far frames: per-frame %ld (min 20) %ld (min 8), windows %ld (min 20) %ld (min 8), of %ld\n",
+                all.wrongCard[PerFrame].found, all.wrongCard8[PerFrame].found, all.wrongCard[Windows].found,
+                all.wrongCard8[Windows].found, all.wrongCard[PerFrame].frames);
 }
 
 void printRealismTable(const Pack& pack) {
@@ -277,6 +410,7 @@ void printRealismTable(const Pack& pack) {
     row("overall", all);
     std::printf("(false %%: share of frames found with the corners more than %.0f px off, min 20 / min 8)\n",
                 double(kFalseFoundPixels));
+    if (options.windows) printWindowRows(pack, perCard);
 
     // The cards that stand in the way: lowest found share with minimum 20.
     std::vector<size_t> order(pack.cards.size());
@@ -297,8 +431,11 @@ struct Unlock {
     pl::CardViewerRig rig;
     double doneAt = -1;
 
-    Unlock(const std::vector<pl::PictureRef>& cards, int unit, std::uint64_t seed) {
+    pl::RecognitionChoice choice;
+    Unlock(const std::vector<pl::PictureRef>& cards, int unit, std::uint64_t seed, pl::RecognitionMode mode) {
         engine.screen.resize(1280, 720);
+        choice.mode = mode;
+        engine.provide<pl::RecognitionChoice>(&choice);
         camera->seed = seed;
         camera->usePreset("webcam");
         camera->fps = 30;
@@ -339,8 +476,8 @@ void printUnlockTable(const Pack& pack) {
     struct Held {
         float share, tilt;
     };
-    const Held goal{0.40f, 30};
-    const Held others[] = {{0.30f, 0}, {0.40f, 0}, {0.60f, 0}, {0.60f, 30}, {0.30f, 30}, {0.40f, 45}};
+    const Held goal{0.25f, 30};
+    const Held others[] = {{0.40f, 30}, {0.30f, 0}, {0.40f, 0}, {0.60f, 0}, {0.60f, 30}, {0.30f, 30}, {0.40f, 45}, {0.20f, 0}};
     const double limit = 12;
     std::vector<const Card*> unitCards;
     for (const Card& c : pack.cards)
@@ -350,12 +487,12 @@ void printUnlockTable(const Pack& pack) {
     std::printf("\nTime to unlock: the card viewer (fProgressPower %.2f), 60 fps screen, 30 fps realistic camera, card held still\n",
                 options.progressPower > 0 ? options.progressPower : pl::kCardHoldProgressPerSecond);
     std::printf("(seconds from the card's appearance to the unlock event; 'none' = not within %.0f s)\n", limit);
-    auto measure = [&](const Held& h, int cards) {
+    auto measure = [&](const Held& h, int cards, pl::RecognitionMode mode) {
         std::vector<double> times;
         int none = 0;
         for (int i = 0; i < cards; ++i) {
             const int step = i / 10, unit = i % 10 + 1;
-            Unlock u(pack.stepCards[step], unit, pl::mixSeed(77, std::uint64_t(i)));
+            Unlock u(pack.stepCards[step], unit, pl::mixSeed(77, std::uint64_t(i)), mode);
             pl::VirtualCamera geometry;
             const double t = u.run(unitCards[size_t(i)]->rgba, pl::heldPose(geometry, h.share, h.tilt, {640, 480}), limit);
             if (t < 0)
@@ -367,15 +504,17 @@ void printUnlockTable(const Pack& pack) {
         const auto at = [&](double q) { return times.empty() ? 0.0 : times[size_t(q * double(times.size() - 1))]; };
         int within3 = 0;
         for (double t : times) within3 += t <= 3.0;
-        std::printf("width %2.0f %%, tilt %2.0f deg: %2d cards  ", h.share * 100, h.tilt, cards);
+        std::printf("%-9s width %2.0f %%, tilt %2.0f deg: %2d cards  ", pl::recognitionModeName(mode), h.share * 100, h.tilt, cards);
         if (times.empty())
             std::printf("none unlocked\n");
         else
             std::printf("median %5.2f s  90th %5.2f s  max %5.2f s  <= 3 s: %2d  none: %d\n", at(0.5), at(0.9),
                         times.back(), within3, none);
     };
-    measure(goal, n);
-    for (const Held& h : others) measure(h, std::min(n, 10));
+    for (pl::RecognitionMode mode : {pl::RecognitionMode::Tracked, pl::RecognitionMode::PerFrame}) {
+        measure(goal, n, mode);
+        for (const Held& h : others) measure(h, std::min(n, 10), mode);
+    }
 }
 
 // What the adaptive minimum asks at the goal's pose: after a few hits the card viewer wants more
@@ -457,6 +596,182 @@ void printCheckComparison(const Pack& pack) {
                 rows.empty() ? "-" : rows[0].where.c_str(), over10);
 }
 
+
+// A film of one card through the card viewer's search rule (refinement on, the viewer's adaptive
+// minimum), in both recognition modes side by side: what the AR object receives each frame.
+struct FilmRun {
+    long frames = 0, hits = 0, tracked = 0;
+    std::vector<std::array<cv::Point2f, 4>> corners;  // per hit
+    std::vector<std::array<cv::Point2f, 4>> truth;    // per hit
+    std::vector<cv::Vec3f> normals;                   // per hit
+    std::vector<float> motion;                        // per hit: the truth's travel since the last frame, px
+    std::vector<float> along;                         // per hit: error along the motion, px (negative: behind)
+};
+
+struct Film {
+    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
+    float aspect = 1;
+    Film(const Card& card, std::uint64_t seed) {
+        camera->seed = seed;
+        camera->usePreset("webcam");
+        aspect = float(card.rgba.rows) / float(card.rgba.cols);
+    }
+    std::array<cv::Point2f, 4> truthAt(double t) const {
+        std::array<cv::Point2f, 4> c{};
+        camera->projectCorners(pl::VirtualCamera::poseAt(camera->shots.back(), t), aspect, {640, 480}, c);
+        return c;
+    }
+};
+
+FilmRun runFilm(const Card& card, Film& film, pl::RecognitionMode mode, double from, double to) {
+    pl::PatternDetector detector(nullptr, nullptr, nullptr, true, true);
+    pl::Pattern pattern;
+    build(detector, card.prepared, pattern);
+    detector.train(pattern);
+    pl::PatternTracker::Settings settings;
+    settings.mode = mode;
+    pl::PatternTracker tracker(settings);
+    const pl::CameraModel model = pl::buildCameraModel(640, 480, 1280, 720);
+    tracker.setCamera(model.camMatrix, model.distCoeffs);
+    FilmRun run;
+    cv::Mat frame, grey;
+    pl::PatternTrackingInfo info;
+    int minimum = 20;
+    std::array<cv::Point2f, 4> before = film.truthAt(from - 1 / 30.0);
+    for (double t = from; t < to - 1e-9; t += 1 / 30.0) {
+        film.camera->render(t, {640, 480}, frame);
+        cv::cvtColor(frame, grey, cv::COLOR_RGBA2GRAY);
+        ++run.frames;
+        const std::array<cv::Point2f, 4> truth = film.truthAt(t);
+        if (tracker.step(detector, grey, minimum, t, info)) {
+            minimum = std::min(minimum + 4, 50);
+            ++run.hits;
+            run.tracked += tracker.source() == pl::PatternTracker::Source::Tracked;
+            std::array<cv::Point2f, 4> c{};
+            for (size_t i = 0; i < 4; ++i) c[i] = info.points2d[i];
+            run.corners.push_back(c);
+            run.truth.push_back(truth);
+            run.normals.push_back(pl::poseNormal(info.pose3d));
+            cv::Point2f travel(0, 0), error(0, 0);
+            for (size_t i = 0; i < 4; ++i) travel += (truth[i] - before[i]) * 0.25f, error += (c[i] - truth[i]) * 0.25f;
+            const float speed = float(cv::norm(travel));
+            run.motion.push_back(speed);
+            run.along.push_back(speed > 0 ? float(error.dot(travel) / speed) : 0.f);
+        } else {
+            minimum = std::max(minimum - 2, 8);
+        }
+        before = truth;
+    }
+    return run;
+}
+
+// Corner jitter: rms distance of each corner from its own mean over the hits.
+double jitter(const FilmRun& r) {
+    if (r.corners.size() < 2) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        cv::Point2d mean(0, 0);
+        for (const auto& c : r.corners) mean += cv::Point2d(c[i]);
+        mean *= 1.0 / double(r.corners.size());
+        for (const auto& c : r.corners) {
+            const cv::Point2d d = cv::Point2d(c[i]) - mean;
+            sum += d.dot(d);
+        }
+    }
+    return std::sqrt(sum / double(4 * r.corners.size()));
+}
+
+// The widest angle between the pose normals of any two hits, degrees.
+double normalSpread(const FilmRun& r) {
+    double worst = 0;
+    for (const auto& a : r.normals)
+        for (const auto& b : r.normals) worst = std::max(worst, std::acos(std::clamp(double(a.dot(b)), -1.0, 1.0)));
+    return worst * 180 / CV_PI;
+}
+
+void printStillAndMovingTables(const Pack& pack) {
+    std::vector<const Card*> cards;
+    for (const Card& c : pack.cards)
+        if (c.kind == UnitCard) cards.push_back(&c);
+    const int n = std::min<int>(options.filmCards, int(cards.size()));
+    const pl::RecognitionMode modes[] = {pl::RecognitionMode::Tracked, pl::RecognitionMode::PerFrame};
+
+    std::printf("\nStill card, 40 frames of the realistic camera (noise, JPEG, drift), %d unit cards each; tracked | per-frame\n", n);
+    std::printf("(found: share of frames; jitter: rms px of each corner about its mean; flips: cards whose pose normals spread over 3 deg,"
+                " widest spread)\n");
+    struct Still {
+        float share, tilt;
+    };
+    for (const Still& h : {Still{0.40f, 0}, Still{0.40f, 15}, Still{0.40f, 30}, Still{0.20f, 0}, Still{0.20f, 30}}) {
+        std::printf("width %2.0f %%, tilt %2.0f deg:", h.share * 100, h.tilt);
+        for (pl::RecognitionMode mode : modes) {
+            long frames = 0, hits = 0;
+            std::vector<double> jitters;
+            int flipped = 0;
+            double widest = 0;
+            for (int i = 0; i < n; ++i) {
+                Film film(*cards[size_t(i)], pl::mixSeed(91, std::uint64_t(i)));
+                film.camera->show(cards[size_t(i)]->rgba, 0, 1e9, pl::heldPose(*film.camera, h.share, h.tilt, {640, 480}));
+                // The first second locks on; the jitter is measured on the 40 frames after it.
+                FilmRun lock = runFilm(*cards[size_t(i)], film, mode, 1.0, 1.0 + 70 / 30.0);
+                FilmRun r;
+                const size_t skip = size_t(std::max<long>(0, long(lock.corners.size()) - 40));
+                r.frames = std::min<long>(40, lock.frames), r.hits = std::min<long>(40, lock.hits);
+                r.corners.assign(lock.corners.begin() + long(skip), lock.corners.end());
+                r.normals.assign(lock.normals.begin() + long(skip), lock.normals.end());
+                frames += r.frames, hits += r.hits;
+                if (r.corners.size() >= 2) jitters.push_back(jitter(r));
+                const double spread = normalSpread(r);
+                flipped += spread > 3.0;
+                widest = std::max(widest, spread);
+            }
+            std::sort(jitters.begin(), jitters.end());
+            double mean = 0;
+            for (double j : jitters) mean += j / double(std::max<size_t>(1, jitters.size()));
+            std::printf("  %s found %5.1f %% jitter mean %5.2f median %5.2f px, flips %d (widest %5.1f deg)%s",
+                        pl::PatternTracker::Settings{}.mode == mode ? "tracked" : "per-frame", pct(hits, frames), mean,
+                        jitters.empty() ? 0.0 : jitters[jitters.size() / 2], flipped, widest,
+                        mode == modes[0] ? " |" : "\n");
+        }
+    }
+
+    // 20 cm/s for a 9 cm card: 2.2 card widths a second across the frame, after a still second.
+    std::printf("\nMoving card, 20 cm/s (a 9 cm card: 2.2 widths a second), %d unit cards; tracked | per-frame\n", n);
+    std::printf("(during the move: found share, mean corner error px, lag: error along the motion in frames of travel)\n");
+    for (float share : {0.40f, 0.25f}) {
+        std::printf("width %2.0f %%:", share * 100);
+        for (pl::RecognitionMode mode : modes) {
+            long frames = 0, hits = 0;
+            double errSum = 0, lagSum = 0;
+            long moving = 0;
+            for (int i = 0; i < n; ++i) {
+                Film film(*cards[size_t(i)], pl::mixSeed(93, std::uint64_t(i)));
+                pl::CardPose a = pl::heldPose(*film.camera, share, 15, {640, 480}), b = a;
+                const float room = (0.5f / share) - 0.55f;  // card widths from the middle that keep it whole
+                a.x = -room * a.distance / a.distance, b.x = room;
+                const double travel = 2 * room / 2.2;  // seconds
+                film.camera->show(cards[size_t(i)]->rgba, 0, 1.5, a);
+                film.camera->move(cards[size_t(i)]->rgba, 1.5, 1.5 + travel, a, b);
+                // Shots in order: the move follows the still one; the truth is the move's.
+                FilmRun r = runFilm(*cards[size_t(i)], film, mode, 0.5, 1.5 + travel);
+                for (size_t k = 0; k < r.motion.size(); ++k) {
+                    if (r.motion[k] < 1.0f) continue;
+                    ++moving;
+                    double e = 0;
+                    for (size_t c = 0; c < 4; ++c) e += cv::norm(r.corners[k][c] - r.truth[k][c]) * 0.25;
+                    errSum += e;
+                    lagSum += -r.along[k] / r.motion[k];
+                }
+                frames += long(travel * 30), hits += moving;
+            }
+            std::printf("  %s found %5.1f %% error %5.2f px lag %5.2f frames%s", mode == modes[0] ? "tracked" : "per-frame",
+                        pct(moving, frames) > 100 ? 100.0 : pct(moving, frames), moving ? errSum / double(moving) : 0.0,
+                        moving ? lagSum / double(moving) : 0.0, mode == modes[0] ? " |" : "\n");
+            (void)hits;
+        }
+    }
+}
+
 void writeFrames(const Pack& pack) {
     std::error_code ec;
     std::filesystem::create_directories(options.writeFrames, ec);
@@ -488,6 +803,87 @@ void BM_RealisticFrame640x480(benchmark::State& state) {
 }
 BENCHMARK(BM_RealisticFrame640x480)->Unit(benchmark::kMillisecond);
 
+// The cost of one frame: a bare ORB of it, the tracker following a held card, the tracker
+// searching while the card is away (the whole frame and one window), one core.
+struct CostFrames {
+    std::vector<cv::Mat> held, empty;
+    cv::Mat card;
+    CostFrames() {
+        pl::CardViews views;
+        card = cv::Mat(320, 448, CV_8UC4);
+        cv::Mat grey = benchrig::page(7);
+        cv::Mat small;
+        cv::resize(grey, small, card.size());
+        cv::cvtColor(small, card, cv::COLOR_GRAY2RGBA);
+        pl::VirtualCamera& cam = views.camera();
+        cam.shots.clear();
+        cam.show(card, 0, 1e9, pl::heldPose(cam, 0.40f, 15, {640, 480}));
+        for (int k = 0; k < 30; ++k) {
+            cv::Mat f, g;
+            cam.render(1 + k / 30.0, {640, 480}, f);
+            cv::cvtColor(f, g, cv::COLOR_RGBA2GRAY);
+            held.push_back(g);
+        }
+        cam.shots.clear();
+        for (int k = 0; k < 30; ++k) {
+            cv::Mat f, g;
+            cam.render(1 + k / 30.0, {640, 480}, f);
+            cv::cvtColor(f, g, cv::COLOR_RGBA2GRAY);
+            empty.push_back(g);
+        }
+    }
+};
+CostFrames& costFrames() {
+    static CostFrames frames;
+    return frames;
+}
+
+void BM_BareOrbOfAFrame(benchmark::State& state) {
+    auto& f = costFrames();
+    cv::Ptr<cv::ORB> orb = pl::ExactOrb::create(1000);
+    std::vector<cv::KeyPoint> k;
+    cv::Mat d;
+    size_t i = 0;
+    for (auto _ : state) orb->detectAndCompute(f.held[i++ % f.held.size()], cv::noArray(), k, d);
+}
+BENCHMARK(BM_BareOrbOfAFrame)->Unit(benchmark::kMillisecond);
+
+void trackerCost(benchmark::State& state, bool held, pl::RecognitionMode mode) {
+    auto& f = costFrames();
+    pl::PatternDetector detector(nullptr, nullptr, nullptr, true, true);
+    cv::Mat prepared;
+    cv::cvtColor(f.card, prepared, cv::COLOR_RGBA2BGR);
+    pl::Pattern pattern;
+    detector.buildPatternFromImage(prepared, pattern);
+    detector.train(pattern);
+    pl::PatternTracker::Settings s;
+    s.mode = mode;
+    pl::PatternTracker tracker(s);
+    const pl::CameraModel model = pl::buildCameraModel(640, 480, 1280, 720);
+    tracker.setCamera(model.camMatrix, model.distCoeffs);
+    pl::PatternTrackingInfo info;
+    const auto& frames = held ? f.held : f.empty;
+    double t = 0;
+    int minimum = 20;
+    for (int k = 0; k < 10; ++k) tracker.step(detector, frames[size_t(k)], minimum, t += 1 / 30.0, info);
+    size_t i = 10;
+    long hits = 0;
+    for (auto _ : state) {
+        const bool hit = tracker.step(detector, frames[i++ % frames.size()], minimum, t += 1 / 30.0, info);
+        minimum = hit ? std::min(minimum + 4, 50) : std::max(minimum - 2, 8);
+        hits += hit;
+    }
+    state.counters["hits"] = double(hits) / double(state.iterations());
+}
+void BM_TrackedHeldCard(benchmark::State& state) { trackerCost(state, true, pl::RecognitionMode::Tracked); }
+void BM_PerFrameHeldCard(benchmark::State& state) { trackerCost(state, true, pl::RecognitionMode::PerFrame); }
+void BM_TrackedSearchingWhileLost(benchmark::State& state) { trackerCost(state, false, pl::RecognitionMode::Tracked); }
+void BM_PerFrameSearchingWhileLost(benchmark::State& state) { trackerCost(state, false, pl::RecognitionMode::PerFrame); }
+BENCHMARK(BM_TrackedHeldCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerFrameHeldCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackedSearchingWhileLost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerFrameSearchingWhileLost)->Unit(benchmark::kMillisecond);
+
 bool takeOption(const char* arg) {
     auto value = [&](const char* name) -> const char* {
         const size_t n = std::strlen(name);
@@ -504,6 +900,8 @@ bool takeOption(const char* arg) {
     if (std::strcmp(arg, "--swapped-grey") == 0) return options.swappedGrey = true, true;
     if (std::strcmp(arg, "--compare-check") == 0) return options.compareCheck = true, true;
     if (std::strcmp(arg, "--same-views") == 0) return options.sameViews = true, true;
+    if (std::strcmp(arg, "--no-windows") == 0) return options.windows = false, true;
+    if (const char* v = value("--film-cards=")) return options.filmCards = std::max(0, std::atoi(v)), true;
     return false;
 }
 
@@ -530,6 +928,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.views > 0) printRealismTable(pack);
+    if (options.filmCards > 0) printStillAndMovingTables(pack);
     printGoalPoseMatches(pack);
     if (options.unlockCards > 0) printUnlockTable(pack);
     std::printf("\n");

@@ -14,6 +14,7 @@
 #include "platform/media/video_file.h"
 #include "recognition/camera_model.h"
 #include "recognition/pattern_detector.h"
+#include "recognition/pattern_tracker.h"
 
 namespace pagelens {
 namespace {
@@ -24,6 +25,8 @@ struct RecogniseOptions {
     bool refine = false;
     bool noRatio = false;
     int minMatches = 10;
+    bool video = false;
+    std::string recognition = "tracked";
 };
 
 bool isImageFile(const std::filesystem::path& p) {
@@ -34,9 +37,16 @@ bool isImageFile(const std::filesystem::path& p) {
     return false;
 }
 
+pl::PatternTracker::Settings trackerSettings(const RecogniseOptions& o) {
+    pl::PatternTracker::Settings s;
+    s.mode = o.recognition == "per-frame" ? pl::RecognitionMode::PerFrame : pl::RecognitionMode::Tracked;
+    return s;
+}
+
 class Recogniser {
 public:
-    explicit Recogniser(const RecogniseOptions& o) : options_(o), detector_(nullptr, nullptr, nullptr, !o.noRatio, o.refine) {}
+    explicit Recogniser(const RecogniseOptions& o)
+        : options_(o), detector_(nullptr, nullptr, nullptr, !o.noRatio, o.refine), tracker_(trackerSettings(o)) {}
 
     bool loadPatterns() {
         for (const std::string& path : options_.patterns) {
@@ -115,19 +125,33 @@ private:
         if (rgba_.cols != modelSize_.width || rgba_.rows != modelSize_.height) {
             model_ = pl::buildCameraModel(rgba_.cols, rgba_.rows, rgba_.cols, rgba_.rows);
             modelSize_ = rgba_.size();
+            tracker_.reset();
+            tracker_.setCamera(model_.camMatrix, model_.distCoeffs);
         }
         pl::PatternTrackingInfo info;
         int index = -1;
         const auto start = std::chrono::steady_clock::now();
-        bool found = patterns_.size() == 1 ? detector_.findPattern(rgba_, info, options_.minMatches)
-                                           : detector_.findMultiPattern(rgba_, info, index, options_.minMatches);
-        if (found) info.computePose(patterns_[size_t(patterns_.size() == 1 ? 0 : index)], model_.camMatrix, model_.distCoeffs);
+        bool found = false;
+        if (tracker_.mode() == pl::RecognitionMode::PerFrame) {
+            found = patterns_.size() == 1 ? detector_.findPattern(rgba_, info, options_.minMatches)
+                                          : detector_.findMultiPattern(rgba_, info, index, options_.minMatches);
+            if (found)
+                info.computePose(patterns_[size_t(patterns_.size() == 1 ? 0 : index)], model_.camMatrix, model_.distCoeffs);
+        } else {
+            // A film goes through the tracker as the camera scenes run it, 30 frames a second;
+            // a picture on its own is searched whole, then window by window.
+            found = options_.video ? tracker_.step(detector_, rgba_, options_.minMatches, frame_ / 30.0, info)
+                                   : tracker_.searchEverywhere(detector_, rgba_, options_.minMatches, info);
+            if (found && patterns_.size() > 1) index = tracker_.index();
+        }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
         nlohmann::ordered_json line;
         line["frame"] = frame_++;
         line["found"] = found;
         line["index"] = index;
+        if (tracker_.mode() == pl::RecognitionMode::Tracked)
+            line["source"] = !found ? "none" : tracker_.source() == pl::PatternTracker::Source::Tracked ? "tracked" : "detected";
         if (found) {
             nlohmann::ordered_json corners = nlohmann::ordered_json::array();
             for (const auto& p : info.points2d) corners.push_back({p.x, p.y});
@@ -147,6 +171,7 @@ private:
 
     RecogniseOptions options_;
     pl::PatternDetector detector_;
+    pl::PatternTracker tracker_;
     std::vector<pl::Pattern> patterns_;
     pl::CameraModel model_;
     cv::Size modelSize_;
@@ -165,7 +190,10 @@ void addRecogniseCommand(CLI::App& app) {
         "corners (top-left, top-right, bottom-right, bottom-left [x, y] in frame pixels), homography\n"
         "(9 numbers, pattern pixels to frame pixels, row by row) and pose (16, the pattern's unit square\n"
         "in camera axes for an ideal camera of focal length max(width, height)), those three only when\n"
-        "found; matches and inliers of the deciding pass (the refining pass with --refine), ms.\n"
+        "found; matches and inliers of the deciding pass (the refining pass with --refine), ms; source (detected,\n"
+        "tracked or none) unless --recognition per-frame. Each input is searched whole, then zoomed window by\n"
+        "window until the pattern is found; with --video the inputs are one film (frames in order) followed as\n"
+        "the camera scenes follow it, the corners and pose smoothed as the AR object receives them.\n"
         "Unreadable input: one line on stderr and exit code 2.");
     cmd->add_option("--pattern", options->patterns, "Pattern picture; repeat for several (multi-pattern search)")
         ->required()
@@ -174,6 +202,11 @@ void addRecogniseCommand(CLI::App& app) {
     cmd->add_flag("--no-ratio", options->noRatio, "Best match only, without the two-neighbour ratio test");
     cmd->add_option("--min-matches", options->minMatches, "Matches the first pass must exceed (default 10)")
         ->check(CLI::Range(0, 100000));
+    cmd->add_flag("--video", options->video, "The inputs are one film, frames in order, followed between frames");
+    cmd->add_option("--recognition", options->recognition,
+                    "tracked (the camera scenes' search and following) or per-frame (the plain search of each frame)")
+        ->check(CLI::IsMember({"tracked", "per-frame"}))
+        ->capture_default_str();
     cmd->add_option("inputs", options->inputs, "Image files, folders of images or video files")->required();
     cmd->callback([options] {
         // Our own one-line messages say what went wrong; OpenCV's warnings would only repeat it.
