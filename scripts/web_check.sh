@@ -11,7 +11,8 @@ mkdir -p build-web/test
 film=build-web/test/film.mjpeg
 "$native/tools/camera_film/camera_film" "$native/demo-pack" "$film" 6
 # The child's voice: the first speaking sentence of unit 1.
-voice="$(ls "$native"/demo-pack/Speaking/S1U01/*.wav | head -1)"
+voices=("$native"/demo-pack/Speaking/S1U01/*.wav)
+voice="${voices[0]}"
 cp "$voice" build-web/test/voice.wav
 [ -d web/tests/node_modules/playwright-core ] || (cd web/tests && npm ci --no-audit --no-fund)
 screens=()

@@ -15,7 +15,8 @@ jobs="${PAGELENS_WEB_JOBS:-4}"
 sources=(zlib libpng1.6 libjpeg-turbo opencv freetype libsdl2 libsdl2-ttf libsndfile tinyobjloader)
 # The upstream version (only the upstream tarball is built: Debian's packaging patches are for
 # Debian's own build), the same for every Debian revision apt may offer.
-versionOf() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {v = $2; sub(/^[0-9]+:/, "", v); sub(/-[^-]*$/, "", v); print v; exit}'; }
+# awk reads to the end: leaving early would stop apt-cache with SIGPIPE, a failure under pipefail.
+versionOf() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ && !seen {v = $2; sub(/^[0-9]+:/, "", v); sub(/-[^-]*$/, "", v); print v; seen = 1}'; }
 if ! apt-cache showsrc opencv >/dev/null 2>&1 || [ -z "$(versionOf opencv)" ]; then
   echo "web deps: no Debian source entries (deb-src) in the apt sources; scripts/setup.sh adds them" >&2
   exit 1
@@ -55,7 +56,8 @@ for s in "${sources[@]}"; do fetchSource "$s"; done
 unpack() {
   local pkg="$1" version tarball
   version="$(versionOf "$pkg")"
-  tarball="$(ls "$webCacheRoot/src/${pkg}_${version}".orig.tar.* | head -1)"
+  local tarballs=("$webCacheRoot/src/${pkg}_${version}".orig.tar.*)
+  tarball="${tarballs[0]}"
   rm -rf "$work/$pkg"
   mkdir -p "$work/$pkg"
   tar xf "$tarball" -C "$work/$pkg" --strip-components=1
