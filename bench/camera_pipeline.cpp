@@ -14,7 +14,7 @@ void BM_CardViewerFrameStep(benchmark::State& state) {
 
 void BM_BareOrb(benchmark::State& state) {
     cv::setNumThreads(1);
-    auto& r = benchrig::cardViewer();
+    auto& r = benchrig::viewerBenchRig();
     auto orb = benchrig::openCvOrb();
     std::vector<cv::KeyPoint> kp;
     cv::Mat desc;

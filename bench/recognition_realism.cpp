@@ -36,7 +36,7 @@
 #include "app/scenes/mainmenu_scenes.h"
 #include "arscenes/camera_scene.h"
 #include "arscenes/recognition_choice.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
 #include "content/database_step_level.h"
@@ -52,7 +52,7 @@
 #include "recognition/exact_orb.h"
 #include "recognition/pattern_detector.h"
 #include "recognition/pattern_tracker.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ Tally measureCard(const Pack& pack, int index) {
             p.index = int(pages.size());
             pages.push_back(p);
         }
-        reading.MultiPatternTrain(pages);
+        reading.multiPatternTrain(pages);
     }
 
     Tally t;
@@ -427,7 +427,7 @@ struct Unlock {
     pl::Engine engine;
     pl::CameraDevices devices;
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
-    pl::WebcamAR* viewer = nullptr;
+    pl::CardViewer* viewer = nullptr;
     pl::CardViewerRig rig;
     double doneAt = -1;
 
@@ -441,7 +441,7 @@ struct Unlock {
         camera->fps = 30;
         pl::addVirtualCamera(devices, camera);
         engine.provide<pl::CameraDevices>(&devices);
-        engine.createObject("DataControlManager")->add<pl::DataControlManager>()->iUnit_Selected = unit;
+        engine.createObject("DataControlManager")->add<pl::ProgressStore>()->currentUnit = unit;
         {
             pl::Engine::BuildScope scope(engine);
             auto* step = engine.createObject("DB_StepLevel")->add<pl::DatabaseStepLevel>();
@@ -459,7 +459,7 @@ struct Unlock {
 
     // Seconds from the card's appearance to the unlock event; -1 when none came by `limit`.
     double run(const cv::Mat& card, const pl::CardPose& pose, double limit) {
-        if (options.progressPower > 0) viewer->fProgressPower = options.progressPower;
+        if (options.progressPower > 0) viewer->progressRate = options.progressPower;
         rig.root->setActive(true);
         if (options.swappedGrey) {
             swapGrey(*viewer->patternDetector, viewer->pattern.frame, viewer->pattern);

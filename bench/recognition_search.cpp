@@ -90,7 +90,7 @@ void findMulti(benchmark::State& state, const cv::Mat& frame, bool expectFound, 
         detector.buildPatternFromImage(fixture().pages[size_t(i)], patterns[size_t(i)]);
         patterns[size_t(i)].index = i;
     }
-    detector.MultiPatternTrain(patterns);
+    detector.multiPatternTrain(patterns);
     pl::PatternTrackingInfo info;
     int index = -1;
     bool found = false;

@@ -59,7 +59,7 @@ void orbOn(benchmark::State& state, const cv::Mat& gray, bool ours, int threads)
 const cv::Mat& syntheticFrame() { return benchrig::pages().lastInView; }
 // Copies, so that the ORB rows never rebuild a scene rig (only one lives at a time).
 const cv::Mat& cardFrame() {
-    static const cv::Mat gray = benchrig::cardViewer().gray.clone();
+    static const cv::Mat gray = benchrig::viewerBenchRig().gray.clone();
     return gray;
 }
 const cv::Mat& readingFrame() {
@@ -130,7 +130,7 @@ void findMulti(benchmark::State& state, bool lastInView) {
         detector.buildPatternFromImage(benchrig::pages().pages[size_t(i)], patterns[size_t(i)]);
         patterns[size_t(i)].index = i;
     }
-    detector.MultiPatternTrain(patterns);
+    detector.multiPatternTrain(patterns);
     const cv::Mat& frame = lastInView ? benchrig::pages().lastInView : benchrig::pages().noneInView;
     pl::PatternTrackingInfo info;
     int index = -1;

@@ -9,7 +9,7 @@
 
 #include "activities/reading.h"
 #include "app/scenes/mainmenu_scenes.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
 #include "content/database_step_level.h"
@@ -20,7 +20,7 @@
 #include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/ui/canvas.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 
 namespace benchrig {
 
@@ -68,14 +68,14 @@ inline const Pages& pages() {
 inline cv::Ptr<cv::ORB> openCvOrb() { return cv::ORB::create(1000); }
 
 // The card viewer whose frame step can be called alone, without the camera device's poll.
-struct BenchViewer : pl::WebcamAR {
+struct BenchViewer : pl::CardViewer {
     void step(const cv::Mat& frame) {
         processFrame(frame);
         showFrame(frame);
     }
 };
 
-struct CardViewer {
+struct ViewerBenchRig {
     pl::Engine engine;
     pl::CameraDevices devices;
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
@@ -83,13 +83,13 @@ struct CardViewer {
     BenchViewer* viewer = nullptr;
     cv::Mat frame, gray;
 
-    CardViewer() {
+    ViewerBenchRig() {
         pl::Log::setStderr(false);
         engine.screen.resize(1280, 720);
         camera->show(*loader.loadPicture("Cards/Step1/unit01"), 0, 1e9, pl::CardPose{.distance = 1.6f, .tiltX = 20});
         pl::addVirtualCamera(devices, camera);
         engine.provide<pl::CameraDevices>(&devices);
-        engine.createObject("DataControlManager")->add<pl::DataControlManager>()->iUnit_Selected = 1;
+        engine.createObject("DataControlManager")->add<pl::ProgressStore>()->currentUnit = 1;
         pl::createStepLevel(engine, loader, 1);
         auto* canvas = engine.createObject("Canvas");
         canvas->add<pl::Canvas>();
@@ -101,11 +101,11 @@ struct CardViewer {
             viewer = quad->add<BenchViewer>();
             viewer->frameSource = rig.viewer->frameSource;
             viewer->mainCamera = rig.viewer->mainCamera;
-            viewer->ARCamera = rig.viewer->ARCamera;
-            viewer->ARObject = rig.viewer->ARObject;
-            viewer->goProgress = rig.viewer->goProgress;
-            viewer->imageProgress = rig.viewer->imageProgress;
-            viewer->fProgressPower = 0;  // never completes: every step searches
+            viewer->arCamera = rig.viewer->arCamera;
+            viewer->arObject = rig.viewer->arObject;
+            viewer->progressBar = rig.viewer->progressBar;
+            viewer->progressImage = rig.viewer->progressImage;
+            viewer->progressRate = 0;  // never completes: every step searches
             rig.viewer->setEnabled(false);
         }
         rig.root->setActive(true);
@@ -141,18 +141,18 @@ Rig& liveRig() {
     return *static_cast<Rig*>(slot.rig.get());
 }
 
-inline CardViewer& cardViewer() { return liveRig<CardViewer>(); }
+inline ViewerBenchRig& viewerBenchRig() { return liveRig<ViewerBenchRig>(); }
 
 // The frame step timed over the state's iterations; how many of them found the card.
 template <typename State>
 int timeCardViewerSteps(State& state) {
     cv::setNumThreads(1);
-    CardViewer& r = cardViewer();
+    ViewerBenchRig& r = viewerBenchRig();
     int hits = 0;
     for (auto _ : state) {
-        const int before = r.viewer->iPatternMinCheck;
+        const int before = r.viewer->matchMinimum;
         r.viewer->step(r.frame);
-        hits += r.viewer->iPatternMinCheck >= before;
+        hits += r.viewer->matchMinimum >= before;
     }
     return hits;
 }
@@ -179,7 +179,7 @@ struct ReadingScene {
         if (pack.empty()) return;
         pl::Log::setStderr(false);
         loader = std::make_unique<pl::AssetLoader>(pack);
-        engine.createObject("DataControlManager")->add<pl::DataControlManager>();
+        engine.createObject("DataControlManager")->add<pl::ProgressStore>();
         pl::createStepLevel(engine, *loader, 1);
         auto* unit = pl::createUnitLevel(engine, *loader, 1, 5);
         if (!unit || unit->tex2DReadingPatterns.size() != 6) return;

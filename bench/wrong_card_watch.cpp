@@ -36,7 +36,7 @@ struct StepCards {
                 detector.buildPatternFromImage(prepared, p);
                 patterns.push_back(std::move(p));
             }
-        detector.MultiPatternTrain(patterns);
+        detector.multiPatternTrain(patterns);
         pl::VirtualCamera cam;
         // A busy table top, so that the picture without a card still has features to match.
         if (auto table = loader.loadPicture("Reading/S3U09/page2")) pl::pictureToMat(*table, cam.background);

@@ -168,7 +168,7 @@ public:
         single_.train(a);
         multi_.buildPatternFromImage(card, a);
         multi_.buildPatternFromImage(card(cv::Rect(0, 0, 1, 120)).clone(), b);
-        multi_.MultiPatternTrain({a, b});
+        multi_.multiPatternTrain({a, b});
     }
 
     void run(const std::uint8_t* data, std::size_t size) {

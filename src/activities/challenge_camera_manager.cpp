@@ -24,7 +24,7 @@ namespace pl {
 
 namespace {
 
-void click() { playInterfaceSound(SoundData::BUTTON_CLICK); }
+void click() { playInterfaceSound(SoundData::ButtonClick); }
 template <class List>
 auto entry(const List& list, int i) -> typename List::value_type {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : typename List::value_type{};
@@ -54,10 +54,10 @@ void ChallengeCameraManager::onCreated() {
     engine().provide<CameraItemSelection>(this);
 }
 
-void ChallengeCameraManager::onStarted() { startTask(IStart()); }
+void ChallengeCameraManager::onStarted() { startTask(startUp()); }
 
 void ChallengeCameraManager::onFrame() {
-    if (rawImageWebcam && webCamTexture) rawImageWebcam->texture = webCamTexture->picture();
+    if (webcamImage && webCamTexture) webcamImage->texture = webCamTexture->picture();
 }
 
 void ChallengeCameraManager::onDestroyed() {
@@ -66,13 +66,13 @@ void ChallengeCameraManager::onDestroyed() {
     if (engine().service<CameraItemSelection>() == this) engine().provide<CameraItemSelection>(nullptr);
 }
 
-Task ChallengeCameraManager::IStart() {
-    step_ = DatabaseStepLevel::Instance;
+Task ChallengeCameraManager::startUp() {
+    step_ = DatabaseStepLevel::instance;
     if (!hasCourseSelection() || !step_) {
         engine().loadScene("Intro");
         co_return;
     }
-    setShown(goLoading, true);
+    setShown(loading, true);
 
     const int step = selectedStep();
     auto* loader = engine().service<AssetLoader>();
@@ -81,31 +81,31 @@ Task ChallengeCameraManager::IStart() {
         engine().loadScene("Intro");
         co_return;
     }
-    while (!DatabaseARCamera::Instance) co_await wait::endOfFrame();
-    items_ = DatabaseARCamera::Instance;
+    while (!DatabaseARCamera::instance) co_await wait::endOfFrame();
+    items_ = DatabaseARCamera::instance;
 
     backCamDeviceName.clear();
     for (const auto& d : LiveCamera::devices())
         if (d.isFrontFacing && frontFaceCamDeviceName.empty()) frontFaceCamDeviceName = d.name;
     openCamera(frontFaceCamDeviceName);
-    if (rawImageWebcam) rawImageWebcam->transform().localScale = {-1, 1, 1};
+    if (webcamImage) webcamImage->transform().localScale = {-1, 1, 1};
 
     // A unit outside 1..10 (none selected) still opens a page that exists.
     const int unit = selectedUnit();
     const int page = unit >= 1 ? (unit - 1) / 2 : 0;
-    iCameraItemPage = std::clamp(page, 0, kPages - 1);
-    iCameraItemData = iCameraItemPage * 2;
-    ItemSetting();
+    cameraItemPage = std::clamp(page, 0, kPages - 1);
+    cameraItemIndex = cameraItemPage * 2;
+    itemSetting();
 
     if (auto* sounds = interfaceSounds()) sounds->playCameraMusic();
-    setShown(goLoading, false);
+    setShown(loading, false);
 }
 
 void ChallengeCameraManager::openCamera(const std::string& deviceName) {
     releaseCamera();
     webCamTexture = std::make_unique<LiveCamera>(deviceName);
     webCamTexture->play();
-    if (rawImageWebcam) rawImageWebcam->texture = webCamTexture->picture();
+    if (webcamImage) webcamImage->texture = webCamTexture->picture();
 }
 
 void ChallengeCameraManager::releaseCamera() {
@@ -125,51 +125,51 @@ bool ChallengeCameraManager::itemUnlocked(int unitIndex) const {
     return flags && unitIndex >= 0 && unitIndex < static_cast<int>(flags->size()) && (*flags)[unitIndex];
 }
 
-void ChallengeCameraManager::ItemSetting() {
-    setShown(imagePrev, iCameraItemPage > 0);
-    setShown(imageNext, iCameraItemPage < kPages - 1);
+void ChallengeCameraManager::itemSetting() {
+    setShown(prevImage, cameraItemPage > 0);
+    setShown(nextImage, cameraItemPage < kPages - 1);
     const auto* items = items_;
-    for (size_t s = 0; s < listImageItems.size(); ++s) {
-        const CameraItem& slot = listImageItems[s];
-        if (slot.imageItem && items)
-            slot.imageItem->sprite = s % 2 ? entry(items->spriteSelectCharacterImage, iCameraItemData)
-                                           : entry(items->spritesSelectRealImage, iCameraItemData);
-        if (slot.imageButton) slot.imageButton->sprite = itemUnlocked(iCameraItemData) ? sprUnlockImg : sprLockImg;
-        if (s == 1) ++iCameraItemData;
+    for (size_t s = 0; s < cameraItems.size(); ++s) {
+        const CameraItem& slot = cameraItems[s];
+        if (slot.itemImage && items)
+            slot.itemImage->sprite = s % 2 ? entry(items->selectCharacterSprite, cameraItemIndex)
+                                           : entry(items->spritesSelectRealImage, cameraItemIndex);
+        if (slot.buttonImage) slot.buttonImage->sprite = itemUnlocked(cameraItemIndex) ? unlockSprite : lockSprite;
+        if (s == 1) ++cameraItemIndex;
     }
 }
 
-void ChallengeCameraManager::BTNFUNC_PrevItemPage() {
+void ChallengeCameraManager::onPrevItemPagePressed() {
     click();
-    if (iCameraItemPage <= 0) return;
-    --iCameraItemPage;
-    iCameraItemData = iCameraItemPage * 2;
-    ItemSetting();
+    if (cameraItemPage <= 0) return;
+    --cameraItemPage;
+    cameraItemIndex = cameraItemPage * 2;
+    itemSetting();
 }
 
-void ChallengeCameraManager::BTNFUNC_NextItemPage() {
+void ChallengeCameraManager::onNextItemPagePressed() {
     click();
-    if (iCameraItemPage >= kPages - 1) return;
-    ++iCameraItemPage;
-    iCameraItemData = iCameraItemPage * 2;
-    ItemSetting();
+    if (cameraItemPage >= kPages - 1) return;
+    ++cameraItemPage;
+    cameraItemIndex = cameraItemPage * 2;
+    itemSetting();
 }
 
-void ChallengeCameraManager::BTNFUNC_ClickShowItem() {
-    bShowItems = !bShowItems;
-    if (imageSelectItem) imageSelectItem->transform().localScale = bShowItems ? Vec3{1, -1, 1} : Vec3{1, 1, 1};
-    stopTask(coroutineShowItem);
-    coroutineShowItem = startTask(IShowClickItem());
+void ChallengeCameraManager::onShowItemPressed() {
+    showItems = !showItems;
+    if (selectItemImage) selectItemImage->transform().localScale = showItems ? Vec3{1, -1, 1} : Vec3{1, 1, 1};
+    stopTask(showItemHandle);
+    showItemHandle = startTask(showClickItemTask());
     // A panel already where it is going ends the movement inside the start: no handle to keep.
-    if (!engine().tasks().isRunning(coroutineShowItem)) coroutineShowItem = {};
+    if (!engine().tasks().isRunning(showItemHandle)) showItemHandle = {};
 }
 
-Task ChallengeCameraManager::IShowClickItem() {
-    const bool opening = bShowItems;
-    const float step = opening ? fMovePower : -fMovePower;
+Task ChallengeCameraManager::showClickItemTask() {
+    const bool opening = showItems;
+    const float step = opening ? movePower : -movePower;
     const float destination = opening ? panelOpenY : panelClosedY;
-    while (rectTransformSelectItemFrame) {
-        Vec3& p = rectTransformSelectItemFrame->transform().localPosition;
+    while (selectItemFrameRect) {
+        Vec3& p = selectItemFrameRect->transform().localPosition;
         if ((opening && p.y >= destination) || (!opening && p.y <= destination)) {
             p.x = 0;
             p.y = destination;
@@ -178,62 +178,62 @@ Task ChallengeCameraManager::IShowClickItem() {
         p.y += step;
         co_await wait::frame();
     }
-    coroutineShowItem = {};
+    showItemHandle = {};
 }
 
-void ChallengeCameraManager::BTNFUNC_SelectItem(int _selectIdx) {
-    iCameraItemData = iCameraItemPage * 2;
-    iSelectItemUnit = iCameraItemPage * 2 + _selectIdx / 2;
-    setShown(rawimageCharcterRenderTexture, false);
-    setShown(imagePhoto, false);
+void ChallengeCameraManager::onSelectItemPressed(int selectIdx) {
+    cameraItemIndex = cameraItemPage * 2;
+    selectItemUnit = cameraItemPage * 2 + selectIdx / 2;
+    setShown(characterImage, false);
+    setShown(photoImage, false);
 
-    if (!itemUnlocked(iSelectItemUnit)) {
-        setShown(rawImageWebcam, false);
+    if (!itemUnlocked(selectItemUnit)) {
+        setShown(webcamImage, false);
         for (auto* o : gameObjectsUnlockDisable) setShown(o, false);
         // Only an open camera is remembered: a second locked tap keeps the camera to return to.
         if (webCamTexture) {
             lastCamDeviceName = webCamTexture->deviceName();
             releaseCamera();
         }
-        popup.setMessage(popup.spriteTextScan);
-        popup.SetActive(true, [this] {
-            popup.SetActive(false, nullptr);
-            setShown(goUnlock, true);
+        popup.setMessage(popup.scanMessageSprite);
+        popup.setActive(true, [this] {
+            popup.setActive(false, nullptr);
+            setShown(unlock, true);
         });
         return;
     }
 
     const auto* items = items_;
-    if (_selectIdx == 0 || _selectIdx == 2) {
-        if (imagePhoto) {
-            const bool flip = items && iSelectItemUnit >= 0 && iSelectItemUnit < static_cast<int>(items->bFlipX.size()) &&
-                              items->bFlipX[iSelectItemUnit];
-            imagePhoto->transform().localScale = flip ? Vec3{-1, 1, 1} : Vec3{1, 1, 1};
-            imagePhoto->sprite = items ? entry(items->spritesPicture, iSelectItemUnit) : nullptr;
+    if (selectIdx == 0 || selectIdx == 2) {
+        if (photoImage) {
+            const bool flip = items && selectItemUnit >= 0 && selectItemUnit < static_cast<int>(items->flipX.size()) &&
+                              items->flipX[selectItemUnit];
+            photoImage->transform().localScale = flip ? Vec3{-1, 1, 1} : Vec3{1, 1, 1};
+            photoImage->sprite = items ? entry(items->spritesPicture, selectItemUnit) : nullptr;
         }
-        setShown(imagePhoto, true);
+        setShown(photoImage, true);
     } else {
         if (auto* character = step_ ? step_->stepCharacter : nullptr)
-            character->DoAnimation(iSelectItemUnit);
+            character->doAnimation(selectItemUnit);
         else
             Log::error("ChallengeCameraManager: no step character to pose");
-        setShown(rawimageCharcterRenderTexture, true);
+        setShown(characterImage, true);
     }
-    BTNFUNC_ClickShowItem();
+    onShowItemPressed();
 }
 
-void ChallengeCameraManager::ProgressDoneCameraCardUnlock() {
-    popup.setMessage(popup.spriteTextScanComplete);
+void ChallengeCameraManager::progressDoneCameraCardUnlock() {
+    popup.setMessage(popup.scanCompleteMessageSprite);
     unlockShown_ = true;
-    popup.SetActive(true, [this] { CompleteUnlock(); });
+    popup.setActive(true, [this] { completeUnlock(); });
 }
 
 void ChallengeCameraManager::saveItemUnlock() {
     unlockShown_ = false;
-    if (auto* flags = cameraFlags(); flags && iSelectItemUnit >= 0 && iSelectItemUnit < static_cast<int>(flags->size()))
-        (*flags)[iSelectItemUnit] = true;
+    if (auto* flags = cameraFlags(); flags && selectItemUnit >= 0 && selectItemUnit < static_cast<int>(flags->size()))
+        (*flags)[selectItemUnit] = true;
     else
-        Log::error("ChallengeCameraManager: no progress entry for camera item " + std::to_string(iSelectItemUnit));
+        Log::error("ChallengeCameraManager: no progress entry for camera item " + std::to_string(selectItemUnit));
     if (auto* progress = engine().service<CourseProgress>()) progress->saveProgress();
 }
 
@@ -241,53 +241,53 @@ void ChallengeCameraManager::onQuitting() {
     if (unlockShown_) saveItemUnlock();
 }
 
-void ChallengeCameraManager::CompleteUnlock() {
-    if (webcamAR) webcamAR->WebCamDisable();
-    setShown(goUnlock, false);
+void ChallengeCameraManager::completeUnlock() {
+    if (webcamAR) webcamAR->disableWebcam();
+    setShown(unlock, false);
     saveItemUnlock();
-    popup.SetActive(false, nullptr);
+    popup.setActive(false, nullptr);
     endUnlock();
 }
 
-void ChallengeCameraManager::BTNFUNC_UnlockCancel() {
+void ChallengeCameraManager::onUnlockCancelPressed() {
     unlockShown_ = false;
-    if (webcamAR) webcamAR->WebCamDisable();
-    setShown(goUnlock, false);
+    if (webcamAR) webcamAR->disableWebcam();
+    setShown(unlock, false);
     endUnlock();
 }
 
 void ChallengeCameraManager::endUnlock() {
     openCamera(lastCamDeviceName);
-    setShown(rawImageWebcam, true);
-    iCameraItemData = iCameraItemPage * 2;
-    ItemSetting();
+    setShown(webcamImage, true);
+    cameraItemIndex = cameraItemPage * 2;
+    itemSetting();
     for (auto* o : gameObjectsUnlockDisable) setShown(o, true);
 }
 
-void ChallengeCameraManager::BTNFUNC_PopupOK() { popup.ClickOKButton(); }
+void ChallengeCameraManager::onOkPressed() { popup.onOkClicked(); }
 
-void ChallengeCameraManager::BTNFUNC_CamDeviceSwitch() {
+void ChallengeCameraManager::onSwitchCameraPressed() {
     if (!webCamTexture || !webCamTexture->isPlaying()) return;
     const bool onFront = webCamTexture->deviceName() == frontFaceCamDeviceName;
     const std::string next = onFront ? backCamDeviceName : frontFaceCamDeviceName;
     openCamera(next);
-    if (rawImageWebcam) rawImageWebcam->transform().localScale = onFront ? Vec3{1, 1, 1} : Vec3{-1, 1, 1};
+    if (webcamImage) webcamImage->transform().localScale = onFront ? Vec3{1, 1, 1} : Vec3{-1, 1, 1};
 }
 
-void ChallengeCameraManager::BTNFUNC_BGM() {
-    bBGMMute = !bBGMMute;
-    if (imageBGMButton) imageBGMButton->sprite = bBGMMute ? spriteMuteBGM : spriteNormalBGM;
+void ChallengeCameraManager::onBGMPressed() {
+    bgmMuted = !bgmMuted;
+    if (bgmButtonImage) bgmButtonImage->sprite = bgmMuted ? muteBGMSprite : normalBGMSprite;
     auto* sounds = interfaceSounds();
     if (!sounds) return;
-    if (bBGMMute)
+    if (bgmMuted)
         sounds->stopMusic();
     else
         sounds->playCameraMusic();
 }
 
-void ChallengeCameraManager::BTNFUNC_TakePhoto() {
+void ChallengeCameraManager::onTakePhotoPressed() {
     click();
-    startTask(CaptureAndSave());
+    startTask(captureAndSave());
 }
 
 std::string ChallengeCameraManager::freePhotoName(const std::string& base) const {
@@ -302,7 +302,7 @@ std::string ChallengeCameraManager::freePhotoName(const std::string& base) const
     }
 }
 
-Task ChallengeCameraManager::CaptureAndSave() {
+Task ChallengeCameraManager::captureAndSave() {
     for (auto* o : gameObjectsPictureDisable) setShown(o, false);
     co_await wait::endOfFrame();
 

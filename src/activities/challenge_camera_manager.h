@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/popup_tacke_picture.h"
-#include "arscenes/webcam_ar.h"
+#include "activities/popup_take_picture.h"
+#include "arscenes/card_viewer.h"
 #include "content/records.h"
 #include "platform/core/instance.h"
 #include "platform/core/object.h"
@@ -31,40 +31,40 @@ public:
     static constexpr float kPanelOpenY = 76;
     static constexpr float kPanelClosedY = -36;
 
-    UIRawImage* rawImageWebcam = nullptr;
+    UIRawImage* webcamImage = nullptr;
     std::unique_ptr<LiveCamera> webCamTexture;
     std::string frontFaceCamDeviceName;
     std::string backCamDeviceName;
-    UIImage* imagePhoto = nullptr;
-    UIRawImage* rawimageCharcterRenderTexture = nullptr;
+    UIImage* photoImage = nullptr;
+    UIRawImage* characterImage = nullptr;
     std::string lastCamDeviceName;
-    RectTransform* rectTransformSelectItemFrame = nullptr;
+    RectTransform* selectItemFrameRect = nullptr;
     // Where the panel's anchored height goes when it opens and when it closes; authoring sets
     // them from the panel's own height, so that open it stands whole on the screen and closed
     // only its toggle shows.
     float panelOpenY = kPanelOpenY;
     float panelClosedY = kPanelClosedY;
-    UIImage* imageSelectItem = nullptr;
-    float fMovePower = 2;
-    bool bShowItems = false;
-    TaskHandle coroutineShowItem;
-    std::vector<CameraItem> listImageItems;
-    UIImage* imagePrev = nullptr;
-    UIImage* imageNext = nullptr;
-    UIPictureRef sprLockImg;
-    UIPictureRef sprUnlockImg;
-    int iCameraItemData = 0;
-    int iCameraItemPage = 0;
-    GameObject* goUnlock = nullptr;
-    PopupTackePicture popup;
+    UIImage* selectItemImage = nullptr;
+    float movePower = 2;
+    bool showItems = false;
+    TaskHandle showItemHandle;
+    std::vector<CameraItem> cameraItems;
+    UIImage* prevImage = nullptr;
+    UIImage* nextImage = nullptr;
+    UIPictureRef lockSprite;
+    UIPictureRef unlockSprite;
+    int cameraItemIndex = 0;
+    int cameraItemPage = 0;
+    GameObject* unlock = nullptr;
+    PopupTakePicture popup;
     std::vector<GameObject*> gameObjectsUnlockDisable;
-    GameObject* goLoading = nullptr;
-    int iSelectItemUnit = 0;
-    WebcamAR* webcamAR = nullptr;
-    UIImage* imageBGMButton = nullptr;
-    UIPictureRef spriteNormalBGM;
-    UIPictureRef spriteMuteBGM;
-    bool bBGMMute = false;
+    GameObject* loading = nullptr;
+    int selectItemUnit = 0;
+    CardViewer* webcamAR = nullptr;
+    UIImage* bgmButtonImage = nullptr;
+    UIPictureRef normalBGMSprite;
+    UIPictureRef muteBGMSprite;
+    bool bgmMuted = false;
     std::vector<GameObject*> gameObjectsPictureDisable;
     // The local time a photo is named by; authoring (or a test) may fix it.
     std::function<std::tm()> localTime = currentLocalTime;
@@ -72,20 +72,20 @@ public:
     ChallengeCameraManager();
     ~ChallengeCameraManager() override;
 
-    void BTNFUNC_ClickShowItem();
-    void BTNFUNC_SelectItem(int _selectIdx);
-    void BTNFUNC_PrevItemPage();
-    void BTNFUNC_NextItemPage();
-    void BTNFUNC_CamDeviceSwitch();
-    void BTNFUNC_TakePhoto();
-    void BTNFUNC_BGM();
-    void BTNFUNC_PopupOK();
-    void BTNFUNC_UnlockCancel();
-    void ProgressDoneCameraCardUnlock();
-    void ItemSetting();
+    void onShowItemPressed();
+    void onSelectItemPressed(int selectIdx);
+    void onPrevItemPagePressed();
+    void onNextItemPagePressed();
+    void onSwitchCameraPressed();
+    void onTakePhotoPressed();
+    void onBGMPressed();
+    void onOkPressed();
+    void onUnlockCancelPressed();
+    void progressDoneCameraCardUnlock();
+    void itemSetting();
 
-    int selectedItemUnit() const override { return iSelectItemUnit; }
-    bool panelMoving() const { return static_cast<bool>(coroutineShowItem); }
+    int selectedItemUnit() const override { return selectItemUnit; }
+    bool panelMoving() const { return static_cast<bool>(showItemHandle); }
     // The file the last photo went to; empty while none was saved.
     const std::string& lastPhotoFile() const { return lastPhotoFile_; }
 
@@ -101,13 +101,13 @@ public:
     void onQuitting() override;
 
 private:
-    Task IStart();
-    Task IShowClickItem();
+    Task startUp();
+    Task showClickItemTask();
     void saveItemUnlock();
-    Task CaptureAndSave();
+    Task captureAndSave();
     void openCamera(const std::string& deviceName);
     void releaseCamera();
-    void CompleteUnlock();
+    void completeUnlock();
     void endUnlock();
     bool itemUnlocked(int unitIndex) const;
     std::vector<bool>* cameraFlags() const;

@@ -4,22 +4,22 @@
 
 namespace pl {
 
-void ImageSwingPosition::Set() {
+void ImageSwingPosition::set() {
     rootPosition = transform().localPosition;
-    fPower = Time::deltaTime() * fSwingDistance / fTime;
-    bSet = true;
+    power_ = Time::deltaTime() * swingDistance / swingTime;
+    set_ = true;
 }
 
 void ImageSwingPosition::onFrame() {
-    if (!bSet) return;
-    if ((bLeft && fPower > 0) || (!bLeft && fPower < 0)) fPower = -fPower;
+    if (!set_) return;
+    if ((left_ && power_ > 0) || (!left_ && power_ < 0)) power_ = -power_;
     Vec3& p = transform().localPosition;
-    p.x += fPower;
-    p.y += fUpPower * Time::deltaTime();
-    if (p.x > rootPosition.x + fSwingDistance)
-        bLeft = true;
-    else if (p.x < rootPosition.x - fSwingDistance)
-        bLeft = false;
+    p.x += power_;
+    p.y += upPower * Time::deltaTime();
+    if (p.x > rootPosition.x + swingDistance)
+        left_ = true;
+    else if (p.x < rootPosition.x - swingDistance)
+        left_ = false;
 }
 
 }  // namespace pl

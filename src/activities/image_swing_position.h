@@ -1,5 +1,5 @@
 #pragma once
-// A rising, side-to-side swing for word bubbles, from the position at Set.
+// A rising, side-to-side swing for word bubbles, from the position at set().
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -9,21 +9,21 @@ class ImageSwingPosition : public Behaviour {
 public:
     PL_COPYABLE(ImageSwingPosition)
 
-    float fSwingDistance = 50;
-    float fTime = 0.5f;
-    float fUpPower = 10;
+    float swingDistance = 50;
+    float swingTime = 0.5f;
+    float upPower = 10;
 
-    void Set();
+    void set();
     void onFrame() override;
 
-    float power() const { return fPower; }
-    bool movingLeft() const { return bLeft; }
+    float power() const { return power_; }
+    bool movingLeft() const { return left_; }
 
 private:
-    float fPower = 0;
-    bool bLeft = true;
+    float power_ = 0;
+    bool left_ = true;
     Vec3 rootPosition{};
-    bool bSet = false;
+    bool set_ = false;
 };
 
 }  // namespace pl

@@ -21,7 +21,7 @@ CameraSceneVariation readingVariation() {
 Reading::Reading() : CameraScene(readingVariation()) {}
 
 bool Reading::prepareScene() {
-    auto* unit = DatabaseUnitLevel::Instance;
+    auto* unit = DatabaseUnitLevel::instance;
     if (!unit || !hasCourseSelection()) {
         engine().loadScene("Intro");
         return false;
@@ -45,11 +45,11 @@ bool Reading::prepareScene() {
         }
         patterns.push_back(std::move(p));
     }
-    patternDetector->MultiPatternTrain(patterns);
+    patternDetector->multiPatternTrain(patterns);
     resetTracker();
     // Runs after the pipeline's own handler, so this scene's screen fit wins.
-    if (!bListening && frameSource) {
-        bListening = true;
+    if (!listening_ && frameSource) {
+        listening_ = true;
         frameSource->onInitialized.addListener([this] { fitViewCamera(); });
     }
     return true;
@@ -76,10 +76,10 @@ void Reading::processFrame(const cv::Mat& frame) {
 void Reading::countHit(int index) {
     if (index < 0 || index >= kPageSlots) return;
     findCounts[index] += 1;
-    if (!coroutineTimer) coroutineTimer = startTask(ITimerFindOut());
+    if (!timerHandle) timerHandle = startTask(timerFindOutTask());
 }
 
-Task Reading::ITimerFindOut() {
+Task Reading::timerFindOutTask() {
     co_await wait::seconds(1.0f);
     int best = -1, max = 0;
     for (int i = 0; i < kPageSlots; ++i) {
@@ -90,20 +90,20 @@ Task Reading::ITimerFindOut() {
         }
         findCounts[i] = 0;
     }
-    if (best != -1 && best != iLastFindIndex) {
-        iLastFindIndex = best;
-        if (ReadingManager::Instance)
-            ReadingManager::Instance->FindPattern(best);
+    if (best != -1 && best != lastFoundIndex) {
+        lastFoundIndex = best;
+        if (ReadingManager::instance)
+            ReadingManager::instance->findPattern(best);
         else
             Log::error("Reading: no reading presenter for page " + std::to_string(best));
     }
-    coroutineTimer = {};
+    timerHandle = {};
 }
 
 void Reading::onDestroyed() {
     CameraScene::onDestroyed();
-    stopTask(coroutineTimer);
-    coroutineTimer = {};
+    stopTask(timerHandle);
+    timerHandle = {};
 }
 
 }  // namespace pl

@@ -14,13 +14,13 @@ public:
     static constexpr int kMinMatchCount = 14;
 
     std::array<int, kPageSlots> findCounts{};
-    int iLastFindIndex = -1;
-    TaskHandle coroutineTimer;
+    int lastFoundIndex = -1;
+    TaskHandle timerHandle;
 
     Reading();
     Reading(const Reading& o) : CameraScene(o) {}
 
-    bool windowOpen() const { return static_cast<bool>(coroutineTimer); }
+    bool windowOpen() const { return static_cast<bool>(timerHandle); }
     // A frame in which page `index` passed the search: counted, and a window opened if none is.
     void countHit(int index);
 
@@ -31,10 +31,10 @@ protected:
     void processFrame(const cv::Mat& frame) override;
 
 private:
-    Task ITimerFindOut();
+    Task timerFindOutTask();
     void fitViewCamera();
 
-    bool bListening = false;
+    bool listening_ = false;
 };
 
 }  // namespace pl

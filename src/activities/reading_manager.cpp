@@ -27,15 +27,15 @@ const std::vector<std::string> kNoWords;
 }  // namespace
 
 void ReadingManager::onCreated() {
-    step_ = DatabaseStepLevel::Instance;
-    unit_ = DatabaseUnitLevel::Instance;
+    step_ = DatabaseStepLevel::instance;
+    unit_ = DatabaseUnitLevel::instance;
     if (!hasCourseSelection() || !unit_ || !step_) {
         engine().loadScene("Intro");
         return;
     }
     claimInstance(this);
-    if (textReading) textReading->text.clear();
-    setShown(imageReadingFrame, false);
+    if (readingText) readingText->text.clear();
+    setShown(readingFrameImage, false);
     talk(false);
 }
 
@@ -44,157 +44,157 @@ void ReadingManager::onDestroyed() {
 }
 
 void ReadingManager::talk(bool on) {
-    bTalking = on;
-    if (step_) step_->CharacterTalkAnim(on);
+    talking_ = on;
+    if (step_) step_->characterTalkAnim(on);
 }
 
 void ReadingManager::onFrame() {
-    if (Instance != this) return;
+    if (instance != this) return;
     // Only on the change: a frame-loop idle animation restarted every frame would never move.
-    if (bTalking && audioSourceReading && audioSourceReading->clip && !audioSourceReading->isPlaying()) talk(false);
+    if (talking_ && readingPlayer && readingPlayer->clip && !readingPlayer->isPlaying()) talk(false);
 }
 
 const std::vector<std::string>& ReadingManager::currentWords() const {
     const auto* unit = unit_;
-    if (!unit || iSentenceIdx < 0 || iSentenceIdx >= static_cast<int>(unit->listReadingWords.size())) return kNoWords;
-    return unit->listReadingWords[iSentenceIdx];
+    if (!unit || sentenceIndex < 0 || sentenceIndex >= static_cast<int>(unit->readingWords.size())) return kNoWords;
+    return unit->readingWords[sentenceIndex];
 }
 
 void ReadingManager::restartReveal(const std::string& text) {
-    stopTask(coroutineViewText);
-    coroutineViewText = startTask(IViewText(text));
+    stopTask(viewTextHandle);
+    viewTextHandle = startTask(viewTextTask(text));
 }
 
-void ReadingManager::FindPattern(int findCountIdx) {
+void ReadingManager::findPattern(int findCountIdx) {
     const auto* unit = unit_;
     if (!unit) return;
-    const int n = static_cast<int>(std::min({unit->listReadingSentence.size(), unit->listReadingWords.size(),
+    const int n = static_cast<int>(std::min({unit->readingSentences.size(), unit->readingWords.size(),
                                              unit->audioClipsReadingSentence.size()}));
     if (findCountIdx < 0 || findCountIdx >= n) {
         Log::error("reading: page " + std::to_string(findCountIdx) + " is outside the unit's " + std::to_string(n) +
                    " sentences");
         return;
     }
-    iSentenceIdx = findCountIdx;
-    iCurrentWord = 0;
-    strSentenceFull = unit->listReadingSentence[findCountIdx];
-    setShown(imageWordButton, false);
-    setShown(imageReadingFrame, true);
-    restartReveal(strSentenceFull);
-    if (audioSourceReading) {
-        audioSourceReading->clip = unit->audioClipsReadingSentence[findCountIdx];
-        audioSourceReading->play();
+    sentenceIndex = findCountIdx;
+    currentWord = 0;
+    fullSentence = unit->readingSentences[findCountIdx];
+    setShown(wordButtonImage, false);
+    setShown(readingFrameImage, true);
+    restartReveal(fullSentence);
+    if (readingPlayer) {
+        readingPlayer->clip = unit->audioClipsReadingSentence[findCountIdx];
+        readingPlayer->play();
     }
     talk(true);
 }
 
-void ReadingManager::ViewText(const std::string& _data) {
-    iCurrentWord = 0;
-    strSentenceFull = _data;
-    setShown(imageWordButton, false);
-    setShown(imageReadingFrame, true);
-    restartReveal(_data);
+void ReadingManager::viewText(const std::string& data) {
+    currentWord = 0;
+    fullSentence = data;
+    setShown(wordButtonImage, false);
+    setShown(readingFrameImage, true);
+    restartReveal(data);
 }
 
-void ReadingManager::TextShowAlreadySentence() {
-    setShown(imageWordButton, false);
-    stopTask(coroutineViewText);
-    coroutineViewText = {};
-    if (audioSourceReading) audioSourceReading->play();
+void ReadingManager::showWholeSentence() {
+    setShown(wordButtonImage, false);
+    stopTask(viewTextHandle);
+    viewTextHandle = {};
+    if (readingPlayer) readingPlayer->play();
     talk(true);
-    coroutineViewText = startTask(IViewText(strSentenceFull));
+    viewTextHandle = startTask(viewTextTask(fullSentence));
 }
 
-void ReadingManager::BTNFUNC_PrevWordButton() {
-    if (iCurrentWord - 1 < 0) return;
-    iCurrentWord -= 1;
-    TextShowAlreadySentence();
+void ReadingManager::onPrevWordButtonPressed() {
+    if (currentWord - 1 < 0) return;
+    currentWord -= 1;
+    showWholeSentence();
 }
 
-void ReadingManager::BTNFUNC_NextWordButton() {
-    if (iCurrentWord + 1 >= static_cast<int>(currentWords().size())) return;
-    iCurrentWord += 1;
-    TextShowAlreadySentence();
+void ReadingManager::onNextWordButtonPressed() {
+    if (currentWord + 1 >= static_cast<int>(currentWords().size())) return;
+    currentWord += 1;
+    showWholeSentence();
 }
 
-void ReadingManager::BTNFUNC_WordShow() { setShown(imageWordButton, false); }
+void ReadingManager::onWordShowPressed() { setShown(wordButtonImage, false); }
 
-Task ReadingManager::IViewText(std::string _data) {
-    if (wordManager) wordManager->HideWord();
+Task ReadingManager::viewTextTask(std::string data) {
+    if (wordManager) wordManager->hideWord();
     const auto& words = currentWords();
-    const bool hasWord = iCurrentWord >= 0 && iCurrentWord < static_cast<int>(words.size());
-    const std::string word = hasWord ? words[iCurrentWord] : std::string();
+    const bool hasWord = currentWord >= 0 && currentWord < static_cast<int>(words.size());
+    const std::string word = hasWord ? words[currentWord] : std::string();
     int lines = 0;
-    Vec2 pos = GetPostionText(_data, word, lines);
-    if (hasWord && wordManager && unit_) wordManager->SetWord(*unit_, word);
-    if (imageReadingFrame)
-        if (auto* rt = imageReadingFrame->gameObject().get<RectTransform>())
+    Vec2 pos = positionOfWord(data, word, lines);
+    if (hasWord && wordManager && unit_) wordManager->setWord(*unit_, word);
+    if (readingFrameImage)
+        if (auto* rt = readingFrameImage->gameObject().get<RectTransform>())
             rt->sizeDelta = {rt->sizeDelta.x, 60.0f + 20.0f * static_cast<float>(lines)};
-    if (hasWord && imageWordButton) {
-        imageWordButton->transform().localPosition = {pos.x, pos.y, 0};
-        if (auto* rt = imageWordButton->gameObject().get<RectTransform>()) rt->setSize(WordLength(word) + 5.0f, 30.0f);
+    if (hasWord && wordButtonImage) {
+        wordButtonImage->transform().localPosition = {pos.x, pos.y, 0};
+        if (auto* rt = wordButtonImage->gameObject().get<RectTransform>()) rt->setSize(wordLength(word) + 5.0f, 30.0f);
     }
-    if (textReading) textReading->text.clear();
-    stringBuilderReadingText.clear();
+    if (readingText) readingText->text.clear();
+    typedText.clear();
 
     co_await wait::seconds(0.4f);
-    for (char32_t c : toChars(_data)) {
-        appendChar(stringBuilderReadingText, c);
-        float pause = fTimeWord;
+    for (char32_t c : toChars(data)) {
+        appendChar(typedText, c);
+        float pause = timeWord;
         if (c == U'\u2026')
             pause = 1.0f;
         else if (c == U' ' || c == U'"')
-            pause = fTimeSpace;
+            pause = timeSpace;
         else if (c == U'\n')
-            pause = fTimeEnter;
+            pause = timeEnter;
         else if (c == U',')
-            pause = fTimeRest;
+            pause = timeRest;
         co_await wait::seconds(pause);
-        if (textReading) textReading->text = stringBuilderReadingText;
+        if (readingText) readingText->text = typedText;
     }
-    if (hasWord) setShown(imageWordButton, true);
+    if (hasWord) setShown(wordButtonImage, true);
 }
 
-Vec2 ReadingManager::GetPostionText(const std::string& _sentence, const std::string& _word, int& _line) {
-    strLineData.clear();
-    stbSentence.clear();
-    _line = 0;
-    for (char32_t c : toChars(_sentence)) {
+Vec2 ReadingManager::positionOfWord(const std::string& sentence, const std::string& markedWord, int& lineOut) {
+    sentenceLines.clear();
+    shownSentence.clear();
+    lineOut = 0;
+    for (char32_t c : toChars(sentence)) {
         if (c == U'\n') {
-            strLineData.push_back(stbSentence);
-            stbSentence.clear();
-            ++_line;
+            sentenceLines.push_back(shownSentence);
+            shownSentence.clear();
+            ++lineOut;
         } else {
-            stbSentence.push_back(c);
+            shownSentence.push_back(c);
         }
     }
-    strLineData.push_back(stbSentence);
+    sentenceLines.push_back(shownSentence);
 
-    const std::u32string word = toChars(_word);
+    const std::u32string word = toChars(markedWord);
     const std::u32string lowWord = lowered(word);
-    size_t target = strLineData.size() - 1;
-    for (size_t t = 0; t + 1 < strLineData.size(); ++t)
-        if (lowered(strLineData[t]).find(lowWord) != std::u32string::npos) {
+    size_t target = sentenceLines.size() - 1;
+    for (size_t t = 0; t + 1 < sentenceLines.size(); ++t)
+        if (lowered(sentenceLines[t]).find(lowWord) != std::u32string::npos) {
             target = t;
             break;
         }
-    const std::u32string& line = strLineData[target];
+    const std::u32string& line = sentenceLines[target];
     const size_t a = lowered(line).find(lowWord);
 
-    const float W = WordLength(std::u32string_view(word));
-    const float total = WordLength(std::u32string_view(line));
-    const float before = a == std::u32string::npos ? 0.0f : WordLength(std::u32string_view(line).substr(0, a));
+    const float W = wordLength(std::u32string_view(word));
+    const float total = wordLength(std::u32string_view(line));
+    const float before = a == std::u32string::npos ? 0.0f : wordLength(std::u32string_view(line).substr(0, a));
     const float x = before + W / 2 - total / 2 - 15;
 
     float y = 0;
-    if (_line == 2)
+    if (lineOut == 2)
         y = target == 0 ? 30.0f : target == 1 ? 0.0f : -30.0f;
-    else if (_line == 1)
+    else if (lineOut == 1)
         y = target == 0 ? 16.0f : -14.0f;
     return {x, y};
 }
 
-float ReadingManager::CharWidth(char32_t c) {
+float ReadingManager::charWidth(char32_t c) {
     switch (c) {
         case U' ': return 6.0f;
         case U'.': case U'I': case U'j': return 6.5f;
@@ -229,12 +229,12 @@ float ReadingManager::CharWidth(char32_t c) {
     }
 }
 
-float ReadingManager::WordLength(std::u32string_view word) {
+float ReadingManager::wordLength(std::u32string_view word) {
     float sum = 0;
-    for (char32_t c : word) sum += CharWidth(c);
+    for (char32_t c : word) sum += charWidth(c);
     return sum;
 }
 
-float ReadingManager::WordLength(const std::string& word) { return WordLength(std::u32string_view(toChars(word))); }
+float ReadingManager::wordLength(const std::string& word) { return wordLength(std::u32string_view(toChars(word))); }
 
 }  // namespace pl

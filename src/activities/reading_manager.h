@@ -20,50 +20,50 @@ class DatabaseUnitLevel;
 class ReadingManager : public Behaviour, public SingleInstance<ReadingManager> {
 public:
 
-    AudioPlayer* audioSourceReading = nullptr;
-    UIText* textReading = nullptr;
-    UIImage* imageWordButton = nullptr;
-    std::string stringBuilderReadingText;
-    TaskHandle coroutineViewText;
-    UIImage* imageReadingFrame = nullptr;
-    std::vector<std::u32string> strLineData;
-    std::u32string stbSentence;
+    AudioPlayer* readingPlayer = nullptr;
+    UIText* readingText = nullptr;
+    UIImage* wordButtonImage = nullptr;
+    std::string typedText;
+    TaskHandle viewTextHandle;
+    UIImage* readingFrameImage = nullptr;
+    std::vector<std::u32string> sentenceLines;
+    std::u32string shownSentence;
     ReadingMenuWordManager* wordManager = nullptr;
-    std::string strSentenceFull;
-    float fTimeSpace = 0.15f;
-    float fTimeEnter = 0.2f;
-    float fTimeRest = 0.35f;
-    float fTimeWord = 0.04f;
-    int iCurrentWord = 0;
-    int iSentenceIdx = -1;
+    std::string fullSentence;
+    float timeSpace = 0.15f;
+    float timeEnter = 0.2f;
+    float timeRest = 0.35f;
+    float timeWord = 0.04f;
+    int currentWord = 0;
+    int sentenceIndex = -1;
 
-    void FindPattern(int findCountIdx);
-    void ViewText(const std::string& _data);
-    void TextShowAlreadySentence();
-    void RepeatSentence() { TextShowAlreadySentence(); }
-    void BTNFUNC_PrevWordButton();
-    void BTNFUNC_NextWordButton();
-    void BTNFUNC_WordShow();
+    void findPattern(int findCountIdx);
+    void viewText(const std::string& data);
+    void showWholeSentence();
+    void repeatSentence() { showWholeSentence(); }
+    void onPrevWordButtonPressed();
+    void onNextWordButtonPressed();
+    void onWordShowPressed();
 
-    Vec2 GetPostionText(const std::string& _sentence, const std::string& _word, int& _line);
-    static float CharWidth(char32_t _data);
-    static float WordLength(const std::string& _word);
-    static float WordLength(std::u32string_view _word);
+    Vec2 positionOfWord(const std::string& sentence, const std::string& markedWord, int& lineOut);
+    static float charWidth(char32_t data);
+    static float wordLength(const std::string& markedWord);
+    static float wordLength(std::u32string_view markedWord);
 
     // The marked words of the sentence shown; empty before any page or for a page without any.
     const std::vector<std::string>& currentWords() const;
-    bool talking() const { return bTalking; }
+    bool talking() const { return talking_; }
 
     void onCreated() override;
     void onFrame() override;
     void onDestroyed() override;
 
 private:
-    Task IViewText(std::string _data);
+    Task viewTextTask(std::string data);
     void restartReveal(const std::string& text);
     void talk(bool on);
 
-    bool bTalking = false;
+    bool talking_ = false;
     // The records of the selected step and unit, looked up once when the scene is made; they
     // live across scenes and only the main menu replaces them.
     DatabaseStepLevel* step_ = nullptr;

@@ -7,46 +7,46 @@
 
 namespace pl {
 
-void ReadingMenuWordManager::HideWord() {
-    setShown(goFrame, false);
-    setShown(goPrev, false);
-    setShown(goNext, false);
+void ReadingMenuWordManager::hideWord() {
+    setShown(frame, false);
+    setShown(prev, false);
+    setShown(next, false);
 }
 
-void ReadingMenuWordManager::SetWord(const DatabaseUnitLevel& unit, const std::string& wordData) {
-    if (imageWord) imageWord->sprite = unit.GetWordWithStringSprite(wordData);
-    if (audiosourceWordReading) audiosourceWordReading->clip = unit.GetAudioClipWord(wordData);
+void ReadingMenuWordManager::setWord(const DatabaseUnitLevel& unit, const std::string& wordData) {
+    if (wordImage) wordImage->sprite = unit.getWordWithStringSprite(wordData);
+    if (audiosourceWordReading) audiosourceWordReading->clip = unit.getAudioClipWord(wordData);
 }
 
-void ReadingMenuWordManager::BTNFUNC_ShowWord() {
-    auto* reading = ReadingManager::Instance;
+void ReadingMenuWordManager::onShowWordPressed() {
+    auto* reading = ReadingManager::instance;
     if (!reading) return;
     const int words = static_cast<int>(reading->currentWords().size());
-    if (reading->iCurrentWord < 0 || reading->iCurrentWord >= words) return;
-    reading->BTNFUNC_WordShow();
-    setShown(goFrame, true);
+    if (reading->currentWord < 0 || reading->currentWord >= words) return;
+    reading->onWordShowPressed();
+    setShown(frame, true);
     if (audiosourceWordReading) audiosourceWordReading->play();
-    setShown(goPrev, reading->iCurrentWord != 0);
-    setShown(goNext, reading->iCurrentWord + 1 < words);
+    setShown(prev, reading->currentWord != 0);
+    setShown(next, reading->currentWord + 1 < words);
 }
 
-void ReadingMenuWordManager::BTNFUNC_Repeat() {
-    stopTask(RepeatReading);
-    RepeatReading = startTask(IRepeatWordReading());
+void ReadingMenuWordManager::onRepeatPressed() {
+    stopTask(repeatReading);
+    repeatReading = startTask(repeatWordReadingTask());
 }
 
-Task ReadingMenuWordManager::IRepeatWordReading() {
+Task ReadingMenuWordManager::repeatWordReadingTask() {
     if (audiosourceWordReading) audiosourceWordReading->play();
-    if (!goFrame) co_return;
-    Transform& card = goFrame->transform;
+    if (!frame) co_return;
+    Transform& card = frame->transform;
     card.localScale = {1, 1, 1};
     while (card.localScale.x < 1.25f) {
-        card.localScale = card.localScale + Vec3{fScalePower, fScalePower, 0};
+        card.localScale = card.localScale + Vec3{scalePower, scalePower, 0};
         co_await wait::frame();
     }
     co_await wait::seconds(1.0f);
     while (card.localScale.x > 1.0f) {
-        card.localScale = card.localScale - Vec3{fScalePower, fScalePower, 0};
+        card.localScale = card.localScale - Vec3{scalePower, scalePower, 0};
         co_await wait::frame();
     }
     card.localScale = {1, 1, 1};

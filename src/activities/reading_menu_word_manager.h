@@ -13,22 +13,22 @@ class UIImage;
 
 class ReadingMenuWordManager : public Behaviour {
 public:
-    GameObject* goPrev = nullptr;
-    GameObject* goNext = nullptr;
-    GameObject* goFrame = nullptr;
-    UIImage* imageWord = nullptr;
+    GameObject* prev = nullptr;
+    GameObject* next = nullptr;
+    GameObject* frame = nullptr;
+    UIImage* wordImage = nullptr;
     AudioPlayer* audiosourceWordReading = nullptr;
-    TaskHandle RepeatReading;
-    float fScalePower = 0.02f;
+    TaskHandle repeatReading;
+    float scalePower = 0.02f;
 
-    void HideWord();
+    void hideWord();
     // The word's picture and clip from the unit record the reading presenter holds.
-    void SetWord(const DatabaseUnitLevel& unit, const std::string& wordData);
-    void BTNFUNC_ShowWord();
-    void BTNFUNC_Repeat();
+    void setWord(const DatabaseUnitLevel& unit, const std::string& wordData);
+    void onShowWordPressed();
+    void onRepeatPressed();
 
 private:
-    Task IRepeatWordReading();
+    Task repeatWordReadingTask();
 };
 
 }  // namespace pl

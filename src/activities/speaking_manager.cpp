@@ -32,36 +32,36 @@ std::string SpeakingManager::microphoneDevice() const {
 }
 
 void SpeakingManager::talk(bool on) {
-    if (step_) step_->CharacterTalkAnim(on);
+    if (step_) step_->characterTalkAnim(on);
 }
 
 int SpeakingManager::sentenceCount() const {
     return unit_ ? static_cast<int>(unit_->audioClipsSpeakingSentence.size()) : 0;
 }
 
-void SpeakingManager::onStarted() { startTask(IStart()); }
+void SpeakingManager::onStarted() { startTask(startUp()); }
 
 void SpeakingManager::onFrame() {
-    if (rawimage_cam && webcam) rawimage_cam->texture = webcam->picture();
+    if (webcamImage && webcam) webcamImage->texture = webcam->picture();
     if (seenDeviceChanges_ >= 0)
         if (auto* mic = microphone(); mic && mic->deviceChanges() != seenDeviceChanges_) lookForMicrophone();
-    if (playbackPending_ && audioSourceRecord && !audioSourceRecord->isPlaying()) {
+    if (playbackPending_ && recordPlayer && !recordPlayer->isPlaying()) {
         playbackPending_ = false;
-        setShown(goRepeatButton, true);
+        setShown(repeatButton, true);
     }
-    setShown(goNoMicrophone, !bCanRecord && buttonRecord && buttonRecord->gameObject().activeSelf());
+    setShown(noMicrophone, !canRecord_ && buttonRecord && buttonRecord->gameObject().activeSelf());
 }
 
 void SpeakingManager::lookForMicrophone() {
     auto* mic = microphone();
     seenDeviceChanges_ = mic ? mic->deviceChanges() : 0;
-    const bool had = bCanRecord;
-    bCanRecord = !microphoneDevice().empty();
-    if (had && !bCanRecord) Log::info("speaking: the microphone was taken away");
-    if (!had && bCanRecord && seenDeviceChanges_ > 0) Log::info("speaking: a microphone was plugged in");
+    const bool had = canRecord_;
+    canRecord_ = !microphoneDevice().empty();
+    if (had && !canRecord_) Log::info("speaking: the microphone was taken away");
+    if (!had && canRecord_ && seenDeviceChanges_ > 0) Log::info("speaking: a microphone was plugged in");
     // Recording never goes on without its device: what was said so far plays back.
-    if (bRecording && !bCanRecord) {
-        bRecording = false;
+    if (recording && !canRecord_) {
+        recording = false;
         Record(false);
     }
     showRecordState();
@@ -69,27 +69,27 @@ void SpeakingManager::lookForMicrophone() {
 
 void SpeakingManager::showRecordState() {
     if (!buttonRecord) return;
-    if (bRecording)
-        buttonRecord->sprite = spriteRecording;
+    if (recording)
+        buttonRecord->sprite = recordingSprite;
     else
-        buttonRecord->sprite = bCanRecord || !spriteRecordDisabled ? spriteRecordNormal : spriteRecordDisabled;
-    if (auto* press = buttonRecord->gameObject().get<Button>()) press->interactable = bCanRecord || bRecording;
+        buttonRecord->sprite = canRecord_ || !recordDisabledSprite ? recordNormalSprite : recordDisabledSprite;
+    if (auto* press = buttonRecord->gameObject().get<Button>()) press->interactable = canRecord_ || recording;
 }
 
 void SpeakingManager::onDestroyed() {
     // Leaving mid-recording must not leave the microphone running for the next scene.
-    if (bRecording)
+    if (recording)
         if (auto* mic = microphone()) mic->end(microphoneDevice());
-    bRecording = false;
+    recording = false;
     if (webcam) {
         webcam->stop();
         webcam.reset();
     }
 }
 
-Task SpeakingManager::IStart() {
-    step_ = DatabaseStepLevel::Instance;
-    unit_ = DatabaseUnitLevel::Instance;
+Task SpeakingManager::startUp() {
+    step_ = DatabaseStepLevel::instance;
+    unit_ = DatabaseUnitLevel::instance;
     if (!hasCourseSelection() || !unit_ || !step_) {
         engine().loadScene("Intro");
         co_return;
@@ -107,95 +107,95 @@ Task SpeakingManager::IStart() {
         Log::info("speaking: no front camera, using \"" + camName + "\"");
     }
     webcam = std::make_unique<LiveCamera>(camName);
-    if (rawimage_cam) {
-        rawimage_cam->transform().localScale = {-1, 1, 1};
-        rawimage_cam->texture = webcam->picture();
+    if (webcamImage) {
+        webcamImage->transform().localScale = {-1, 1, 1};
+        webcamImage->texture = webcam->picture();
     }
     webcam->play();
 
     lookForMicrophone();
-    if (!bCanRecord) Log::info("speaking: no microphone found, REC waits for one to be plugged in");
+    if (!canRecord_) Log::info("speaking: no microphone found, REC waits for one to be plugged in");
 
-    setShown(imageSentence, false);
-    if (textSentence) textSentence->text.clear();
+    setShown(sentenceImage, false);
+    if (sentenceText) sentenceText->text.clear();
 
     const int step = selectedStep();
     const int unitNo = selectedUnit();
     const auto [anim, clipIdx] = introductionFor(step, unitNo);
-    if (auto* character = step_->stepCharacter) character->DoAnimation(anim);
-    if (audioSourceReading) {
+    if (auto* character = step_->stepCharacter) character->doAnimation(anim);
+    if (readingPlayer) {
         if (clipIdx >= 0 && clipIdx < static_cast<int>(audioClipsReady.size()))
-            audioSourceReading->clip = audioClipsReady[clipIdx];
+            readingPlayer->clip = audioClipsReady[clipIdx];
         else
             Log::error("speaking: no introduction clip " + std::to_string(clipIdx));
-        setShown(rawImageRenderTextureKivoCharacter, true);
-        audioSourceReading->play();
+        setShown(characterImage, true);
+        readingPlayer->play();
         do {
             co_await wait::endOfFrame();
-        } while (audioSourceReading->isPlaying());
-        audioSourceReading->clip = nullptr;
+        } while (readingPlayer->isPlaying());
+        readingPlayer->clip = nullptr;
     }
     if (sentenceCount() == 0) {
         Log::error("speaking: the unit has no speaking sentences");
         co_return;
     }
-    iCurrentSpeakingCount = 0;
-    coroutineReadSentence = startTask(IReading());
+    currentSpeakingCount = 0;
+    readSentenceHandle = startTask(readingTask());
 }
 
 void SpeakingManager::restartReading() {
-    stopTask(coroutineReadSentence);
-    coroutineReadSentence = startTask(IReading());
+    stopTask(readSentenceHandle);
+    readSentenceHandle = startTask(readingTask());
 }
 
-Task SpeakingManager::IReading() {
+Task SpeakingManager::readingTask() {
     const auto* unit = unit_;
-    const int i = iCurrentSpeakingCount;
+    const int i = currentSpeakingCount;
     const int n = sentenceCount();
     playbackPending_ = false;
     setShown(buttonRecord, false);
-    setShown(goRepeatButton, false);
-    setShown(goPrevButton, i > 0);
-    setShown(goNextButton, i < n - 1);
-    if (!unit || i < 0 || i >= n || i >= static_cast<int>(unit->listSpeakingSentences.size())) {
+    setShown(repeatButton, false);
+    setShown(prevButton, i > 0);
+    setShown(nextButton, i < n - 1);
+    if (!unit || i < 0 || i >= n || i >= static_cast<int>(unit->speakingSentences.size())) {
         Log::error("speaking: sentence " + std::to_string(i) + " is not in the unit");
         co_return;
     }
-    if (imageSentence)
-        imageSentence->sprite =
-            unit->GetWordSprite(i < static_cast<int>(unit->listStrWord.size()) ? unit->listStrWord[i] : std::string());
-    if (textSentence) textSentence->text.clear();
-    stringBuilderSentence.clear();
-    if (audioSourceReading) {
-        audioSourceReading->clip = unit->audioClipsSpeakingSentence[i];
-        audioSourceReading->play();
+    if (sentenceImage)
+        sentenceImage->sprite =
+            unit->getWordSprite(i < static_cast<int>(unit->wordNames.size()) ? unit->wordNames[i] : std::string());
+    if (sentenceText) sentenceText->text.clear();
+    typedSentence.clear();
+    if (readingPlayer) {
+        readingPlayer->clip = unit->audioClipsSpeakingSentence[i];
+        readingPlayer->play();
     }
     talk(true);
-    strSentence = unit->listSpeakingSentences[i];
+    sentence = unit->speakingSentences[i];
 
     co_await wait::seconds(0.1f);
-    setShown(imageSentence, true);
+    setShown(sentenceImage, true);
     co_await wait::seconds(0.2f);
 
     // Each pass starts outside markup, whatever a stopped pass left behind.
-    bTextShowSkip = false;
+    skipTyping = false;
     int tagCount = 0;
-    for (char c : strSentence) {
+    for (char c : sentence) {
         if (c == '<') {
-            bTextShowSkip = true;
+            skipTyping = true;
         } else if (c == '>') {
             if (tagCount == 1) {
                 tagCount = 0;
-                bTextShowSkip = false;
+                skipTyping = false;
             } else {
                 tagCount = 1;
             }
         }
-        stringBuilderSentence.push_back(c);
-        if (bTextShowSkip) continue;
+        typedSentence.push_back(c);
+        if (skipTyping) continue;
         // UTF-8 continuation bytes belong to the character before them: no pause of their own.
         if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
-            if (textSentence) textSentence->text = stringBuilderSentence;
+            if (sentenceText) sentenceText->text = typedSentence;
             continue;
         }
         float pause = 0.04f;
@@ -204,101 +204,101 @@ Task SpeakingManager::IReading() {
         else if (c == ',')
             pause = 0.35f;
         co_await wait::seconds(pause);
-        if (textSentence) textSentence->text = stringBuilderSentence;
+        if (sentenceText) sentenceText->text = typedSentence;
     }
     // A stray "<" must not leave the rest of the sentence unseen.
-    if (textSentence) textSentence->text = stringBuilderSentence;
-    bTextShowSkip = false;
+    if (sentenceText) sentenceText->text = typedSentence;
+    skipTyping = false;
 
-    while (audioSourceReading && audioSourceReading->isPlaying()) co_await wait::frame();
+    while (readingPlayer && readingPlayer->isPlaying()) co_await wait::frame();
     talk(false);
-    if (!bRepeated) {
-        bRepeated = true;
-        coroutineReadSentence = startTask(IReading());
+    if (!repeated) {
+        repeated = true;
+        readSentenceHandle = startTask(readingTask());
         co_return;
     }
     setShown(buttonRecord, true);
     showRecordState();
-    setShown(goRepeatButton, true);
+    setShown(repeatButton, true);
 }
 
-void SpeakingManager::BTNFUNC_Repeat() {
-    bRepeated = false;
+void SpeakingManager::onRepeatPressed() {
+    repeated = false;
     restartReading();
 }
 
-void SpeakingManager::BTNFUNC_Prev() {
-    if (iCurrentSpeakingCount <= 0) return;
-    bRepeated = false;
-    stopTask(coroutineReadSentence);
-    iCurrentSpeakingCount -= 1;
-    coroutineReadSentence = startTask(IReading());
+void SpeakingManager::onPrevPressed() {
+    if (currentSpeakingCount <= 0) return;
+    repeated = false;
+    stopTask(readSentenceHandle);
+    currentSpeakingCount -= 1;
+    readSentenceHandle = startTask(readingTask());
 }
 
-void SpeakingManager::BTNFUNC_Next() {
-    if (iCurrentSpeakingCount + 1 >= sentenceCount()) return;
-    bRepeated = false;
-    stopTask(coroutineReadSentence);
-    iCurrentSpeakingCount += 1;
-    coroutineReadSentence = startTask(IReading());
+void SpeakingManager::onNextPressed() {
+    if (currentSpeakingCount + 1 >= sentenceCount()) return;
+    repeated = false;
+    stopTask(readSentenceHandle);
+    currentSpeakingCount += 1;
+    readSentenceHandle = startTask(readingTask());
 }
 
-void SpeakingManager::BTNFUNC_Record() {
-    if (!bCanRecord && !bRecording) return;
-    bRecording = !bRecording;
-    Record(bRecording);
+void SpeakingManager::onRecordPressed() {
+    if (!canRecord_ && !recording) return;
+    recording = !recording;
+    Record(recording);
 }
 
-void SpeakingManager::Record(bool bStart) {
+void SpeakingManager::Record(bool started) {
     auto* mic = microphone();
     const std::string device = microphoneDevice();
-    if (bStart) {
-        playInterfaceSound(SoundData::BUTTON_RECORD);
-        setShown(goRepeatButton, false);
-        if (buttonRecord) buttonRecord->sprite = spriteRecording;
+    if (started) {
+        playInterfaceSound(SoundData::ButtonRecord);
+        setShown(repeatButton, false);
+        if (buttonRecord) buttonRecord->sprite = recordingSprite;
         SoundClipRef clip = mic ? mic->start(device, false, kRecordSeconds, kRecordRate) : nullptr;
         if (!clip) {
             // The device would not start: no recording of nothing, REC as it was.
             Log::error("speaking: the microphone did not start");
-            bRecording = false;
-            setShown(goRepeatButton, true);
+            recording = false;
+            setShown(repeatButton, true);
             showRecordState();
             return;
         }
-        if (audioSourceRecord) audioSourceRecord->clip = clip;
-        coroutineTimeReacording = startTask(ITimerRecordTime());
+        if (recordPlayer) recordPlayer->clip = clip;
+        recordTimerHandle = startTask(timerRecordTimeTask());
         return;
     }
-    stopTask(coroutineTimeReacording);
-    coroutineTimeReacording = {};
-    fTimeLeft += 0.2f;
-    if (buttonRecord) buttonRecord->sprite = spriteRecordNormal;
+    stopTask(recordTimerHandle);
+    recordTimerHandle = {};
+    timeLeft += 0.2f;
+    if (buttonRecord) buttonRecord->sprite = recordNormalSprite;
     if (mic) mic->end(device);
-    RecordLength();
-    if (audioSourceRecord) audioSourceRecord->play();
-    if (goNextButton && goNextButton->activeSelf())
-        invoke("BTNFUNC_Next", fTimeLeft + 1.0f, [this] { BTNFUNC_Next(); });
+    recordLength();
+    if (recordPlayer) recordPlayer->play();
+    if (nextButton && nextButton->activeSelf())
+        invoke("BTNFUNC_Next", timeLeft + 1.0f, [this] { onNextPressed(); });
     else
         playbackPending_ = true;  // no next sentence to move on to: Again after the playback
     showRecordState();
 }
 
-Task SpeakingManager::ITimerRecordTime() {
-    fTimeLeft = 0;
+Task SpeakingManager::timerRecordTimeTask() {
+    timeLeft = 0;
     for (;;) {
-        fTimeLeft += 0.1f;
+        timeLeft += 0.1f;
         co_await wait::seconds(0.1f);
     }
 }
 
-void SpeakingManager::RecordLength() {
-    if (!audioSourceRecord || !audioSourceRecord->clip) {
+void SpeakingManager::recordLength() {
+    if (!recordPlayer || !recordPlayer->clip) {
         Log::error("speaking: no recording to trim");
         return;
     }
-    const SoundClip& mic = *audioSourceRecord->clip;
+    const SoundClip& mic = *recordPlayer->clip;
     const float rate = static_cast<float>(mic.samples()) / mic.length();
-    int n = static_cast<int>(fTimeLeft * rate);
+    int n = static_cast<int>(timeLeft * rate);
     // The counted time can outrun the buffer; the buffer is all there is.
     n = std::clamp(n, 0, mic.samples());
     samples_.resize(static_cast<size_t>(n) * mic.channels());
@@ -306,7 +306,7 @@ void SpeakingManager::RecordLength() {
     auto recorded = std::make_shared<SoundClip>("RecordedSound", n, 1, kRecordRate, false);
     samples_.resize(static_cast<size_t>(n));
     recorded->setData(samples_, 0);
-    audioSourceRecord->clip = recorded;
+    recordPlayer->clip = recorded;
 }
 
 }  // namespace pl

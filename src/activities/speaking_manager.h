@@ -25,55 +25,55 @@ public:
     static constexpr int kRecordSeconds = 30;
     static constexpr int kRecordRate = 44100;
 
-    UIRawImage* rawimage_cam = nullptr;
+    UIRawImage* webcamImage = nullptr;
     std::unique_ptr<LiveCamera> webcam;
-    bool bRecording = false;
-    AudioPlayer* audioSourceRecord = nullptr;
-    AudioPlayer* audioSourceReading = nullptr;
+    bool recording = false;
+    AudioPlayer* recordPlayer = nullptr;
+    AudioPlayer* readingPlayer = nullptr;
     UIImage* buttonRecord = nullptr;
-    UIPictureRef spriteRecordNormal;
-    UIPictureRef spriteRecording;
-    UIImage* imageSentence = nullptr;
-    UIText* textSentence = nullptr;
-    std::string strSentence;
-    std::string stringBuilderSentence;
-    bool bRepeated = false;
-    bool bTextShowSkip = false;
-    GameObject* goRepeatButton = nullptr;
-    GameObject* goPrevButton = nullptr;
-    GameObject* goNextButton = nullptr;
-    int iCurrentSpeakingCount = 0;
-    TaskHandle coroutineReadSentence;
-    UIRawImage* rawImageRenderTextureKivoCharacter = nullptr;
+    UIPictureRef recordNormalSprite;
+    UIPictureRef recordingSprite;
+    UIImage* sentenceImage = nullptr;
+    UIText* sentenceText = nullptr;
+    std::string sentence;
+    std::string typedSentence;
+    bool repeated = false;
+    bool skipTyping = false;
+    GameObject* repeatButton = nullptr;
+    GameObject* prevButton = nullptr;
+    GameObject* nextButton = nullptr;
+    int currentSpeakingCount = 0;
+    TaskHandle readSentenceHandle;
+    UIRawImage* characterImage = nullptr;
     std::vector<SoundClipRef> audioClipsReady;
-    TaskHandle coroutineTimeReacording;
-    float fTimeLeft = 0;
+    TaskHandle recordTimerHandle;
+    float timeLeft = 0;
     // REC's picture while no microphone is plugged in, and the line that says so beside it.
-    UIPictureRef spriteRecordDisabled;
-    GameObject* goNoMicrophone = nullptr;
+    UIPictureRef recordDisabledSprite;
+    GameObject* noMicrophone = nullptr;
 
     SpeakingManager();
     ~SpeakingManager() override;
 
-    void BTNFUNC_Repeat();
-    void BTNFUNC_Prev();
-    void BTNFUNC_Next();
-    void BTNFUNC_Record();
+    void onRepeatPressed();
+    void onPrevPressed();
+    void onNextPressed();
+    void onRecordPressed();
 
     // Whether a microphone is plugged in now; without one REC shows disabled and nothing
     // records. Looked at again whenever the microphone's device list changes.
-    bool canRecord() const { return bCanRecord; }
+    bool canRecord() const { return canRecord_; }
 
     void onStarted() override;
     void onFrame() override;
     void onDestroyed() override;
 
 private:
-    Task IStart();
-    Task IReading();
-    Task ITimerRecordTime();
-    void Record(bool bStart);
-    void RecordLength();
+    Task startUp();
+    Task readingTask();
+    Task timerRecordTimeTask();
+    void Record(bool started);
+    void recordLength();
     void restartReading();
     int sentenceCount() const;
     Microphone* microphone() const;
@@ -82,7 +82,7 @@ private:
     void showRecordState();
     void talk(bool on);
 
-    bool bCanRecord = false;
+    bool canRecord_ = false;
     int seenDeviceChanges_ = -1;
     // The last sentence's recording plays back; Again returns when it ends.
     bool playbackPending_ = false;

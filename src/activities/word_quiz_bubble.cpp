@@ -19,48 +19,48 @@ void sound(SoundData s) {
 }
 }  // namespace
 
-const std::string& WordQuizBubble::word() const { return textWord ? textWord->text : kNoWord; }
+const std::string& WordQuizBubble::word() const { return wordText ? wordText->text : kNoWord; }
 
-void WordQuizBubble::Set(const std::string& word) {
-    if (textWord) textWord->text = word;
-    auto* quiz = WordQuizManager::Instance;
+void WordQuizBubble::set(const std::string& word) {
+    if (wordText) wordText->text = word;
+    auto* quiz = WordQuizManager::instance;
     if (!quiz || quiz->stepSelected() == 1) {
-        if (textWord) textWord->gameObject().setActive(false);
-        if (imageWord) {
+        if (wordText) wordText->gameObject().setActive(false);
+        if (wordImage) {
             if (pictureForWord)
-                imageWord->sprite = pictureForWord(word);
-            else if (DatabaseUnitLevel::Instance)
-                imageWord->sprite = DatabaseUnitLevel::Instance->GetWordSprite(word);
-            imageWord->gameObject().setActive(true);
+                wordImage->sprite = pictureForWord(word);
+            else if (DatabaseUnitLevel::instance)
+                wordImage->sprite = DatabaseUnitLevel::instance->getWordSprite(word);
+            wordImage->gameObject().setActive(true);
         }
-    } else if (outline && DatabaseStepLevel::Instance) {
-        outline->effectColor = DatabaseStepLevel::Instance->colorStep;
+    } else if (outline && DatabaseStepLevel::instance) {
+        outline->effectColor = DatabaseStepLevel::instance->colorStep;
     }
-    if (swingAnim) swingAnim->Set();
+    if (swingAnim) swingAnim->set();
 }
 
-void WordQuizBubble::End() {
-    if (textWord) textWord->text.clear();
+void WordQuizBubble::finish() {
+    if (wordText) wordText->text.clear();
     gameObject().setActive(false);
 }
 
 void WordQuizBubble::onFrame() {
-    if (transform().localPosition.y > fLimiteYPos) End();
+    if (transform().localPosition.y > topLimit) finish();
 }
 
-void WordQuizBubble::OnPointerClick(const PressEvent&) {
-    sound(SoundData::BUTTON_CLICK);
+void WordQuizBubble::onPointerClick(const PressEvent&) {
+    sound(SoundData::ButtonClick);
     if (auto* effects = engine().service<InterfaceEffects>()) effects->playEffect(transform().localPosition);
-    auto* quiz = WordQuizManager::Instance;
+    auto* quiz = WordQuizManager::instance;
     const bool right = quiz && !word().empty() && word() == quiz->quizWord();
     // Cleared before the next question so the spawner can hand this word out again.
-    if (textWord) textWord->text.clear();
+    if (wordText) wordText->text.clear();
     gameObject().setActive(false);
     if (right) {
-        sound(SoundData::EFFECT_CORRECT);
-        quiz->NextQuiz();
+        sound(SoundData::EffectCorrect);
+        quiz->nextQuiz();
     } else {
-        sound(SoundData::EFFECT_WRONG);
+        sound(SoundData::EffectWrong);
     }
 }
 

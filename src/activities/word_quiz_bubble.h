@@ -18,19 +18,19 @@ class WordQuizBubble : public Behaviour, public PressHandler {
 public:
     ImageSwingPosition* swingAnim = nullptr;
     UIOutline* outline = nullptr;
-    UIText* textWord = nullptr;
-    UIImage* imageWord = nullptr;
-    float fLimiteYPos = 100;
+    UIText* wordText = nullptr;
+    UIImage* wordImage = nullptr;
+    float topLimit = 100;
     // The word's picture as the bubble shows it (cut to its round shape); the unit's word
     // picture as it is when not set.
     std::function<UIPictureRef(const std::string& word)> pictureForWord;
 
-    void Set(const std::string& word);
-    void End();
+    void set(const std::string& word);
+    void finish();
     const std::string& word() const;
 
     void onFrame() override;
-    void OnPointerClick(const PressEvent&) override;
+    void onPointerClick(const PressEvent&) override;
 };
 
 }  // namespace pl

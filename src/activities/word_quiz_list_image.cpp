@@ -6,26 +6,26 @@
 
 namespace pl {
 
-void WordQuizListImage::onCreated() { wordImage(); }
+void WordQuizListImage::onCreated() { shownWordImage(); }
 
-UIImage* WordQuizListImage::wordImage() {
-    if (!imageWord && !gameObject().children().empty()) imageWord = gameObject().children().front()->get<UIImage>();
-    return imageWord;
+UIImage* WordQuizListImage::shownWordImage() {
+    if (!wordImage && !gameObject().children().empty()) wordImage = gameObject().children().front()->get<UIImage>();
+    return wordImage;
 }
 
-void WordQuizListImage::OnPointerClick(const PressEvent&) {
-    if (bUnableClick) return;
-    auto* quiz = WordQuizManager::Instance;
-    if (quiz && quiz->audioSourceWord) {
-        quiz->audioSourceWord->clip = audioClipWord;
-        quiz->audioSourceWord->play();
+void WordQuizListImage::onPointerClick(const PressEvent&) {
+    if (unableClick) return;
+    auto* quiz = WordQuizManager::instance;
+    if (quiz && quiz->wordPlayer) {
+        quiz->wordPlayer->clip = wordClip;
+        quiz->wordPlayer->play();
     }
-    stopTask(coroutineScale);
-    coroutineScale = startTask(Scale());
+    stopTask(scaleHandle);
+    scaleHandle = startTask(scale());
 }
 
-Task WordQuizListImage::Scale() {
-    bUnableClick = true;
+Task WordQuizListImage::scale() {
+    unableClick = true;
     Transform& t = transform();
     while (t.localScale.x < 1.2f) {
         t.localScale = t.localScale + Vec3{0.02f, 0.02f, 0.02f};
@@ -37,14 +37,14 @@ Task WordQuizListImage::Scale() {
         co_await wait::frame();
     }
     t.localScale = {1, 1, 1};
-    bUnableClick = false;
+    unableClick = false;
 }
 
-void WordQuizListImage::ResetToOriginal() {
-    stopTask(coroutineScale);
-    coroutineScale = {};
+void WordQuizListImage::resetToOriginal() {
+    stopTask(scaleHandle);
+    scaleHandle = {};
     transform().localScale = {1, 1, 1};
-    bUnableClick = false;
+    unableClick = false;
 }
 
 }  // namespace pl

@@ -10,20 +10,20 @@ class UIImage;
 
 class WordQuizListImage : public Behaviour, public PressHandler {
 public:
-    UIImage* imageWord = nullptr;
-    SoundClipRef audioClipWord;
-    bool bUnableClick = false;
-    TaskHandle coroutineScale;
+    UIImage* wordImage = nullptr;
+    SoundClipRef wordClip;
+    bool unableClick = false;
+    TaskHandle scaleHandle;
 
-    void ResetToOriginal();
-    // imageWord, or the image of the first child when authoring left it unset; the list fills
+    void resetToOriginal();
+    // wordImage, or the image of the first child when authoring left it unset; the list fills
     // slots before they are ever shown.
-    UIImage* wordImage();
+    UIImage* shownWordImage();
     void onCreated() override;
-    void OnPointerClick(const PressEvent&) override;
+    void onPointerClick(const PressEvent&) override;
 
 private:
-    Task Scale();
+    Task scale();
 };
 
 }  // namespace pl

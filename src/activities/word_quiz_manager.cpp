@@ -40,7 +40,7 @@ int WordQuizManager::wordCount() const {
 }
 
 std::string WordQuizManager::quizWord() const {
-    return imageWordQuiz && imageWordQuiz->sprite ? imageWordQuiz->sprite->name : std::string();
+    return wordQuizImage && wordQuizImage->sprite ? wordQuizImage->sprite->name : std::string();
 }
 
 float WordQuizManager::randomRange(float a, float b) {
@@ -52,14 +52,14 @@ int WordQuizManager::randomInt(int lo, int hi) { return std::uniform_int_distrib
 
 void WordQuizManager::onCreated() {
     claimInstance(this);
-    step_ = DatabaseStepLevel::Instance;
-    unit_ = DatabaseUnitLevel::Instance;
+    step_ = DatabaseStepLevel::instance;
+    unit_ = DatabaseUnitLevel::instance;
     webCam = std::make_unique<LiveCamera>("");
     if (camRawImage) camRawImage->texture = webCam->picture();
     webCam->play();
 }
 
-void WordQuizManager::onStarted() { startTask(IStart()); }
+void WordQuizManager::onStarted() { startTask(startUp()); }
 
 void WordQuizManager::onFrame() {
     if (camRawImage && webCam) camRawImage->texture = webCam->picture();
@@ -81,24 +81,24 @@ void WordQuizManager::showHearts(bool on) {
 
 void WordQuizManager::showQuizWord() {
     const auto* unit = unit_;
-    if (!unit || iSelectedIdx < 0 || iSelectedIdx >= wordCount()) return;
-    if (imageWordQuiz) imageWordQuiz->sprite = unit->spritesWord[iSelectedIdx];
+    if (!unit || selectedIndex < 0 || selectedIndex >= wordCount()) return;
+    if (wordQuizImage) wordQuizImage->sprite = unit->spritesWord[selectedIndex];
     if (stepSelected() == 1) {
-        setShown(imageWordQuiz, false);
-        if (textWordQuiz) textWordQuiz->text = quizWord();
-        setShown(textWordQuiz, true);
+        setShown(wordQuizImage, false);
+        if (wordQuizText) wordQuizText->text = quizWord();
+        setShown(wordQuizText, true);
     } else {
-        setShown(imageWordQuiz, true);
+        setShown(wordQuizImage, true);
     }
 }
 
-Task WordQuizManager::IStart() {
+Task WordQuizManager::startUp() {
     const auto* unit = unit_;
     if (!hasCourseSelection() || !unit || !step_) {
         engine().loadScene("Intro");
         co_return;
     }
-    setShown(goWordListButton, false);
+    setShown(wordListButton, false);
     const int current = heartSetIndex();
     for (int s = 0; s < static_cast<int>(heartByStep.size()); ++s)
         if (s != current)
@@ -115,178 +115,178 @@ Task WordQuizManager::IStart() {
         Log::error("word quiz: heart set " + std::to_string(current) + " has fewer hearts than the unit's " +
                    std::to_string(n) + " words");
 
-    listIndex.clear();
-    for (int i = 0; i < n; ++i) listIndex.push_back(i);
-    for (int k = 0; k < 100; ++k) std::swap(listIndex[randomInt(0, n - 1)], listIndex[randomInt(0, n - 1)]);
-    queueWordQuizIdx.assign(listIndex.begin(), listIndex.end());
+    indices.clear();
+    for (int i = 0; i < n; ++i) indices.push_back(i);
+    for (int k = 0; k < 100; ++k) std::swap(indices[randomInt(0, n - 1)], indices[randomInt(0, n - 1)]);
+    queueWordQuizIdx.assign(indices.begin(), indices.end());
 
     const int step = stepSelected();
     const int unitNo = selectedUnit();
     const auto [anim, clipIdx] = introductionFor(step, unitNo);
-    if (auto* character = step_->stepCharacter) character->DoAnimation(anim);
-    if (audioSourceWord) {
+    if (auto* character = step_->stepCharacter) character->doAnimation(anim);
+    if (wordPlayer) {
         if (clipIdx >= 0 && clipIdx < static_cast<int>(audioClipsReady.size()))
-            audioSourceWord->clip = audioClipsReady[clipIdx];
+            wordPlayer->clip = audioClipsReady[clipIdx];
         else
             Log::error("word quiz: no introduction clip " + std::to_string(clipIdx));
     }
-    setShown(rawImageRenderTexture, true);
-    if (audioSourceWord) {
-        audioSourceWord->play();
+    setShown(renderTextureImage, true);
+    if (wordPlayer) {
+        wordPlayer->play();
         do {
             co_await wait::endOfFrame();
-        } while (audioSourceWord->isPlaying());
+        } while (wordPlayer->isPlaying());
     }
 
-    setShown(rawImageRenderTexture, false);
-    sound(SoundData::BUTTON_CLICK);
-    setShown(textWordQuiz, false);
-    iSelectedIdx = queueWordQuizIdx.front();
+    setShown(renderTextureImage, false);
+    sound(SoundData::ButtonClick);
+    setShown(wordQuizText, false);
+    selectedIndex = queueWordQuizIdx.front();
     queueWordQuizIdx.pop_front();
-    if (imageWordQuiz) imageWordQuiz->sprite = unit->spritesWord[iSelectedIdx];
-    if (audioSourceWord) {
-        audioSourceWord->volume = 1;
-        audioSourceWord->clip = iSelectedIdx < static_cast<int>(unit->audioClipsWord.size())
-                                    ? unit->audioClipsWord[iSelectedIdx]
+    if (wordQuizImage) wordQuizImage->sprite = unit->spritesWord[selectedIndex];
+    if (wordPlayer) {
+        wordPlayer->volume = 1;
+        wordPlayer->clip = selectedIndex < static_cast<int>(unit->audioClipsWord.size())
+                                    ? unit->audioClipsWord[selectedIndex]
                                     : nullptr;
-        audioSourceWord->play();
+        wordPlayer->play();
     }
     showQuizWord();
-    coroutineBubble = startTask(IBubbleSet());
-    setShown(goWordListButton, true);
+    bubbleHandle = startTask(bubbleSetTask());
+    setShown(wordListButton, true);
 }
 
-Task WordQuizManager::IBubbleSet() {
+Task WordQuizManager::bubbleSetTask() {
     co_await wait::seconds(randomRange(0.1f, 0.3f));
     const auto* unit = unit_;
     for (;;) {
         const int n = wordCount();
-        while (GetActiveBubbleCount() >= n) co_await wait::seconds(randomRange(1.2f, 2.4f));
+        while (getActiveBubbleCount() >= n) co_await wait::seconds(randomRange(1.2f, 2.4f));
         std::string candidate;
         for (;;) {
             const int k = randomInt(-2, n - 1);
             candidate = k < 0 ? quizWord() : (unit && unit->spritesWord[k] ? unit->spritesWord[k]->name : std::string());
-            if (!HasWordBubble(candidate)) break;
+            if (!hasWordBubble(candidate)) break;
             co_await wait::frame();
         }
-        BubbleSet(candidate);
+        bubbleSet(candidate);
         co_await wait::seconds(randomRange(1.2f, 2.4f));
     }
 }
 
-int WordQuizManager::GetActiveBubbleCount() const {
+int WordQuizManager::getActiveBubbleCount() const {
     int n = 0;
     for (auto* b : wordQuizBubbles) n += b && b->gameObject().activeSelf();
     return n;
 }
 
-bool WordQuizManager::HasWordBubble(const std::string& word) const {
+bool WordQuizManager::hasWordBubble(const std::string& word) const {
     for (auto* b : wordQuizBubbles)
         if (b && b->word() == word) return true;
     return false;
 }
 
-void WordQuizManager::BubbleSet(const std::string& word) {
+void WordQuizManager::bubbleSet(const std::string& word) {
     for (auto* b : wordQuizBubbles) {
         if (!b || b->gameObject().activeSelf()) continue;
         Vec3 spawn{};
         float w = 0;
-        if (goBubbleSpawn) {
-            spawn = goBubbleSpawn->gameObject().transform.localPosition;
-            w = goBubbleSpawn->sizeDelta.x;
+        if (bubbleSpawn) {
+            spawn = bubbleSpawn->gameObject().transform.localPosition;
+            w = bubbleSpawn->sizeDelta.x;
         }
         const float r = randomRange(-w / 2, w / 2);
         b->transform().localPosition = {spawn.x + r, spawn.y, 0};
         b->gameObject().setActive(true);
-        b->Set(word);
+        b->set(word);
         return;
     }
 }
 
 void WordQuizManager::stopSpawner() {
-    stopTask(coroutineBubble);
-    coroutineBubble = {};
+    stopTask(bubbleHandle);
+    bubbleHandle = {};
 }
 
-void WordQuizManager::NextQuiz() {
+void WordQuizManager::nextQuiz() {
     const auto* unit = unit_;
     const int set = heartSetIndex();
     if (set >= 0 && set < static_cast<int>(heartByStep.size()) && quizCount >= 0 &&
         quizCount < static_cast<int>(heartByStep[set].hearts.size()) && heartByStep[set].hearts[quizCount])
-        heartByStep[set].hearts[quizCount]->sprite = spriteFullHeart;
+        heartByStep[set].hearts[quizCount]->sprite = fullHeartSprite;
     wordsRight_ += 1;
     if (queueWordQuizIdx.empty()) {
         stopSpawner();
         for (auto* b : wordQuizBubbles)
-            if (b) b->End();
-        setShown(imageWordQuiz, false);
-        setShown(textWordQuiz, true);
-        startTask(GameEnd());
+            if (b) b->finish();
+        setShown(wordQuizImage, false);
+        setShown(wordQuizText, true);
+        startTask(gameEnd());
         return;
     }
     quizCount += 1;
-    iSelectedIdx = queueWordQuizIdx.front();
+    selectedIndex = queueWordQuizIdx.front();
     queueWordQuizIdx.pop_front();
     showQuizWord();
-    if (audioSourceWord && unit)
-        audioSourceWord->clip = iSelectedIdx < static_cast<int>(unit->audioClipsWord.size())
-                                    ? unit->audioClipsWord[iSelectedIdx]
+    if (wordPlayer && unit)
+        wordPlayer->clip = selectedIndex < static_cast<int>(unit->audioClipsWord.size())
+                                    ? unit->audioClipsWord[selectedIndex]
                                     : nullptr;
-    startTask(NextQuizWordSound());
+    startTask(nextQuizWordSound());
 }
 
-Task WordQuizManager::NextQuizWordSound() {
+Task WordQuizManager::nextQuizWordSound() {
     co_await wait::seconds(1.2f);
-    if (audioSourceWord) audioSourceWord->play();
+    if (wordPlayer) wordPlayer->play();
 }
 
-Task WordQuizManager::GameEnd() {
-    if (textGameEndScore)
-        textGameEndScore->text = std::to_string(wordsRight_) + (wordsRight_ == 1 ? " word right!" : " words right!");
-    setShown(goGameEndScore, true);
-    if (audioSourceWord) {
-        audioSourceWord->volume = 0.5f;
-        audioSourceWord->clip = audioClipGameEnd;
-        audioSourceWord->play();
+Task WordQuizManager::gameEnd() {
+    if (gameEndScoreText)
+        gameEndScoreText->text = std::to_string(wordsRight_) + (wordsRight_ == 1 ? " word right!" : " words right!");
+    setShown(gameEndScore, true);
+    if (wordPlayer) {
+        wordPlayer->volume = 0.5f;
+        wordPlayer->clip = gameEndClip;
+        wordPlayer->play();
         do {
             co_await wait::endOfFrame();
-        } while (audioSourceWord->isPlaying());
+        } while (wordPlayer->isPlaying());
     }
     co_await wait::seconds(0.5f);
     engine().loadScene("Mainmenu");
 }
 
-void WordQuizManager::RepeatWordSound() {
-    if (!audioSourceWord || (audioClipGameEnd && audioSourceWord->clip == audioClipGameEnd)) return;
-    audioSourceWord->play();
+void WordQuizManager::repeatWordSound() {
+    if (!wordPlayer || (gameEndClip && wordPlayer->clip == gameEndClip)) return;
+    wordPlayer->play();
 }
 
-void WordQuizManager::BTNFUNC_WordListShow() {
-    sound(SoundData::BUTTON_CLICK);
-    setShown(goFrameWordQuiz, false);
+void WordQuizManager::onWordListShowPressed() {
+    sound(SoundData::ButtonClick);
+    setShown(frameWordQuiz, false);
     showHearts(false);
     for (auto* b : wordQuizBubbles)
-        if (b && b->gameObject().activeSelf()) b->End();
+        if (b && b->gameObject().activeSelf()) b->finish();
     stopSpawner();
-    iWordListPage = 0;
-    WordList();
-    setShown(goWordListFrame, true);
+    wordListPage = 0;
+    wordList();
+    setShown(wordListFrame, true);
 }
 
-void WordQuizManager::WordList() {
+void WordQuizManager::wordList() {
     const auto* unit = unit_;
     const int n = wordCount();
-    setShown(goWordListNext, iWordListPage * 8 + 8 < n);
-    setShown(goWordListPrev, iWordListPage > 0);
+    setShown(wordListNext, wordListPage * 8 + 8 < n);
+    setShown(wordListPrev, wordListPage > 0);
     for (int s = 0; s < static_cast<int>(wordlistView.size()); ++s) {
         auto* slot = wordlistView[s];
         if (!slot) continue;
-        const int j = iWordListPage * 8 + s;
+        const int j = wordListPage * 8 + s;
         if (s < 8 && j < n && unit) {
-            if (auto* image = slot->wordImage())
+            if (auto* image = slot->shownWordImage())
                 image->sprite =
                     j < static_cast<int>(unit->spritesWordWithString.size()) ? unit->spritesWordWithString[j] : nullptr;
-            slot->audioClipWord = j < static_cast<int>(unit->audioClipsWord.size()) ? unit->audioClipsWord[j] : nullptr;
+            slot->wordClip = j < static_cast<int>(unit->audioClipsWord.size()) ? unit->audioClipsWord[j] : nullptr;
             setShown(slot, true);
         } else {
             setShown(slot, false);
@@ -294,39 +294,39 @@ void WordQuizManager::WordList() {
     }
 }
 
-void WordQuizManager::BTNFUNC_WordListNext() {
-    sound(SoundData::BUTTON_CLICK);
-    if (iWordListPage * 8 + 8 >= wordCount()) return;
-    iWordListPage += 1;
-    WordList();
+void WordQuizManager::onWordListNextPressed() {
+    sound(SoundData::ButtonClick);
+    if (wordListPage * 8 + 8 >= wordCount()) return;
+    wordListPage += 1;
+    wordList();
 }
 
-void WordQuizManager::BTNFUNC_WordListPrev() {
-    sound(SoundData::BUTTON_CLICK);
-    if (iWordListPage <= 0) return;
-    iWordListPage -= 1;
-    WordList();
+void WordQuizManager::onWordListPrevPressed() {
+    sound(SoundData::ButtonClick);
+    if (wordListPage <= 0) return;
+    wordListPage -= 1;
+    wordList();
 }
 
-void WordQuizManager::BTNFUNC_WordListBack() {
-    sound(SoundData::BUTTON_CLICK);
+void WordQuizManager::onWordListBackPressed() {
+    sound(SoundData::ButtonClick);
     const auto* unit = unit_;
-    setShown(goWordListFrame, false);
+    setShown(wordListFrame, false);
     showHearts(true);
     for (auto* slot : wordlistView)
-        if (slot) slot->ResetToOriginal();
-    if (unit && iSelectedIdx >= 0 && iSelectedIdx < wordCount()) {
-        if (audioSourceWord) {
-            audioSourceWord->clip = iSelectedIdx < static_cast<int>(unit->audioClipsWord.size())
-                                        ? unit->audioClipsWord[iSelectedIdx]
+        if (slot) slot->resetToOriginal();
+    if (unit && selectedIndex >= 0 && selectedIndex < wordCount()) {
+        if (wordPlayer) {
+            wordPlayer->clip = selectedIndex < static_cast<int>(unit->audioClipsWord.size())
+                                        ? unit->audioClipsWord[selectedIndex]
                                         : nullptr;
-            audioSourceWord->play();
+            wordPlayer->play();
         }
         showQuizWord();
     }
     stopSpawner();
-    if (wordCount() > 0) coroutineBubble = startTask(IBubbleSet());
-    setShown(goFrameWordQuiz, true);
+    if (wordCount() > 0) bubbleHandle = startTask(bubbleSetTask());
+    setShown(frameWordQuiz, true);
 }
 
 }  // namespace pl

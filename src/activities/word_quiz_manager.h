@@ -31,54 +31,54 @@ public:
 
     UIRawImage* camRawImage = nullptr;
     std::unique_ptr<LiveCamera> webCam;
-    GameObject* goFrameWordQuiz = nullptr;
-    UIText* textWordQuiz = nullptr;
-    UIImage* imageWordQuiz = nullptr;
-    AudioPlayer* audioSourceWord = nullptr;
-    SoundClipRef audioClipGameEnd;
-    RectTransform* goBubbleSpawn = nullptr;
+    GameObject* frameWordQuiz = nullptr;
+    UIText* wordQuizText = nullptr;
+    UIImage* wordQuizImage = nullptr;
+    AudioPlayer* wordPlayer = nullptr;
+    SoundClipRef gameEndClip;
+    RectTransform* bubbleSpawn = nullptr;
     std::vector<WordQuizBubble*> wordQuizBubbles;
     std::vector<HeartData> heartByStep;
-    UIPictureRef spriteFullHeart;
-    GameObject* goWordListButton = nullptr;
-    GameObject* goWordListFrame = nullptr;
-    GameObject* goWordListPrev = nullptr;
-    GameObject* goWordListNext = nullptr;
+    UIPictureRef fullHeartSprite;
+    GameObject* wordListButton = nullptr;
+    GameObject* wordListFrame = nullptr;
+    GameObject* wordListPrev = nullptr;
+    GameObject* wordListNext = nullptr;
     std::vector<WordQuizListImage*> wordlistView;
-    int iWordListPage = 0;
+    int wordListPage = 0;
     std::deque<int> queueWordQuizIdx;
-    int iSelectedIdx = 0;
-    std::vector<int> listIndex;
+    int selectedIndex = 0;
+    std::vector<int> indices;
     int quizCount = 0;
-    TaskHandle coroutineBubble;
-    UIRawImage* rawImageRenderTexture = nullptr;
+    TaskHandle bubbleHandle;
+    UIRawImage* renderTextureImage = nullptr;
     std::vector<SoundClipRef> audioClipsReady;
     // Shown over the end clip with the number of words the child got right.
-    GameObject* goGameEndScore = nullptr;
-    UIText* textGameEndScore = nullptr;
+    GameObject* gameEndScore = nullptr;
+    UIText* gameEndScoreText = nullptr;
     // The shuffle, the spawn places and the waits; authoring may seed it.
     std::mt19937 random{std::random_device{}()};
 
     WordQuizManager();
     ~WordQuizManager() override;
 
-    void NextQuiz();
-    void RepeatWordSound();
-    void BTNFUNC_WordListShow();
-    void BTNFUNC_WordListNext();
-    void BTNFUNC_WordListPrev();
-    void BTNFUNC_WordListBack();
-    void WordList();
-    int GetActiveBubbleCount() const;
-    bool HasWordBubble(const std::string& word) const;
-    void BubbleSet(const std::string& word);
+    void nextQuiz();
+    void repeatWordSound();
+    void onWordListShowPressed();
+    void onWordListNextPressed();
+    void onWordListPrevPressed();
+    void onWordListBackPressed();
+    void wordList();
+    int getActiveBubbleCount() const;
+    bool hasWordBubble(const std::string& word) const;
+    void bubbleSet(const std::string& word);
 
     // The answer: the name of the quiz picture.
     std::string quizWord() const;
     int wordCount() const;
     int heartSetIndex() const;
     int stepSelected() const;
-    bool spawning() const { return static_cast<bool>(coroutineBubble); }
+    bool spawning() const { return static_cast<bool>(bubbleHandle); }
     int wordsRight() const { return wordsRight_; }
 
     void onCreated() override;
@@ -87,10 +87,10 @@ public:
     void onDestroyed() override;
 
 private:
-    Task IStart();
-    Task IBubbleSet();
-    Task NextQuizWordSound();
-    Task GameEnd();
+    Task startUp();
+    Task bubbleSetTask();
+    Task nextQuizWordSound();
+    Task gameEnd();
     float randomRange(float a, float b);
     int randomInt(int lo, int hi);
     void showQuizWord();

@@ -6,11 +6,11 @@
 
 namespace pagelens {
 namespace {
-int g_result = 0;
+int resultCode = 0;
 }
 
-int commandResult() { return g_result; }
-void setCommandResult(int code) { g_result = code; }
+int commandResult() { return resultCode; }
+void setCommandResult(int code) { resultCode = code; }
 
 void addCommands(CLI::App& app) {
     for (auto add : commandList()) add(app);

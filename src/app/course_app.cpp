@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/scenes/activity_scenes.h"
-#include "app/scenes/coloring_scenes.h"
+#include "app/scenes/colouring_scenes.h"
 #include "app/scenes/examples_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_scenes.h"
@@ -60,7 +60,7 @@ void registerCourseScenes(pl::Engine& engine, pl::AssetLoader* loader, bool debu
     pl::registerShellScenes(engine);
     pl::registerMainmenuScene(engine);
     pl::registerCapturePatternScene(engine);
-    pl::registerColoringScenes(engine, loader, debug);
+    pl::registerColouringScenes(engine, loader, debug);
     pl::registerExampleScenes(engine, loader);
     pl::registerActivityScenes(engine);
 }

@@ -82,7 +82,7 @@ std::unique_ptr<pl::PatternDetector> readingDetector(const std::vector<pl::Pictu
         }
         patterns.push_back(std::move(p));
     }
-    d->MultiPatternTrain(patterns);
+    d->multiPatternTrain(patterns);
     return d;
 }
 
@@ -249,8 +249,8 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
                                         u.tex2DReadingPatterns[i], u.tex2DReadingPatterns, static_cast<int>(i),
                                         out.units.size() - 1, step, unit});
             }
-            if (u.tex2DColoringPattern)
-                jobs.push_back({Rule::Colouring, U + " colouring page", "", u.tex2DColoringPattern, {}, 0, 0, step, unit});
+            if (u.colouringPage)
+                jobs.push_back({Rule::Colouring, U + " colouring page", "", u.colouringPage, {}, 0, 0, step, unit});
         }
     }
     for (auto& j : jobs) j.asset = j.picture->name;

@@ -63,7 +63,7 @@ public:
         if (patterns_.size() == 1)
             detector_.train(patterns_[0]);
         else
-            detector_.MultiPatternTrain(patterns_);
+            detector_.multiPatternTrain(patterns_);
         return true;
     }
 

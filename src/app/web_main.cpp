@@ -113,9 +113,9 @@ EMSCRIPTEN_KEEPALIVE const char* webStatus() {
                      {"frame", web->engine.frameCount()},
                      {"presented", web->screen->presented()},
                      {"virtualCamera", web->devices->virtualIsDefault()}};
-    s["readingSentence"] = pl::ReadingManager::Instance ? pl::ReadingManager::Instance->iSentenceIdx : -1;
+    s["readingSentence"] = pl::ReadingManager::instance ? pl::ReadingManager::instance->sentenceIndex : -1;
     if (auto* speaking = web->engine.findComponent<pl::SpeakingManager>()) {
-        const pl::AudioPlayer* playback = speaking->audioSourceRecord;
+        const pl::AudioPlayer* playback = speaking->recordPlayer;
         float peak = 0;
         if (playback && playback->clip)
             for (float v : playback->clip->data()) peak = std::max(peak, std::abs(v));

@@ -40,9 +40,9 @@ void CameraScene::takeFrameSource() {
     if (!frameSource || wiredSource_ == frameSource) return;
     // Wired once per source: enabling again must not raise each handler twice.
     wiredSource_ = frameSource;
-    frameSource->onInitialized.addListener([this] { OnFrameSourceInitialized(); });
-    frameSource->onDisposed.addListener([this] { OnFrameSourceDisposed(); });
-    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { OnFrameSourceErrorOccurred(c); });
+    frameSource->onInitialized.addListener([this] { onFrameSourceInitialized(); });
+    frameSource->onDisposed.addListener([this] { onFrameSourceDisposed(); });
+    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { onFrameSourceErrorOccurred(c); });
 }
 
 void CameraScene::releaseFrameSource() {
@@ -82,7 +82,7 @@ Camera* CameraScene::viewCamera() {
     return mainCamera;
 }
 
-void CameraScene::OnFrameSourceInitialized() {
+void CameraScene::onFrameSourceInitialized() {
     Log::info("OnFrameSourceInitialized");
     const cv::Mat& frame = frameSource->getMat();
     const int w = frame.cols, h = frame.rows;
@@ -102,7 +102,7 @@ void CameraScene::OnFrameSourceInitialized() {
 
     if (variation_.searches) {
         cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
-        if (ARCamera) ARCamera->fieldOfView = shownFieldOfView();
+        if (arCamera) arCamera->fieldOfView = shownFieldOfView();
     }
     // A new frame size or camera: what was followed is gone.
     resetTracker();
@@ -124,13 +124,13 @@ float CameraScene::shownFieldOfView() {
     return fieldOfViewShowing(view->orthographicSize, cameraModel);
 }
 
-void CameraScene::OnFrameSourceDisposed() {
+void CameraScene::onFrameSourceDisposed() {
     Log::info("OnFrameSourceDisposed");
     grayMat.release();
     onSourceDisposed();
 }
 
-void CameraScene::OnFrameSourceErrorOccurred(CameraErrorCode errorCode) {
+void CameraScene::onFrameSourceErrorOccurred(CameraErrorCode errorCode) {
     Log::info(std::string("OnFrameSourceErrorOccurred ") + cameraErrorName(errorCode));
 }
 
@@ -154,32 +154,32 @@ void CameraScene::processFrame(const cv::Mat& frame) {
 }
 
 void CameraScene::placeARContent() {
-    if (!ARCamera || !ARObject) {
+    if (!arCamera || !arObject) {
         Log::error(gameObject().name + ": no AR camera or AR object to place");
         return;
     }
-    placeAR(cameraModel, patternTrackingInfo, ARCamera->transform(), ARObject->transform, shouldMoveARCamera);
+    placeAR(cameraModel, patternTrackingInfo, arCamera->transform(), arObject->transform, shouldMoveARCamera);
 }
 
 void CameraScene::showFrame(const cv::Mat& frame) {
     if (texture) fastMatToPicture(frame, *texture);
 }
 
-void CameraScene::OnBackButtonClick() { engine().loadScene("ExampleMenu"); }
+void CameraScene::onBackButtonClick() { engine().loadScene("ExampleMenu"); }
 
-void CameraScene::OnPlayButtonClick() {
+void CameraScene::onPlayButtonClick() {
     if (frameSource) frameSource->play();
 }
 
-void CameraScene::OnPauseButtonClick() {
+void CameraScene::onPauseButtonClick() {
     if (frameSource) frameSource->pause();
 }
 
-void CameraScene::OnStopButtonClick() {
+void CameraScene::onStopButtonClick() {
     if (frameSource) frameSource->stop();
 }
 
-void CameraScene::OnChangeCameraButtonClick() {
+void CameraScene::onChangeCameraButtonClick() {
     if (frameSource) frameSource->setRequestedIsFrontFacing(!frameSource->isFrontFacing());
 }
 

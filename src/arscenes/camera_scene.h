@@ -48,8 +48,8 @@ public:
     // The orthographic camera that shows the display quad; the object "Main Camera" when not set.
     Camera* mainCamera = nullptr;
     // Renders the AR content; its field of view follows the camera model.
-    Camera* ARCamera = nullptr;
-    GameObject* ARObject = nullptr;
+    Camera* arCamera = nullptr;
+    GameObject* arObject = nullptr;
     bool shouldMoveARCamera = false;
 
     // Made on the initialised notification.
@@ -63,15 +63,15 @@ public:
     // Searches, follows and steadies the card around the detector (per-frame: the plain search).
     PatternTracker tracker;
 
-    void OnFrameSourceInitialized();
-    void OnFrameSourceDisposed();
-    void OnFrameSourceErrorOccurred(CameraErrorCode errorCode);
+    void onFrameSourceInitialized();
+    void onFrameSourceDisposed();
+    void onFrameSourceErrorOccurred(CameraErrorCode errorCode);
 
-    void OnBackButtonClick();
-    void OnPlayButtonClick();
-    void OnPauseButtonClick();
-    void OnStopButtonClick();
-    void OnChangeCameraButtonClick();
+    void onBackButtonClick();
+    void onPlayButtonClick();
+    void onPauseButtonClick();
+    void onStopButtonClick();
+    void onChangeCameraButtonClick();
 
     const CameraSceneVariation& variation() const { return variation_; }
     // Number of frames that went through the frame step (searched or not), for diagnostics.

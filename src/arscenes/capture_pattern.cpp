@@ -92,13 +92,13 @@ void CapturePattern::showFrame(const cv::Mat&) {
     if (texture) matToPicture(rgbMat, *texture);
 }
 
-void CapturePattern::OnCaptureButtonClick() {
+void CapturePattern::onCaptureButtonClick() {
     // Before the first frame there is nothing in the square to take.
     if (!patternImageView || outputMat.empty() || patternRect.area() <= 0) return;
     showPicture(outputMat(patternRect), false);
 }
 
-bool CapturePattern::OnSaveButtonClick() {
+bool CapturePattern::onSaveButtonClick() {
     if (!patternImageView || !patternImageView->texture || patternImageView->texture->empty()) return false;
     // The shown picture at its own size: a stored picture from another camera size stays whole.
     cv::Mat shown, bgr;

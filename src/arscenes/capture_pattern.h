@@ -29,9 +29,9 @@ public:
 
     CapturePattern();
 
-    void OnCaptureButtonClick();
+    void onCaptureButtonClick();
     // False when nothing was saved (no picture, or the file could not be written).
-    bool OnSaveButtonClick();
+    bool onSaveButtonClick();
     std::string savePath();
     // The square for a w x h frame: 80 % of the shorter side, centred.
     static cv::Rect captureRect(int w, int h);

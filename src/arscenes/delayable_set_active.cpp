@@ -2,11 +2,11 @@
 
 namespace pl {
 
-void DelayableSetActive::SetActive(bool value, float delayTime) {
+void DelayableSetActive::setActive(bool value, float delayTime) {
     if (value) {
-        if (coroutineDeactivate_) {
-            stopTask(coroutineDeactivate_);
-            coroutineDeactivate_ = {};
+        if (deactivateHandle_) {
+            stopTask(deactivateHandle_);
+            deactivateHandle_ = {};
         }
         gameObject().setActive(true);
         return;
@@ -15,12 +15,12 @@ void DelayableSetActive::SetActive(bool value, float delayTime) {
         gameObject().setActive(false);
         return;
     }
-    if (gameObject().activeSelf() && !coroutineDeactivate_) coroutineDeactivate_ = startTask(IDeactivate(delayTime));
+    if (gameObject().activeSelf() && !deactivateHandle_) deactivateHandle_ = startTask(deactivateTask(delayTime));
 }
 
-Task DelayableSetActive::IDeactivate(float delayTime) {
+Task DelayableSetActive::deactivateTask(float delayTime) {
     co_await wait::seconds(delayTime);
-    coroutineDeactivate_ = {};
+    deactivateHandle_ = {};
     gameObject().setActive(false);
 }
 

@@ -8,15 +8,15 @@ class DelayableSetActive : public Behaviour {
 public:
     PL_COPYABLE(DelayableSetActive)
 
-    void SetActive(bool value, float delayTime);
+    void setActive(bool value, float delayTime);
     // The handle stays held when the engine ends the task by deactivating the object: only
     // showing the object again forgets it.
-    bool deactivationPending() const { return static_cast<bool>(coroutineDeactivate_); }
+    bool deactivationPending() const { return static_cast<bool>(deactivateHandle_); }
 
 private:
-    Task IDeactivate(float delayTime);
+    Task deactivateTask(float delayTime);
 
-    TaskHandle coroutineDeactivate_;
+    TaskHandle deactivateHandle_;
 };
 
 }  // namespace pl

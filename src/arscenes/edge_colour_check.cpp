@@ -87,12 +87,12 @@ bool EdgeColourCheck::checkBorderStrips() {
     for (auto& s : order) {
         readStrip(*finalTexture, s.strip, crop_);
         ++stripsCompared_;
-        if (!CheckColors(crop_, s.reference, s.rowLength)) return false;
+        if (!checkColours(crop_, s.reference, s.rowLength)) return false;
     }
     return true;
 }
 
-bool EdgeColourCheck::CheckColors(const std::vector<Color>& crop, const std::vector<Color>& pattern, int cropedWidth) {
+bool EdgeColourCheck::checkColours(const std::vector<Color>& crop, const std::vector<Color>& pattern, int cropedWidth) {
     if (crop.size() != pattern.size()) {
         Log::info("Dif Length");
         return false;
@@ -100,7 +100,7 @@ bool EdgeColourCheck::CheckColors(const std::vector<Color>& crop, const std::vec
     for (size_t i = 0; i < pattern.size(); ++i) {
         const Color p = pattern[i];
         if (p.r > kWhite && p.g > kWhite && p.b > kWhite) continue;
-        if (within(p, crop[i], fColorDif)) continue;
+        if (within(p, crop[i], colourDifference)) continue;
         if (neighbourMatches(crop, p, static_cast<int>(i), cropedWidth)) continue;
         raiseTolerance();
         return false;
@@ -116,11 +116,11 @@ bool EdgeColourCheck::neighbourMatches(const std::vector<Color>& crop, Color p, 
                                     static_cast<long long>(i) + static_cast<long long>(j) * cropedWidth,
                                     static_cast<long long>(i) - static_cast<long long>(j) * cropedWidth};
         for (long long k : tries)
-            if (k >= 0 && k < n && strictlyWithin(p, crop[static_cast<size_t>(k)], fColorDif)) return true;
+            if (k >= 0 && k < n && strictlyWithin(p, crop[static_cast<size_t>(k)], colourDifference)) return true;
     }
     return false;
 }
 
-void EdgeColourCheck::raiseTolerance() { fColorDif = std::min(fColorDif + kToleranceStep, kToleranceLimit); }
+void EdgeColourCheck::raiseTolerance() { colourDifference = std::min(colourDifference + kToleranceStep, kToleranceLimit); }
 
 }  // namespace pl

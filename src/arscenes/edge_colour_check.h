@@ -31,7 +31,7 @@ public:
     std::vector<Color> colorsPatternTop, colorsPatternBot, colorsPatternLeft, colorsPatternRight;
     // The latest rectified page (RGB); a new picture every run, so a captured one stays as it was.
     PictureRef finalTexture;
-    float fColorDif = 0.85f;
+    float colourDifference = 0.85f;
 
     // The printed page's strips, from patternTexture.
     void takeReferenceStrips();
@@ -43,7 +43,7 @@ public:
     bool checkBorderStrips();
     // One strip of the rectified page against the same strip of the printed page; cropedWidth
     // is the strip's row length.
-    bool CheckColors(const std::vector<Color>& crop, const std::vector<Color>& pattern, int cropedWidth);
+    bool checkColours(const std::vector<Color>& crop, const std::vector<Color>& pattern, int cropedWidth);
 
     // How many strips the last checkBorderStrips compared.
     int stripsCompared() const { return stripsCompared_; }

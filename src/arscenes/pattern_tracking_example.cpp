@@ -44,7 +44,7 @@ void PatternTrackingExample::setDisplayVideo(bool value) {
     showObject(video, value);
 }
 
-void PatternTrackingExample::OnCapturePatternButtonClick() { engine().loadScene(kCaptureScene); }
+void PatternTrackingExample::onCapturePatternButtonClick() { engine().loadScene(kCaptureScene); }
 
 std::string PatternTrackingExample::patternPath() {
     if (persistentDataPath.empty()) {
@@ -58,7 +58,7 @@ bool PatternTrackingExample::prepareScene() {
     setDisplayAxes(displayAxes);
     setDisplayCube(displayCube);
     setDisplayVideo(displayVideo);
-    if (ARObject) ARObject->setActive(false);
+    if (arObject) arObject->setActive(false);
 
     const std::string path = patternPath();
     Log::info(path);
@@ -80,8 +80,8 @@ bool PatternTrackingExample::prepareScene() {
     patternDetector->buildPatternFromImage(patternMat, pattern);
     patternDetector->train(pattern);
     // The task waits for its first frame, so it runs after the source is initialised below.
-    stopTask(coroutineCheckEdge_);
-    coroutineCheckEdge_ = startTask(CheckEdge());
+    stopTask(checkEdgeHandle_);
+    checkEdgeHandle_ = startTask(checkEdge());
     return true;
 }
 
@@ -93,14 +93,14 @@ void PatternTrackingExample::onHit() {
 void PatternTrackingExample::onMiss() { setARObjectActive(false, kHideDelay); }
 
 void PatternTrackingExample::setARObjectActive(bool value, float delay) {
-    if (!ARObject) return;
-    if (auto* delayable = ARObject->get<DelayableSetActive>())
-        delayable->SetActive(value, delay);
+    if (!arObject) return;
+    if (auto* delayable = arObject->get<DelayableSetActive>())
+        delayable->setActive(value, delay);
     else if (value || delay == 0)
-        ARObject->setActive(value);
+        arObject->setActive(value);
 }
 
-Task PatternTrackingExample::CheckEdge() {
+Task PatternTrackingExample::checkEdge() {
     for (;;) {
         co_await wait::frame();
         if (!frameSource || !frameSource->isPlaying() || !frameSource->didUpdateThisFrame()) continue;

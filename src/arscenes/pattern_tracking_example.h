@@ -35,10 +35,10 @@ public:
     void setDisplayAxes(bool value);
     void setDisplayCube(bool value);
     void setDisplayVideo(bool value);
-    void OnCapturePatternButtonClick();
+    void onCapturePatternButtonClick();
     std::string patternPath();
 
-    Task CheckEdge();
+    Task checkEdge();
     // Frames in which the outline search found a page.
     long edgeHits() const { return edgeHits_; }
 
@@ -54,7 +54,7 @@ private:
     PageOutlineFinder finder_;
     cv::Mat cut_;
     long edgeHits_ = 0;
-    TaskHandle coroutineCheckEdge_;
+    TaskHandle checkEdgeHandle_;
 };
 
 }  // namespace pl

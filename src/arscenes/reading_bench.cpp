@@ -15,14 +15,14 @@ CameraSceneVariation benchVariation() {
 }
 }  // namespace
 
-Reading_test::Reading_test() : CameraScene(benchVariation()) {}
+ReadingBench::ReadingBench() : CameraScene(benchVariation()) {}
 
-bool Reading_test::prepareScene() {
+bool ReadingBench::prepareScene() {
     if (!listening_ && frameSource) {
         listening_ = true;
         frameSource->onInitialized.addListener([this] { fitViewCamera(); });
     }
-    const auto* unit = DatabaseUnitLevel::Instance;
+    const auto* unit = DatabaseUnitLevel::instance;
     if (!unit || unit->tex2DReadingPatterns.empty() || !unit->tex2DReadingPatterns.front()) {
         Log::error("Reading_test: no unit record with a reading page; the camera runs without a page to find");
         return true;
@@ -37,7 +37,7 @@ bool Reading_test::prepareScene() {
     return true;
 }
 
-void Reading_test::fitViewCamera() {
+void ReadingBench::fitViewCamera() {
     Camera* view = viewCamera();
     if (!view) return;
     const float w = float(frameSource->width()), h = float(frameSource->height());
@@ -45,7 +45,7 @@ void Reading_test::fitViewCamera() {
     view->orthographicSize = float(screen.width) / w < float(screen.height) / h ? w / 2.5f : h / 2.315f;
 }
 
-void Reading_test::processFrame(const cv::Mat& frame) {
+void ReadingBench::processFrame(const cv::Mat& frame) {
     patternFoundInUpdate = patternDetector && patternDetector->findPattern(frame, patternTrackingInfo, kMinMatchCount);
     if (patternFoundInUpdate) Log::info("Find");
 }

@@ -4,13 +4,13 @@
 
 namespace pl {
 
-class Reading_test : public CameraScene {
+class ReadingBench : public CameraScene {
 public:
     static constexpr int kMinMatchCount = 10;
 
     bool patternFoundInUpdate = false;
 
-    Reading_test();
+    ReadingBench();
 
 protected:
     bool prepareScene() override;

@@ -27,36 +27,36 @@ void fourChannelMat(const Picture& picture, cv::Mat& out) {
 }  // namespace
 
 void StillImageTrackingExample::onStarted() {
-    if (!patternTexture || patternTexture->empty() || !imgTexture || imgTexture->empty()) {
+    if (!patternTexture || patternTexture->empty() || !textureImage || textureImage->empty()) {
         Log::error("StillImageTrackingExample: no pattern picture or no still picture");
         return;
     }
-    cv::Mat patternMat, imgMat;
+    cv::Mat patternMat, pictureMat;
     fourChannelMat(*patternTexture, patternMat);
-    fourChannelMat(*imgTexture, imgMat);
+    fourChannelMat(*textureImage, pictureMat);
     Log::info("patternMat dst ToString " + matShapeText(patternMat));
-    Log::info("imgMat dst ToString " + matShapeText(imgMat));
+    Log::info("imgMat dst ToString " + matShapeText(pictureMat));
 
     if (patternPreview) {
         patternPreview->texture = patternTexture;
         patternPreview->transform().localScale = {1, float(patternMat.rows) / float(patternMat.cols), 1};
     }
-    const int w = imgMat.cols, h = imgMat.rows;
+    const int w = pictureMat.cols, h = pictureMat.rows;
     transform().localScale = {float(w), float(h), 1};
     fitViewCamera(w, h);
     const Screen& screen = engine().screen;
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
-    if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    if (arCamera) arCamera->fieldOfView = cameraModel.fieldOfView;
 
     patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
     patternDetector->buildPatternFromImage(patternMat, pattern);
     patternDetector->train(pattern);
-    patternFound = patternDetector->findPattern(imgMat, patternTrackingInfo, 10);
+    patternFound = patternDetector->findPattern(pictureMat, patternTrackingInfo, 10);
     Log::info(std::string("patternFound ") + (patternFound ? "true" : "false"));
     if (patternFound) placeOnPattern();
 
-    if (auto* quad = gameObject().get<Renderer>()) quad->material.mainTexture = imgTexture;
-    startTask(ScreenShotAndFindEdge());
+    if (auto* quad = gameObject().get<Renderer>()) quad->material.mainTexture = textureImage;
+    startTask(screenShotAndFindEdge());
 }
 
 void StillImageTrackingExample::fitViewCamera(int w, int h) {
@@ -74,46 +74,46 @@ void StillImageTrackingExample::fitViewCamera(int w, int h) {
 void StillImageTrackingExample::placeOnPattern() {
     patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
     Log::info("transformationM " + matrixText(patternTrackingInfo.pose3d));
-    if (!ARCamera || !ARObject) {
+    if (!arCamera || !arObject) {
         Log::error("StillImageTrackingExample: no AR camera or AR object to place");
         return;
     }
-    placeAR(cameraModel, patternTrackingInfo, ARCamera->transform(), ARObject->transform, shouldMoveARCamera);
+    placeAR(cameraModel, patternTrackingInfo, arCamera->transform(), arObject->transform, shouldMoveARCamera);
     Log::info("ARM " + matrixText(cameraModel.ARM));
 }
 
-Task StillImageTrackingExample::ScreenShotAndFindEdge() {
-    if (goCaptureDisable) goCaptureDisable->setActive(false);
+Task StillImageTrackingExample::screenShotAndFindEdge() {
+    if (captureDisable) captureDisable->setActive(false);
     co_await wait::endOfFrame();
     PictureRef shot = ScreenCapture::captureScreenshotAsPicture(engine());
     co_await wait::frame();
-    if (goCaptureDisable) goCaptureDisable->setActive(true);
+    if (captureDisable) captureDisable->setActive(true);
     edgeSearchDone_ = true;
     if (!shot) co_return;  // the capture has logged why
 
     cv::Mat rgba;
     pictureToMat(*shot, rgba);
     if (rgba.channels() == 4)
-        cv::cvtColor(rgba, matOrignalScreenCap, cv::COLOR_RGBA2RGB);
+        cv::cvtColor(rgba, originalScreenCap, cv::COLOR_RGBA2RGB);
     else
-        matOrignalScreenCap = rgba;
+        originalScreenCap = rgba;
     if (screenshotPreview) {
         auto picture = std::make_shared<Picture>();
-        matToRgbPicture(matOrignalScreenCap, *picture, true);
+        matToRgbPicture(originalScreenCap, *picture, true);
         screenshotPreview->texture = picture;
     }
 
-    const bool found = finder_.findInScreenshot(matOrignalScreenCap);
-    matGrayScreenCap = finder_.edges();
+    const bool found = finder_.findInScreenshot(originalScreenCap);
+    grayScreenCap = finder_.edges();
     if (edgePreview) {
         auto picture = std::make_shared<Picture>();
-        matToRgbPicture(matGrayScreenCap, *picture, false);
+        matToRgbPicture(grayScreenCap, *picture, false);
         edgePreview->texture = picture;
     }
     if (!found) co_return;
 
     cv::Mat cut;
-    finder_.cutOut(matOrignalScreenCap, cut);
+    finder_.cutOut(originalScreenCap, cut);
     cut.convertTo(cut, CV_8UC3);
     finalTexture = std::make_shared<Picture>();
     matToRgbPicture(cut, *finalTexture, false);

@@ -21,20 +21,20 @@ class StillImageTrackingExample : public Behaviour {
 public:
     // Scene authoring. The display quad is this object's renderer.
     PictureRef patternTexture;
-    PictureRef imgTexture;
+    PictureRef textureImage;
     Camera* mainCamera = nullptr;  // the object "Main Camera" when not set
-    Camera* ARCamera = nullptr;
+    Camera* arCamera = nullptr;
     bool shouldMoveARCamera = false;
-    GameObject* ARObject = nullptr;
+    GameObject* arObject = nullptr;
     // Kept out of the screenshot (the previews).
-    GameObject* goCaptureDisable = nullptr;
+    GameObject* captureDisable = nullptr;
     UIRawImage* patternPreview = nullptr;
     UIRawImage* screenshotPreview = nullptr;
     UIRawImage* edgePreview = nullptr;
     UIRawImage* resultPreview = nullptr;
 
-    cv::Mat matOrignalScreenCap;  // RGB
-    cv::Mat matGrayScreenCap;     // the edge image
+    cv::Mat originalScreenCap;  // RGB
+    cv::Mat grayScreenCap;     // the edge image
     PictureRef finalTexture;      // 512 x 512 RGB
 
     CameraModel cameraModel;
@@ -43,7 +43,7 @@ public:
     std::unique_ptr<PatternDetector> patternDetector;
     bool patternFound = false;
 
-    Task ScreenShotAndFindEdge();
+    Task screenShotAndFindEdge();
     // The outline search has run (with or without a result).
     bool edgeSearchDone() const { return edgeSearchDone_; }
     const PageOutlineFinder& outlineFinder() const { return finder_; }

@@ -19,7 +19,7 @@ void WrongCardWatcher::onEnabled() {
 
 void WrongCardWatcher::collectCards() {
     std::vector<Card> cards;
-    if (const DatabaseStepLevel* step = DatabaseStepLevel::Instance) {
+    if (const DatabaseStepLevel* step = DatabaseStepLevel::instance) {
         for (size_t i = 0; i < step->cardImages.size(); ++i)
             cards.push_back({CardKind::Unit, static_cast<int>(i) + 1, step->cardImages[i]});
         for (size_t i = 0; i < step->cameraUnlockImages.size(); ++i)
@@ -46,7 +46,7 @@ void WrongCardWatcher::trainNext() {
     }
     patterns_.push_back(std::move(pattern));
     if (patterns_.size() < cards_.size()) return;
-    detector_->MultiPatternTrain(patterns_);
+    detector_->multiPatternTrain(patterns_);
     trained_ = true;
 }
 
@@ -58,8 +58,8 @@ void WrongCardWatcher::onFrame() {
     }
     CameraFrameSource* source = viewer->frameSource;
     // Complete, no camera, or the wanted card in view: nothing to say.
-    if (viewer->bAnalyizeCompete || !source || !source->isPlaying() ||
-        (viewer->ARObject && viewer->ARObject->activeInHierarchy())) {
+    if (viewer->scanComplete || !source || !source->isPlaying() ||
+        (viewer->arObject && viewer->arObject->activeInHierarchy())) {
         sweeping_ = false;
         return;
     }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "content/guide_lines.h"
 #include "platform/core/object.h"
 #include "recognition/pattern.h"
@@ -19,7 +19,7 @@ namespace pl {
 
 class WrongCardWatcher : public Behaviour {
 public:
-    WebcamAR* viewer = nullptr;
+    CardViewer* viewer = nullptr;
     float searchesPerSecond = 5;
     int cardsPerStep = 5;
     int minMatchCount = 14;

@@ -6,7 +6,7 @@ namespace pl {
 class CharacterAnimation {
 public:
     virtual ~CharacterAnimation() = default;
-    virtual void DoAnimation(int animIdx) = 0;
+    virtual void doAnimation(int animIdx) = 0;
 };
 
 }  // namespace pl

@@ -132,7 +132,7 @@ public:
         ImageData d;
         list(v, "step", where, d.step, [&](const json& s, const std::string& w) {
             ImageDataStep st;
-            list(s, "unit_tex2d", w, st.unit_tex2d, pictures());
+            list(s, "unit_tex2d", w, st.unitPictures, pictures());
             return st;
         });
         return d;
@@ -142,7 +142,7 @@ public:
         ModelData d;
         list(v, "step", where, d.step, [&](const json& s, const std::string& w) {
             ModelDataStep st;
-            list(s, "unit_prefabs", w, st.unit_prefabs,
+            list(s, "unit_prefabs", w, st.unitPrefabs,
                  [this](const json& m, const std::string& mw) { return model(m, mw); });
             return st;
         });
@@ -165,8 +165,8 @@ public:
         });
     }
 
-    ReadingWard readingWord(const json& w, const std::string& ww) {
-        ReadingWard word;
+    ReadingWord readingWord(const json& w, const std::string& ww) {
+        ReadingWord word;
         if (auto* v = field(w, "word", ww)) word.word = text(*v, ww + ".word");
         if (auto* v = field(w, "audioclip", ww)) word.audioclip = clip(*v, ww + ".audioclip");
         return word;
@@ -178,7 +178,7 @@ public:
         if (auto* v = field(d, "readingData", wd)) page.readingData = text(*v, wd + ".readingData");
         if (auto* v = field(d, "clipReading", wd)) page.clipReading = clip(*v, wd + ".clipReading");
         if (d.is_object() && d.contains("clipReading_add"))
-            page.clipReading_add = clip(d["clipReading_add"], wd + ".clipReading_add");
+            page.clipReadingAdd = clip(d["clipReading_add"], wd + ".clipReading_add");
         list(d, "wordData", wd, page.wordData, as(&Reader::readingWord));
         return page;
     }
@@ -194,7 +194,7 @@ public:
         list(u, "texture2DWords", wu, unit.texture2DWords, uiPictures());
         list(u, "texture2DWordsAddedString", wu, unit.texture2DWordsAddedString, uiPictures());
         list(u, "words", wu, unit.words, texts());
-        list(u, "audioClipWords", wu, unit.audioClipWords, clips());
+        list(u, "audioClipWords", wu, unit.wordClips, clips());
         return unit;
     }
 
@@ -210,9 +210,9 @@ public:
 
     CameraDataUnit cameraUnit(const json& u, const std::string& wu) {
         CameraDataUnit unit;
-        list(u, "sprShowItem", wu, unit.sprShowItem, uiPictures());
-        if (auto* v = field(u, "sprPictureItem", wu)) unit.sprPictureItem = uiPicture(*v, wu + ".sprPictureItem");
-        if (auto* v = field(u, "bFlipx", wu)) unit.bFlipx = flag(*v, wu + ".bFlipx");
+        list(u, "sprShowItem", wu, unit.showItemSprite, uiPictures());
+        if (auto* v = field(u, "sprPictureItem", wu)) unit.pictureItemSprite = uiPicture(*v, wu + ".sprPictureItem");
+        if (auto* v = field(u, "bFlipx", wu)) unit.flipx = flag(*v, wu + ".bFlipx");
         return unit;
     }
 
@@ -240,7 +240,7 @@ bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string
         return v ? r.imageData(*v, name) : ImageData{};
     };
     db.challengeCardList = images("challengeCardList");
-    db.coloringPatternList = images("coloringPatternList");
+    db.colouringPatternList = images("coloringPatternList");
     db.cameraCardList = images("cameraCardList");
     if (auto* v = r.field(j, "readingPatternList", ""))
         r.stepsOfUnits(*v, "readingPatternList", db.readingPatternList.step, r.as(&Reader::readingUnit));
@@ -253,7 +253,7 @@ bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string
     r.list(j, "colorsStep", "", db.colorsStep,
            [&](const json& v, const std::string& w) { return r.colour(v, w); });
     r.list(j, "readingWordTexturesStep", "", db.readingWordTexturesStep, [&](const json& s, const std::string& w) {
-        ReadomgWordImageStep step;
+        ReadingWordImageStep step;
         r.list(s, "sprites", w, step.sprites, r.uiPictures());
         return step;
     });
@@ -275,12 +275,12 @@ bool readUnitLevel(AssetLoader& loader, const std::string& asset, DatabaseUnitLe
     Reader r(loader, asset);
     json j;
     if (!r.open(j)) return false;
-    if (auto* v = r.field(j, "tex2DColoringPattern", "")) rec.tex2DColoringPattern = r.picture(*v, "tex2DColoringPattern");
-    if (auto* v = r.field(j, "goColoringModel", "")) rec.goColoringModel = r.model(*v, "goColoringModel");
+    if (auto* v = r.field(j, "tex2DColoringPattern", "")) rec.colouringPage = r.picture(*v, "tex2DColoringPattern");
+    if (auto* v = r.field(j, "goColoringModel", "")) rec.colouringModel = r.model(*v, "goColoringModel");
     r.list(j, "tex2DReadingPatterns", "", rec.tex2DReadingPatterns, r.pictures());
     r.list(j, "audioClipsReadingSentence", "", rec.audioClipsReadingSentence, r.clips());
     r.list(j, "audioClipsSpeakingSentence", "", rec.audioClipsSpeakingSentence, r.clips());
-    r.list(j, "listStrWord", "", rec.listStrWord, r.texts());
+    r.list(j, "listStrWord", "", rec.wordNames, r.texts());
     r.list(j, "spritesWord", "", rec.spritesWord, r.uiPictures());
     r.list(j, "spritesWordWithString", "", rec.spritesWordWithString, r.uiPictures());
     r.list(j, "audioClipsWord", "", rec.audioClipsWord, r.clips());
@@ -293,10 +293,10 @@ bool readARCamera(AssetLoader& loader, const std::string& asset, DatabaseARCamer
     if (!r.open(j)) return false;
     r.list(j, "spritesPicture", "", rec.spritesPicture, r.uiPictures());
     r.list(j, "spritesSelectRealImage", "", rec.spritesSelectRealImage, r.uiPictures());
-    r.list(j, "spriteSelectCharacterImage", "", rec.spriteSelectCharacterImage, r.uiPictures());
+    r.list(j, "spriteSelectCharacterImage", "", rec.selectCharacterSprite, r.uiPictures());
     std::vector<char> flips;
     r.list(j, "bFlipX", "", flips, [&](const json& v, const std::string& w) { return static_cast<char>(r.flag(v, w)); });
-    rec.bFlipX.assign(flips.begin(), flips.end());
+    rec.flipX.assign(flips.begin(), flips.end());
     return true;
 }
 
@@ -304,7 +304,7 @@ bool readModelingDatabase(AssetLoader& loader, ModelingDatabase& rec, const std:
     Reader r(loader, asset);
     json j;
     if (!r.open(j)) return false;
-    if (auto* v = r.field(j, "coloringModelList", "")) rec.coloringModelList = r.modelData(*v, "coloringModelList");
+    if (auto* v = r.field(j, "coloringModelList", "")) rec.colouringModelList = r.modelData(*v, "coloringModelList");
     return true;
 }
 
@@ -312,8 +312,8 @@ bool readStepUI(AssetLoader& loader, StepUIManager& rec, const std::string& asse
     Reader r(loader, asset);
     json j;
     if (!r.open(j)) return false;
-    r.list(j, "listSpriteStep", "", rec.uiImageDataBase.listSpriteStep, r.uiPictures());
-    r.list(j, "listSpriteUnit", "", rec.uiImageDataBase.listSpriteUnit, r.uiPictures());
+    r.list(j, "listSpriteStep", "", rec.uiImageDataBase.stepSprites, r.uiPictures());
+    r.list(j, "listSpriteUnit", "", rec.uiImageDataBase.unitSprites, r.uiPictures());
     return true;
 }
 
@@ -328,7 +328,7 @@ bool readCharacter(AssetLoader& loader, const std::string& asset, CharacterRecor
         else
             r.problem("type", "is not a whole number 0 to 999999");
     }
-    if (auto* v = r.field(j, "bSpriteAnim", "")) rec.bSpriteAnim = r.flag(*v, "bSpriteAnim");
+    if (auto* v = r.field(j, "bSpriteAnim", "")) rec.usesSpriteAnimation = r.flag(*v, "bSpriteAnim");
     r.list(j, "unitAnimation", "", rec.unitAnimation, [&](const json& a, const std::string& w) {
         std::vector<UIPictureRef> frames;
         r.list(a, "sprites", w, frames, r.uiPictures());

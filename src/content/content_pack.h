@@ -19,7 +19,7 @@ namespace pl {
 // A course character as authored: frame loops (or clip names) by animation index.
 struct CharacterRecord {
     int type = 0;
-    bool bSpriteAnim = true;
+    bool usesSpriteAnimation = true;
     std::vector<std::vector<UIPictureRef>> unitAnimation;
 };
 

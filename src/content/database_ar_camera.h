@@ -13,8 +13,8 @@ public:
 
     std::vector<UIPictureRef> spritesPicture;
     std::vector<UIPictureRef> spritesSelectRealImage;
-    std::vector<UIPictureRef> spriteSelectCharacterImage;
-    std::vector<bool> bFlipX;
+    std::vector<UIPictureRef> selectCharacterSprite;
+    std::vector<bool> flipX;
 
     // The newest wins; an older object is left alone.
     void onCreated() override { claimInstance(this); }

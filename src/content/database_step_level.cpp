@@ -7,7 +7,7 @@
 namespace pl {
 
 void DatabaseStepLevel::onCreated() {
-    if (Instance && Instance != this) Instance->Release();
+    if (instance && instance != this) instance->release();
     claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
 }
@@ -16,7 +16,7 @@ void DatabaseStepLevel::onDestroyed() {
     releaseInstance(this);
 }
 
-void DatabaseStepLevel::Release() {
+void DatabaseStepLevel::release() {
     // A stale record must not clear the live one.
     releaseInstance(this);
     engine().destroy(&gameObject());
@@ -31,12 +31,12 @@ int DatabaseStepLevel::talkAnimation(int step, int unit, bool talk) {
     return talk ? 1 : 10;
 }
 
-void DatabaseStepLevel::CharacterTalkAnim(bool _bTalk) {
+void DatabaseStepLevel::characterTalkAnim(bool talking) {
     if (!stepCharacter) {
         Log::error("step record \"" + gameObject().name + "\" has no step character");
         return;
     }
-    stepCharacter->DoAnimation(talkAnimation(selectedStep(), selectedUnit(), _bTalk));
+    stepCharacter->doAnimation(talkAnimation(selectedStep(), selectedUnit(), talking));
 }
 
 }  // namespace pl

@@ -23,8 +23,8 @@ public:
     void onCreated() override;
     void onDestroyed() override;
 
-    void Release();
-    void CharacterTalkAnim(bool _bTalk);
+    void release();
+    void characterTalkAnim(bool talking);
     // The animation index for the selection (step 1..3, unit 1..10).
     static int talkAnimation(int step, int unit, bool talk);
 };

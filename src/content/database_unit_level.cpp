@@ -42,9 +42,9 @@ typename List::value_type lookup(const List& list, const std::string& query) {
 }  // namespace
 
 void DatabaseUnitLevel::onCreated() {
-    if (Instance && Instance != this) Instance->Release();
+    if (instance && instance != this) instance->release();
     claimInstance(this);
-    Set();
+    set();
     engine().keepAcrossScenes(&gameObject());
 }
 
@@ -52,7 +52,7 @@ void DatabaseUnitLevel::onDestroyed() {
     releaseInstance(this);
 }
 
-void DatabaseUnitLevel::Release() {
+void DatabaseUnitLevel::release() {
     releaseInstance(this);
     engine().destroy(&gameObject());
 }
@@ -77,8 +77,8 @@ std::string DatabaseUnitLevel::readingSentence(const std::string& clipName, std:
 
 std::string DatabaseUnitLevel::speakingSentence(const std::string& clipName) {
     std::string text = afterFirstUnderscore(clipName, clipName);
-    if (DatabaseStepLevel::Instance) {
-        text = replaceAll(std::move(text), "[cs]", colorOpenTag(DatabaseStepLevel::Instance->colorStep));
+    if (DatabaseStepLevel::instance) {
+        text = replaceAll(std::move(text), "[cs]", colorOpenTag(DatabaseStepLevel::instance->colorStep));
         text = replaceAll(std::move(text), "[ce]", kColorCloseTag);
     } else if (contains(text, "[cs]") || contains(text, "[ce]")) {
         Log::error("clip \"" + clipName + "\": no step record is live, its colour marks are dropped");
@@ -89,23 +89,23 @@ std::string DatabaseUnitLevel::speakingSentence(const std::string& clipName) {
 
 // A clip that is none was reported where it failed to load; its text stays empty (lists keep
 // their length) without a second line about the name it does not have.
-void DatabaseUnitLevel::Set() {
+void DatabaseUnitLevel::set() {
     for (auto& clip : audioClipsReadingSentence) {
-        listReadingWords.emplace_back();
-        listReadingSentence.push_back(clip ? readingSentence(clip->name, listReadingWords.back()) : std::string());
+        readingWords.emplace_back();
+        readingSentences.push_back(clip ? readingSentence(clip->name, readingWords.back()) : std::string());
     }
     for (auto& clip : audioClipsSpeakingSentence)
-        listSpeakingSentences.push_back(clip ? speakingSentence(clip->name) : std::string());
+        speakingSentences.push_back(clip ? speakingSentence(clip->name) : std::string());
 }
 
-UIPictureRef DatabaseUnitLevel::GetWordSprite(const std::string& _name) const { return lookup(spritesWord, _name); }
+UIPictureRef DatabaseUnitLevel::getWordSprite(const std::string& name) const { return lookup(spritesWord, name); }
 
-UIPictureRef DatabaseUnitLevel::GetWordWithStringSprite(const std::string& _word) const {
-    return lookup(spritesWordWithString, _word);
+UIPictureRef DatabaseUnitLevel::getWordWithStringSprite(const std::string& markedWord) const {
+    return lookup(spritesWordWithString, markedWord);
 }
 
-SoundClipRef DatabaseUnitLevel::GetAudioClipWord(const std::string& _word) const {
-    return lookup(audioClipsWord, _word);
+SoundClipRef DatabaseUnitLevel::getAudioClipWord(const std::string& markedWord) const {
+    return lookup(audioClipsWord, markedWord);
 }
 
 }  // namespace pl

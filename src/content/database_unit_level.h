@@ -15,15 +15,15 @@ namespace pl {
 class DatabaseUnitLevel : public Behaviour, public SingleInstance<DatabaseUnitLevel> {
 public:
 
-    PictureRef tex2DColoringPattern;
-    std::string goColoringModel;  // OBJ asset path
+    PictureRef colouringPage;
+    std::string colouringModel;  // OBJ asset path
     std::vector<PictureRef> tex2DReadingPatterns;
     std::vector<SoundClipRef> audioClipsReadingSentence;
-    std::vector<std::string> listReadingSentence;
-    std::vector<std::vector<std::string>> listReadingWords;
+    std::vector<std::string> readingSentences;
+    std::vector<std::vector<std::string>> readingWords;
     std::vector<SoundClipRef> audioClipsSpeakingSentence;
-    std::vector<std::string> listStrWord;
-    std::vector<std::string> listSpeakingSentences;
+    std::vector<std::string> wordNames;
+    std::vector<std::string> speakingSentences;
     std::vector<UIPictureRef> spritesWord;
     std::vector<UIPictureRef> spritesWordWithString;
     std::vector<SoundClipRef> audioClipsWord;
@@ -31,13 +31,13 @@ public:
     void onCreated() override;
     void onDestroyed() override;
 
-    void Set();
-    void Release();
-    UIPictureRef GetWordSprite(const std::string& _name) const;
-    UIPictureRef GetWordWithStringSprite(const std::string& _word) const;
-    SoundClipRef GetAudioClipWord(const std::string& _word) const;
+    void set();
+    void release();
+    UIPictureRef getWordSprite(const std::string& name) const;
+    UIPictureRef getWordWithStringSprite(const std::string& markedWord) const;
+    SoundClipRef getAudioClipWord(const std::string& markedWord) const;
 
-    // The derivations of Set, one clip name each.
+    // The derivations of set(), one clip name each.
     static std::string readingSentence(const std::string& clipName, std::vector<std::string>& words);
     static std::string speakingSentence(const std::string& clipName);
 };

@@ -16,20 +16,20 @@ bool blank(const std::string& t) { return t.empty() || t == " "; }
 }  // namespace
 
 void ImageDatabase::onCreated() {
-    if (Instance && Instance != this) {
+    if (instance && instance != this) {
         engine().destroy(&gameObject());
         return;
     }
     claimInstance(this);
     engine().keepAcrossScenes(&gameObject());
-    SetDB();
+    setDatabase();
 }
 
 void ImageDatabase::onDestroyed() {
     releaseInstance(this);
 }
 
-void ImageDatabase::SetDB() {
+void ImageDatabase::setDatabase() {
     for (size_t s = 0; s < readingPatternList.step.size(); ++s) {
         auto& step = readingPatternList.step[s];
         for (size_t u = 0; u < step.unit.size(); ++u) {
@@ -56,9 +56,9 @@ void ImageDatabase::normaliseReadingPage(int s, int u, int d, ReadingImagePatter
             Log::error(tag + " :: " + text);
         else
             text += ".";
-        if (page.clipReading_add) {
+        if (page.clipReadingAdd) {
             text += '\n';
-            text += nameText(page.clipReading_add->name);
+            text += nameText(page.clipReadingAdd->name);
             if (!endsWith(text, "!")) text += ".";
         }
         page.readingData = text;
@@ -90,9 +90,9 @@ void ImageDatabase::normaliseSpeakingUnit(int s, int u) {
     }
     for (size_t i = 0; i < unit.audioClipsSentenceRead.size(); ++i) {
         if (unit.strsSpeakingSentence.size() <= i)
-            unit.strsSpeakingSentence.push_back(SpeakingSetence(s, u, static_cast<int>(i)));
+            unit.strsSpeakingSentence.push_back(speakingSentence(s, u, static_cast<int>(i)));
         else if (unit.strsSpeakingSentence[i].empty())
-            unit.strsSpeakingSentence[i] = SpeakingSetence(s, u, static_cast<int>(i));
+            unit.strsSpeakingSentence[i] = speakingSentence(s, u, static_cast<int>(i));
     }
 }
 
@@ -108,7 +108,7 @@ void ImageDatabase::normaliseWordQuiz() {
                 std::string added = i < unit.texture2DWordsAddedString.size()
                                         ? assetNameOf(unit.texture2DWordsAddedString[i])
                                         : std::string();
-                std::string clip = i < unit.audioClipWords.size() ? assetNameOf(unit.audioClipWords[i]) : std::string();
+                std::string clip = i < unit.wordClips.size() ? assetNameOf(unit.wordClips[i]) : std::string();
                 if (added != unit.words[i] || !contains(clip, unit.words[i]))
                     Log::info("STEP : " + std::to_string(s) + "_UNIT : " + std::to_string(u) + "_DATA : " +
                               std::to_string(i) + unit.words[i] + added + clip);
@@ -117,42 +117,42 @@ void ImageDatabase::normaliseWordQuiz() {
     }
 }
 
-std::string ImageDatabase::SpeakingSetence(int _step, int _unit, int _data) {
-    const std::string where = "Step:" + std::to_string(_step) + "_Unit:" + std::to_string(_unit) +
-                              "_Data:" + std::to_string(_data);
-    if (_step < 0 || _unit < 0 || _data < 0 || _step >= static_cast<int>(speakingList.step.size()) ||
-        _unit >= static_cast<int>(speakingList.step[_step].unit.size()) ||
-        _data >= static_cast<int>(speakingList.step[_step].unit[_unit].audioClipsSentenceRead.size())) {
+std::string ImageDatabase::speakingSentence(int stepNumber, int unitNumber, int data) {
+    const std::string where = "Step:" + std::to_string(stepNumber) + "_Unit:" + std::to_string(unitNumber) +
+                              "_Data:" + std::to_string(data);
+    if (stepNumber < 0 || unitNumber < 0 || data < 0 || stepNumber >= static_cast<int>(speakingList.step.size()) ||
+        unitNumber >= static_cast<int>(speakingList.step[stepNumber].unit.size()) ||
+        data >= static_cast<int>(speakingList.step[stepNumber].unit[unitNumber].audioClipsSentenceRead.size())) {
         Log::error(where + " :: no such speaking sentence");
         return {};
     }
-    auto& unit = speakingList.step[_step].unit[_unit];
-    const std::string clipName = assetNameOf(unit.audioClipsSentenceRead[_data]);
+    auto& unit = speakingList.step[stepNumber].unit[unitNumber];
+    const std::string clipName = assetNameOf(unit.audioClipsSentenceRead[data]);
     // "[;]" is the names' question mark, as everywhere else.
     std::string sentence = replaceAll(nameText(toLower(clipName)), "[;]", "?");
     if (sentence.empty()) Log::error(where + " :: clip \"" + clipName + "\" has no text after \"_\"");
     if (!endsWith(sentence, "?") && !endsWith(sentence, "!")) sentence += ".";
 
-    const bool haveWord = _data < static_cast<int>(unit.strsSpeakingWord.size());
-    const bool haveColour = _data < static_cast<int>(unit.strsColorWord.size()) && !unit.strsColorWord[_data].empty();
-    const bool haveStepColour = _step < static_cast<int>(colorsStep.size());
+    const bool haveWord = data < static_cast<int>(unit.strsSpeakingWord.size());
+    const bool haveColour = data < static_cast<int>(unit.strsColorWord.size()) && !unit.strsColorWord[data].empty();
+    const bool haveStepColour = stepNumber < static_cast<int>(colorsStep.size());
     if (!haveWord || !haveColour || !haveStepColour) {
         Log::error(where + " :: \"" + clipName + "\" has no " +
                    (!haveWord ? "speaking word" : !haveColour ? "colour word" : "step colour") +
                    "; shown without colour");
     } else {
-        sentence = colourWords(sentence, splitParts(unit.strsSpeakingWord[_data]),
-                               splitParts(unit.strsColorWord[_data]), colorsStep[_step]);
+        sentence = colourWords(sentence, splitParts(unit.strsSpeakingWord[data]),
+                               splitParts(unit.strsColorWord[data]), colorsStep[stepNumber]);
     }
     return capitaliseSentence(sentence, clipName);
 }
 
-bool ImageDatabase::GetReadingWordImage(const std::string& _word, UIPictureRef& sprite) const {
+bool ImageDatabase::getReadingWordImage(const std::string& markedWord, UIPictureRef& sprite) const {
     sprite = nullptr;
     int index = selectedStep() - 1;
     if (index < 0 || index >= static_cast<int>(readingWordTexturesStep.size())) return false;
     for (auto& pic : readingWordTexturesStep[index].sprites) {
-        if (pic && pic->name == _word) {
+        if (pic && pic->name == markedWord) {
             sprite = pic;
             return true;
         }

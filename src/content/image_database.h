@@ -14,24 +14,24 @@ class ImageDatabase : public Behaviour, public SingleInstance<ImageDatabase> {
 public:
 
     ImageData challengeCardList;
-    ImageData coloringPatternList;
+    ImageData colouringPatternList;
     ReadingImageData readingPatternList;
     ImageData cameraCardList;
     WordQuizData wordQuizList;
     SpeakingData speakingList;
     CameraData cameraList;
     std::vector<Color> colorsStep;
-    std::vector<ReadomgWordImageStep> readingWordTexturesStep;
+    std::vector<ReadingWordImageStep> readingWordTexturesStep;
 
     void onCreated() override;
     void onDestroyed() override;
 
     // Fills missing texts from asset names and logs every inconsistency; safe to run again.
-    void SetDB();
+    void setDatabase();
     // The display sentence of a speaking item (indices 0-based), step colour markup included.
-    std::string SpeakingSetence(int _step, int _unit, int _data);
-    // The word picture named exactly _word among the selected step's word pictures.
-    bool GetReadingWordImage(const std::string& _word, UIPictureRef& sprite) const;
+    std::string speakingSentence(int stepNumber, int unitNumber, int data);
+    // The word picture named exactly markedWord among the selected step's word pictures.
+    bool getReadingWordImage(const std::string& markedWord, UIPictureRef& sprite) const;
 
 private:
     void normaliseReadingPage(int s, int u, int d, ReadingImagePattern& page);

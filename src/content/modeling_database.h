@@ -10,10 +10,10 @@ namespace pl {
 class ModelingDatabase : public Behaviour, public SingleInstance<ModelingDatabase> {
 public:
 
-    ModelData coloringModelList;
+    ModelData colouringModelList;
 
     void onCreated() override {
-        if (Instance && Instance != this) {
+        if (instance && instance != this) {
             engine().destroy(&gameObject());
             return;
         }

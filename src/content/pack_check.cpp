@@ -115,7 +115,7 @@ void checkCatalogue(Checker& c, const ImageDatabase& db) {
             std::string where = "catalogue word quiz step " + std::to_string(s + 1) + " unit " + std::to_string(u + 1);
             c.sameLength(where, "texture2DWords", unit.texture2DWords.size(), "texture2DWordsAddedString",
                          unit.texture2DWordsAddedString.size());
-            c.sameLength(where, "texture2DWords", unit.texture2DWords.size(), "audioClipWords", unit.audioClipWords.size());
+            c.sameLength(where, "texture2DWords", unit.texture2DWords.size(), "audioClipWords", unit.wordClips.size());
         }
     for (size_t s = 0; s < db.readingPatternList.step.size(); ++s)
         for (size_t u = 0; u < db.readingPatternList.step[s].unit.size(); ++u)
@@ -151,11 +151,11 @@ void checkModel(const AssetLoader& loader, const std::string& asset) {
 
 void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, const std::optional<nlohmann::json>& raw,
                const DatabaseUnitLevel& u) {
-    if (!u.tex2DColoringPattern) c.problem(where + ": no colouring page");
-    if (u.goColoringModel.empty())
+    if (!u.colouringPage) c.problem(where + ": no colouring page");
+    if (u.colouringModel.empty())
         c.problem(where + ": no colouring model");
     else
-        checkModel(loader, u.goColoringModel);
+        checkModel(loader, u.colouringModel);
     c.noneEntries(raw, where, "tex2DReadingPatterns", u.tex2DReadingPatterns);
     c.noneEntries(raw, where, "audioClipsReadingSentence", u.audioClipsReadingSentence);
     c.noneEntries(raw, where, "audioClipsSpeakingSentence", u.audioClipsSpeakingSentence);
@@ -167,13 +167,13 @@ void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, 
     c.sameLength(where, "spritesWord", u.spritesWord.size(), "spritesWordWithString", u.spritesWordWithString.size());
     c.sameLength(where, "spritesWord", u.spritesWord.size(), "audioClipsWord", u.audioClipsWord.size());
     c.sameLength(where, "audioClipsSpeakingSentence", u.audioClipsSpeakingSentence.size(), "listStrWord",
-                 u.listStrWord.size());
+                 u.wordNames.size());
     if (u.tex2DReadingPatterns.size() > static_cast<size_t>(kMaxReadingPages))
         c.problem(where + ": " + std::to_string(u.tex2DReadingPatterns.size()) + " reading pages (at most " +
                   std::to_string(kMaxReadingPages) + ")");
-    for (auto& s : u.listSpeakingSentences) c.markup(where, s);
+    for (auto& s : u.speakingSentences) c.markup(where, s);
     c.patternGroup(where + " reading pages", u.tex2DReadingPatterns);
-    if (u.tex2DColoringPattern) c.patternGroup(where + " colouring page", {u.tex2DColoringPattern});
+    if (u.colouringPage) c.patternGroup(where + " colouring page", {u.colouringPage});
 }
 
 // Opening everything the scenes open by fixed path: clips and pictures decoded, the film's
@@ -236,8 +236,8 @@ void checkCameraRecord(Engine& engine, AssetLoader& loader, Checker& c, PackChec
     c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "spritesSelectRealImage",
                  cam->spritesSelectRealImage.size());
     c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "spriteSelectCharacterImage",
-                 cam->spriteSelectCharacterImage.size());
-    c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "bFlipX", cam->bFlipX.size());
+                 cam->selectCharacterSprite.size());
+    c.sameLength(where, "spritesPicture", cam->spritesPicture.size(), "bFlipX", cam->flipX.size());
     c.noneEntries(raw, where, "spritesPicture", cam->spritesPicture);
 }
 
@@ -319,8 +319,8 @@ PackCheckReport checkPack(const std::string& packDir) {
     }
     ModelingDatabase models;
     if (readModelingDatabase(loader, models)) ++report.records;
-    for (const auto& modelStep : models.coloringModelList.step)
-        for (const auto& model : modelStep.unit_prefabs)
+    for (const auto& modelStep : models.colouringModelList.step)
+        for (const auto& model : modelStep.unitPrefabs)
             if (!model.empty()) checkModel(loader, model);
     StepUIManager ui;
     if (readStepUI(loader, ui)) ++report.records;

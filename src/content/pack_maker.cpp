@@ -97,7 +97,7 @@ public:
             problem(what + ": file " + Log::quoted(source) + " is not one of " + joined(endings));
             return asset;
         }
-        if (!AssetLoaderSafe(asset)) {
+        if (!assetLoaderSafe(asset)) {
             problem(what + ": the name " + Log::quoted(asset) + " cannot be a file name");
             return asset;
         }
@@ -117,7 +117,7 @@ public:
     // The author's clip, or the text spoken when none is given.
     std::string clip(const std::string& source, const std::string& asset, const std::string& text, const std::string& what) {
         if (!source.empty() || written_.count(asset) || text.empty()) return file(source, asset, kClipEndings, what);
-        if (!AssetLoaderSafe(asset)) {
+        if (!assetLoaderSafe(asset)) {
             problem(what + ": the name " + Log::quoted(asset) + " cannot be a file name");
             return asset;
         }
@@ -165,7 +165,7 @@ public:
     }
 
 private:
-    static bool AssetLoaderSafe(const std::string& asset) {
+    static bool assetLoaderSafe(const std::string& asset) {
         return asset.find("..") == std::string::npos && asset.find('\\') == std::string::npos &&
                asset.find('\0') == std::string::npos && asset.find('\n') == std::string::npos;
     }

@@ -11,13 +11,13 @@
 namespace pl {
 
 struct ImageDataStep {
-    std::vector<PictureRef> unit_tex2d;
+    std::vector<PictureRef> unitPictures;
 };
 struct ImageData {
     std::vector<ImageDataStep> step;
 };
 
-struct ReadingWard {
+struct ReadingWord {
     std::string word;
     SoundClipRef audioclip;
 };
@@ -25,8 +25,8 @@ struct ReadingImagePattern {
     PictureRef pattern;
     std::string readingData;
     SoundClipRef clipReading;
-    SoundClipRef clipReading_add;
-    std::vector<ReadingWard> wordData;
+    SoundClipRef clipReadingAdd;
+    std::vector<ReadingWord> wordData;
 };
 struct ReadingImageDataUnit {
     std::vector<ReadingImagePattern> data;
@@ -38,7 +38,7 @@ struct ReadingImageData {
     std::vector<ReadingImageDataStep> step;
 };
 
-struct ReadomgWordImageStep {
+struct ReadingWordImageStep {
     std::vector<UIPictureRef> sprites;
 };
 
@@ -46,7 +46,7 @@ struct WordQuizDataUnit {
     std::vector<UIPictureRef> texture2DWords;
     std::vector<UIPictureRef> texture2DWordsAddedString;
     std::vector<std::string> words;
-    std::vector<SoundClipRef> audioClipWords;
+    std::vector<SoundClipRef> wordClips;
 };
 struct WordQuizDataStep {
     std::vector<WordQuizDataUnit> unit;
@@ -70,9 +70,9 @@ struct SpeakingData {
 };
 
 struct CameraDataUnit {
-    std::vector<UIPictureRef> sprShowItem;
-    UIPictureRef sprPictureItem;
-    bool bFlipx = false;
+    std::vector<UIPictureRef> showItemSprite;
+    UIPictureRef pictureItemSprite;
+    bool flipx = false;
 };
 struct CameraDataStep {
     std::vector<CameraDataUnit> unit;
@@ -82,14 +82,14 @@ struct CameraData {
 };
 
 struct ModelDataStep {
-    std::vector<std::string> unit_prefabs;  // OBJ asset paths
+    std::vector<std::string> unitPrefabs;  // OBJ asset paths
 };
 struct ModelData {
     std::vector<ModelDataStep> step;
 };
 
 struct BGMDataStep {
-    std::vector<SoundClipRef> unit_audioclip;
+    std::vector<SoundClipRef> unitClips;
 };
 struct BGMData {
     std::vector<BGMDataStep> step;
@@ -97,8 +97,8 @@ struct BGMData {
 
 class UIImage;
 struct CameraItem {
-    UIImage* imageItem = nullptr;
-    UIImage* imageButton = nullptr;
+    UIImage* itemImage = nullptr;
+    UIImage* buttonImage = nullptr;
 };
 
 // Asset names of possibly missing assets: "" for none.

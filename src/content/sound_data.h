@@ -2,6 +2,6 @@
 // The interface sounds; the value is the index of the sound manager's player for it.
 namespace pl {
 
-enum class SoundData { BUTTON_CLICK = 0, BUTTON_RECORD = 1, EFFECT_CORRECT = 2, EFFECT_WRONG = 3 };
+enum class SoundData { ButtonClick = 0, ButtonRecord = 1, EffectCorrect = 2, EffectWrong = 3 };
 
 }  // namespace pl

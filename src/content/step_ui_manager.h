@@ -8,15 +8,15 @@
 namespace pl {
 
 struct UIImageDataBase {
-    std::vector<UIPictureRef> listSpriteStep;
-    std::vector<UIPictureRef> listSpriteUnit;
+    std::vector<UIPictureRef> stepSprites;
+    std::vector<UIPictureRef> unitSprites;
 };
 
 class StepUIManager : public Behaviour {
 public:
     UIImageDataBase uiImageDataBase;
-    UIImage* ImageStep = nullptr;
-    std::vector<UIImage*> listImageUnit;
+    UIImage* stepImage = nullptr;
+    std::vector<UIImage*> unitImages;
 };
 
 }  // namespace pl

@@ -23,15 +23,15 @@ PatternDetector::PatternDetector(cv::Ptr<cv::FeatureDetector> detector, cv::Ptr<
     : enableRatioTest(ratioTest),
       enableHomographyRefinement(homographyRefinement),
       homographyReprojectionThreshold(3.0f),
-      m_detector(detector ? detector : makeOrb()),
+      detector_(detector ? detector : makeOrb()),
       // Without a given extractor the detector's own ORB describes, so both steps share one
       // image pyramid.
-      m_extractor(extractor ? extractor : (detector ? makeOrb() : m_detector)),
-      m_matcher(matcher ? matcher : cv::Ptr<cv::DescriptorMatcher>(HammingMatcher::create())) {
+      extractor_(extractor ? extractor : (detector ? makeOrb() : detector_)),
+      matcher_(matcher ? matcher : cv::Ptr<cv::DescriptorMatcher>(HammingMatcher::create())) {
     // Created once: a tracking info that shares the rough homography keeps seeing every later
     // search's value because the buffer is never reallocated.
-    m_roughHomography = cv::Mat::zeros(3, 3, CV_64F);
-    m_refinedHomography = cv::Mat::zeros(3, 3, CV_64F);
+    roughHomography_ = cv::Mat::zeros(3, 3, CV_64F);
+    refinedHomography_ = cv::Mat::zeros(3, 3, CV_64F);
 }
 
 void PatternDetector::getGray(const cv::Mat& image, cv::Mat& gray) {
@@ -48,17 +48,17 @@ void PatternDetector::getGray(const cv::Mat& image, cv::Mat& gray) {
 bool PatternDetector::extractFeatures(const cv::Mat& image, std::vector<cv::KeyPoint>& keypoints,
                                       cv::Mat& descriptors) const try {
     if (image.empty() || image.channels() != 1) return false;
-    if (m_detector != m_extractor) {
-        m_detector->detect(image, keypoints);
+    if (detector_ != extractor_) {
+        detector_->detect(image, keypoints);
         if (keypoints.empty()) return false;
-        m_extractor->compute(image, keypoints, descriptors);
+        extractor_->compute(image, keypoints, descriptors);
         return !keypoints.empty();
     }
     // One call empties the descriptors of a featureless picture; the two steps leave them as
     // they were, so the result goes through a scratch matrix.
-    m_detector->detectAndCompute(image, cv::noArray(), keypoints, m_oneCallDescriptors);
+    detector_->detectAndCompute(image, cv::noArray(), keypoints, oneCallDescriptors_);
     if (keypoints.empty()) return false;
-    m_oneCallDescriptors.copyTo(descriptors);
+    oneCallDescriptors_.copyTo(descriptors);
     return true;
 } catch (const cv::Exception&) {
     keypoints.clear();
@@ -87,11 +87,11 @@ void PatternDetector::buildPatternFromImage(const cv::Mat& image, Pattern& patte
 }
 
 void PatternDetector::train(const Pattern& pattern) {
-    m_pattern = pattern;
-    m_matcher->clear();
+    pattern_ = pattern;
+    matcher_->clear();
     // A featureless picture has no descriptor set; OpenCV's matcher would throw on it later.
-    if (!pattern.descriptors.empty()) m_matcher->add(std::vector<cv::Mat>{pattern.descriptors.clone()});
-    m_matcher->train();
+    if (!pattern.descriptors.empty()) matcher_->add(std::vector<cv::Mat>{pattern.descriptors.clone()});
+    matcher_->train();
 }
 
 bool PatternDetector::passesRatioTest(float nearest, float second) {
@@ -102,7 +102,7 @@ bool PatternDetector::passesRatioTest(float nearest, float second) {
 void PatternDetector::matchWith(cv::DescriptorMatcher& matcher, const cv::Mat& queryDescriptors,
                                 std::vector<cv::DMatch>& matches) {
     // OpenCV appends to, or leaves untouched, the result lists it is handed.
-    m_knnMatches.clear();
+    knnMatches_.clear();
     matches.clear();
     if (matcher.empty() || queryDescriptors.empty()) return;
     if (!enableRatioTest) {
@@ -110,34 +110,34 @@ void PatternDetector::matchWith(cv::DescriptorMatcher& matcher, const cv::Mat& q
         return;
     }
     // Our matcher answers without a list per query row; the outcome is the same.
-    if (auto* own = dynamic_cast<HammingMatcher*>(&matcher); own && own->nearestTwo(queryDescriptors, m_nearestTwo)) {
-        for (int q = 0; q < int(m_nearestTwo.size()); ++q) {
-            const HammingMatcher::NearestTwo& n = m_nearestTwo[size_t(q)];
+    if (auto* own = dynamic_cast<HammingMatcher*>(&matcher); own && own->nearestTwo(queryDescriptors, nearestTwo_)) {
+        for (int q = 0; q < int(nearestTwo_.size()); ++q) {
+            const HammingMatcher::NearestTwo& n = nearestTwo_[size_t(q)];
             if (n.trainIdx[1] < 0) continue;
             const float nearest = float(n.distance[0]);
             if (passesRatioTest(nearest, float(n.distance[1]))) matches.emplace_back(q, n.trainIdx[0], 0, nearest);
         }
         return;
     }
-    matcher.knnMatch(queryDescriptors, m_knnMatches, 2);
-    for (const auto& pair : m_knnMatches) {
+    matcher.knnMatch(queryDescriptors, knnMatches_, 2);
+    for (const auto& pair : knnMatches_) {
         if (pair.size() < 2) continue;  // a single neighbour has nothing to be compared with
         if (passesRatioTest(pair[0].distance, pair[1].distance)) matches.push_back(pair[0]);
     }
 }
 
 void PatternDetector::getMatches(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches) {
-    matchWith(*m_matcher, queryDescriptors, matches);
+    matchWith(*matcher_, queryDescriptors, matches);
 }
 
 void PatternDetector::getMatchesMultiPattern(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches,
-                                             int iMacherIndex) {
-    if (iMacherIndex < 0 || iMacherIndex >= int(m_matchers.size())) {
-        m_knnMatches.clear();
+                                             int matcherIndex) {
+    if (matcherIndex < 0 || matcherIndex >= int(matchers_.size())) {
+        knnMatches_.clear();
         matches.clear();
         return;
     }
-    matchWith(*m_matchers[size_t(iMacherIndex)], queryDescriptors, matches);
+    matchWith(*matchers_[size_t(matcherIndex)], queryDescriptors, matches);
 }
 
 PatternDetector::Refinement PatternDetector::refine(const std::vector<cv::KeyPoint>& queryKeypoints,
@@ -172,87 +172,87 @@ bool PatternDetector::refineMatchesWithHomography(const std::vector<cv::KeyPoint
 }
 
 void PatternDetector::noteRefinement(int matchesIn, const std::vector<cv::DMatch>& kept, Refinement r) {
-    m_lastMatches = matchesIn;
+    lastMatches_ = matchesIn;
     const bool estimated = r == Refinement::Accepted || r == Refinement::NotMoreThanMinimum;
-    m_lastInliers = estimated ? int(kept.size()) : 0;
+    lastInliers_ = estimated ? int(kept.size()) : 0;
 }
 
 bool PatternDetector::findPattern(const cv::Mat& image, PatternTrackingInfo& info, int minMatchCount) try {
-    m_lastMatches = m_lastInliers = 0;
-    getGray(image, m_grayImg);
+    lastMatches_ = lastInliers_ = 0;
+    getGray(image, grayImg_);
     // No keypoint in the frame: the descriptors left from the last frame must not be matched.
-    if (!extractFeatures(m_grayImg, m_queryKeypoints, m_queryDescriptors)) return false;
-    getMatches(m_queryDescriptors, m_matches);
-    const int roughIn = int(m_matches.size());
-    const Refinement rough = refine(m_queryKeypoints, m_pattern.keypoints, homographyReprojectionThreshold, m_matches,
-                                    m_roughHomography, minMatchCount);
-    noteRefinement(roughIn, m_matches, rough);
+    if (!extractFeatures(grayImg_, queryKeypoints_, queryDescriptors_)) return false;
+    getMatches(queryDescriptors_, matches_);
+    const int roughIn = int(matches_.size());
+    const Refinement rough = refine(queryKeypoints_, pattern_.keypoints, homographyReprojectionThreshold, matches_,
+                                    roughHomography_, minMatchCount);
+    noteRefinement(roughIn, matches_, rough);
     if (rough != Refinement::Accepted) return false;
 
     if (!enableHomographyRefinement) {
-        info.homography = m_roughHomography;
-        cv::perspectiveTransform(m_pattern.points2d, info.points2d, m_roughHomography);
+        info.homography = roughHomography_;
+        cv::perspectiveTransform(pattern_.points2d, info.points2d, roughHomography_);
         return true;
     }
 
-    cv::warpPerspective(m_grayImg, m_warpedImg, m_roughHomography, cv::Size(m_pattern.size),
+    cv::warpPerspective(grayImg_, warpedImg_, roughHomography_, cv::Size(pattern_.size),
                         cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
-    m_warpedKeypoints.clear();
-    m_warpedMatches.clear();
-    if (!extractFeatures(m_warpedImg, m_warpedKeypoints, m_queryDescriptors)) return false;
-    getMatches(m_queryDescriptors, m_warpedMatches);
-    const int refinedIn = int(m_warpedMatches.size());
-    const Refinement refined = refine(m_warpedKeypoints, m_pattern.keypoints, homographyReprojectionThreshold,
-                                      m_warpedMatches, m_refinedHomography, 10);
-    noteRefinement(refinedIn, m_warpedMatches, refined);
+    warpedKeypoints_.clear();
+    warpedMatches_.clear();
+    if (!extractFeatures(warpedImg_, warpedKeypoints_, queryDescriptors_)) return false;
+    getMatches(queryDescriptors_, warpedMatches_);
+    const int refinedIn = int(warpedMatches_.size());
+    const Refinement refined = refine(warpedKeypoints_, pattern_.keypoints, homographyReprojectionThreshold,
+                                      warpedMatches_, refinedHomography_, 10);
+    noteRefinement(refinedIn, warpedMatches_, refined);
     // Composing with a homography this search did not estimate would use an earlier frame's.
     if (refined != Refinement::Accepted && refined != Refinement::NotMoreThanMinimum) return false;
     // The info may still share the rough buffer from an unrefined search; never write into it.
-    if (info.homography.data == m_roughHomography.data) info.homography.release();
-    cv::gemm(m_roughHomography, m_refinedHomography, 1.0, cv::noArray(), 0.0, info.homography);
-    cv::perspectiveTransform(m_pattern.points2d, info.points2d, info.homography);
+    if (info.homography.data == roughHomography_.data) info.homography.release();
+    cv::gemm(roughHomography_, refinedHomography_, 1.0, cv::noArray(), 0.0, info.homography);
+    cv::perspectiveTransform(pattern_.points2d, info.points2d, info.homography);
     return refined == Refinement::Accepted;
 } catch (const cv::Exception&) {
     return false;
 }
 
-void PatternDetector::MultiPatternTrain(const std::vector<Pattern>& patterns) {
-    bMultiPattern = true;
-    m_patterns = patterns;
+void PatternDetector::multiPatternTrain(const std::vector<Pattern>& patterns) {
+    multiPattern = true;
+    patterns_ = patterns;
     // A second training replaces the list, so matcher i stays the matcher of pattern i.
-    m_matchers.clear();
-    for (const Pattern& pattern : m_patterns) {
-        m_matcher->clear();
-        m_matcher = m_matcher->clone(true);
-        if (!pattern.descriptors.empty()) m_matcher->add(std::vector<cv::Mat>{pattern.descriptors.clone()});
-        m_matchers.push_back(m_matcher->clone());
+    matchers_.clear();
+    for (const Pattern& pattern : patterns_) {
+        matcher_->clear();
+        matcher_ = matcher_->clone(true);
+        if (!pattern.descriptors.empty()) matcher_->add(std::vector<cv::Mat>{pattern.descriptors.clone()});
+        matchers_.push_back(matcher_->clone());
     }
-    // m_matcher now holds the last page's descriptors; the single search must read that page's
+    // matcher_ now holds the last page's descriptors; the single search must read that page's
     // keypoints with it, not an earlier pattern's.
-    m_pattern = m_patterns.empty() ? Pattern() : m_patterns.back();
+    pattern_ = patterns_.empty() ? Pattern() : patterns_.back();
 }
 
 bool PatternDetector::findMultiPattern(const cv::Mat& image, PatternTrackingInfo& info, int& index,
                                        int minMatchCount) try {
     index = -1;
-    m_patternsTried = 0;
-    m_lastMatches = m_lastInliers = 0;
-    getGray(image, m_grayImg);
-    if (!extractFeatures(m_grayImg, m_queryKeypoints, m_queryDescriptors)) return false;
-    for (int i = 0; i < int(m_patterns.size()); ++i) {
-        ++m_patternsTried;
-        getMatchesMultiPattern(m_queryDescriptors, m_matches, i);
-        const int in = int(m_matches.size());
-        const Refinement r = refine(m_queryKeypoints, m_patterns[size_t(i)].keypoints, homographyReprojectionThreshold,
-                                    m_matches, m_roughHomography, minMatchCount);
+    patternsTried_ = 0;
+    lastMatches_ = lastInliers_ = 0;
+    getGray(image, grayImg_);
+    if (!extractFeatures(grayImg_, queryKeypoints_, queryDescriptors_)) return false;
+    for (int i = 0; i < int(patterns_.size()); ++i) {
+        ++patternsTried_;
+        getMatchesMultiPattern(queryDescriptors_, matches_, i);
+        const int in = int(matches_.size());
+        const Refinement r = refine(queryKeypoints_, patterns_[size_t(i)].keypoints, homographyReprojectionThreshold,
+                                    matches_, roughHomography_, minMatchCount);
         if (r != Refinement::Accepted) {
             // A miss reports the page that came closest.
-            if (in > m_lastMatches) noteRefinement(in, m_matches, r);
+            if (in > lastMatches_) noteRefinement(in, matches_, r);
             continue;
         }
-        noteRefinement(in, m_matches, r);
-        info.homography = m_roughHomography;
-        cv::perspectiveTransform(m_patterns[size_t(i)].points2d, info.points2d, m_roughHomography);
+        noteRefinement(in, matches_, r);
+        info.homography = roughHomography_;
+        cv::perspectiveTransform(patterns_[size_t(i)].points2d, info.points2d, roughHomography_);
         index = i;
         if (logSink) logSink("found pattern " + std::to_string(i));
         return true;

@@ -19,7 +19,7 @@ public:
     bool enableRatioTest;
     bool enableHomographyRefinement;
     float homographyReprojectionThreshold;
-    bool bMultiPattern = false;
+    bool multiPattern = false;
     // Receives the line naming the page that a multi-pattern search found.
     std::function<void(const std::string&)> logSink;
 
@@ -39,11 +39,11 @@ public:
     void train(const Pattern& pattern);
     bool findPattern(const cv::Mat& image, PatternTrackingInfo& info, int minMatchCount);
 
-    void MultiPatternTrain(const std::vector<Pattern>& patterns);
+    void multiPatternTrain(const std::vector<Pattern>& patterns);
     bool findMultiPattern(const cv::Mat& image, PatternTrackingInfo& info, int& index, int minMatchCount);
 
     void getMatches(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches);
-    void getMatchesMultiPattern(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches, int iMacherIndex);
+    void getMatchesMultiPattern(const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches, int matcherIndex);
 
     static bool refineMatchesWithHomography(const std::vector<cv::KeyPoint>& queryKeypoints,
                                             const std::vector<cv::KeyPoint>& trainKeypoints,
@@ -53,18 +53,18 @@ public:
     // Nearest over second-nearest below two thirds, in single precision (exactly 2/3 fails).
     static bool passesRatioTest(float nearest, float second);
 
-    const Pattern& pattern() const { return m_pattern; }
-    const std::vector<Pattern>& patterns() const { return m_patterns; }
-    const cv::Ptr<cv::DescriptorMatcher>& matcher() const { return m_matcher; }
-    const std::vector<cv::Ptr<cv::DescriptorMatcher>>& matchers() const { return m_matchers; }
-    const cv::Mat& roughHomography() const { return m_roughHomography; }
-    const cv::Mat& refinedHomography() const { return m_refinedHomography; }
+    const Pattern& pattern() const { return pattern_; }
+    const std::vector<Pattern>& patterns() const { return patterns_; }
+    const cv::Ptr<cv::DescriptorMatcher>& matcher() const { return matcher_; }
+    const std::vector<cv::Ptr<cv::DescriptorMatcher>>& matchers() const { return matchers_; }
+    const cv::Mat& roughHomography() const { return roughHomography_; }
+    const cv::Mat& refinedHomography() const { return refinedHomography_; }
 
     // Figures of the last search's deciding pass: matches going in, inliers kept.
-    int lastMatchCount() const { return m_lastMatches; }
-    int lastInlierCount() const { return m_lastInliers; }
+    int lastMatchCount() const { return lastMatches_; }
+    int lastInlierCount() const { return lastInliers_; }
     // Pages a multi-pattern search matched against before it stopped.
-    int patternsTried() const { return m_patternsTried; }
+    int patternsTried() const { return patternsTried_; }
 
 private:
     enum class Refinement { TooFewMatches, NoHomography, NotMoreThanMinimum, Accepted };
@@ -74,27 +74,27 @@ private:
     void matchWith(cv::DescriptorMatcher& matcher, const cv::Mat& queryDescriptors, std::vector<cv::DMatch>& matches);
     void noteRefinement(int matchesIn, const std::vector<cv::DMatch>& kept, Refinement r);
 
-    std::vector<cv::KeyPoint> m_queryKeypoints;
-    cv::Mat m_queryDescriptors;
-    std::vector<cv::DMatch> m_matches;
-    std::vector<std::vector<cv::DMatch>> m_knnMatches;
-    std::vector<HammingMatcher::NearestTwo> m_nearestTwo;
-    cv::Mat m_grayImg;
-    cv::Mat m_warpedImg;
-    cv::Mat m_roughHomography;
-    cv::Mat m_refinedHomography;
-    std::vector<cv::KeyPoint> m_warpedKeypoints;
-    std::vector<cv::DMatch> m_warpedMatches;
-    Pattern m_pattern;
-    std::vector<Pattern> m_patterns;
-    cv::Ptr<cv::FeatureDetector> m_detector;
-    cv::Ptr<cv::DescriptorExtractor> m_extractor;
-    mutable cv::Mat m_oneCallDescriptors;
-    cv::Ptr<cv::DescriptorMatcher> m_matcher;
-    std::vector<cv::Ptr<cv::DescriptorMatcher>> m_matchers;
-    int m_lastMatches = 0;
-    int m_lastInliers = 0;
-    int m_patternsTried = 0;
+    std::vector<cv::KeyPoint> queryKeypoints_;
+    cv::Mat queryDescriptors_;
+    std::vector<cv::DMatch> matches_;
+    std::vector<std::vector<cv::DMatch>> knnMatches_;
+    std::vector<HammingMatcher::NearestTwo> nearestTwo_;
+    cv::Mat grayImg_;
+    cv::Mat warpedImg_;
+    cv::Mat roughHomography_;
+    cv::Mat refinedHomography_;
+    std::vector<cv::KeyPoint> warpedKeypoints_;
+    std::vector<cv::DMatch> warpedMatches_;
+    Pattern pattern_;
+    std::vector<Pattern> patterns_;
+    cv::Ptr<cv::FeatureDetector> detector_;
+    cv::Ptr<cv::DescriptorExtractor> extractor_;
+    mutable cv::Mat oneCallDescriptors_;
+    cv::Ptr<cv::DescriptorMatcher> matcher_;
+    std::vector<cv::Ptr<cv::DescriptorMatcher>> matchers_;
+    int lastMatches_ = 0;
+    int lastInliers_ = 0;
+    int patternsTried_ = 0;
 };
 
 }  // namespace pl

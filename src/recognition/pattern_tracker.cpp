@@ -45,7 +45,7 @@ void PatternTracker::lose() {
 }
 
 const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int index) const {
-    if (!detector.bMultiPattern) return &detector.pattern();
+    if (!detector.multiPattern) return &detector.pattern();
     if (index < 0 || index >= int(detector.patterns().size())) return nullptr;
     return &detector.patterns()[size_t(index)];
 }
@@ -59,7 +59,7 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
                           PatternTrackingInfo& info) {
     if (settings_.mode == RecognitionMode::PerFrame) {
         int index = -1;
-        const bool found = detector.bMultiPattern ? detector.findMultiPattern(image, info, index, minMatchCount)
+        const bool found = detector.multiPattern ? detector.findMultiPattern(image, info, index, minMatchCount)
                                                   : detector.findPattern(image, info, minMatchCount);
         index_ = index;
         source_ = found ? Source::Detected : Source::None;
@@ -133,7 +133,7 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
         ++windowsSearched_;
     }
     int index = -1;
-    const bool hit = detector.bMultiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
+    const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
                                             : detector.findPattern(*picture, searchInfo_, minMatchCount);
     if (!hit || searchInfo_.homography.rows != 3) return false;
     if (window) {
@@ -179,7 +179,7 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     const SearchWindow* where = window.zoom > 1.01 ? &window : nullptr;
     bool hit = search(detector, grey, where, minMatchCount);
     const bool confident = hit;
-    if (!hit && !detector.bMultiPattern && settings_.checkMinimum < minMatchCount)
+    if (!hit && !detector.multiPattern && settings_.checkMinimum < minMatchCount)
         hit = search(detector, grey, where, settings_.checkMinimum) && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;

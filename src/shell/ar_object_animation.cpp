@@ -6,13 +6,13 @@ void ARObjectAnimation::onEnabled() {
     if (!animationMine) animationMine = gameObject().get<Animation>();
 }
 
-void ARObjectAnimation::DoAnimation() {
-    if (animationMine && !animationMine->isPlaying()) animationMine->play(strAnimationName);
+void ARObjectAnimation::doAnimation() {
+    if (animationMine && !animationMine->isPlaying()) animationMine->play(animationName);
 }
 
 bool ARObjectAnimation::callOperation(std::string_view name) {
     if (name != "DoAnimation") return false;
-    DoAnimation();
+    doAnimation();
     return true;
 }
 

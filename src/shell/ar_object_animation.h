@@ -12,10 +12,10 @@ class ARObjectAnimation : public Behaviour, public OperationTarget {
 public:
     PL_COPYABLE(ARObjectAnimation)
 
-    std::string strAnimationName = "Take 001";
+    std::string animationName = "Take 001";
     Animation* animationMine = nullptr;
 
-    void DoAnimation();
+    void doAnimation();
     void onEnabled() override;
     void remapReferences(const RefMap& map) override { map.apply(animationMine); }
     bool callOperation(std::string_view name) override;

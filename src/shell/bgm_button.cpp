@@ -5,20 +5,20 @@
 
 namespace pl {
 
-void BGMButton::OnPointerClick(const PressEvent&) {
-    SoundManager* sound = SoundManager::Instance;
+void BGMButton::onPointerClick(const PressEvent&) {
+    SoundManager* sound = SoundManager::instance;
     if (!sound) {
         Log::error("BGMButton: no sound manager");
         return;
     }
-    const bool wasMuted = bMute;
-    bMute = !bMute;
+    const bool wasMuted = muted;
+    muted = !muted;
     if (wasMuted) {
-        if (imageButton) imageButton->sprite = spriteNormal;
-        sound->BGMPlay(false);
+        if (buttonImage) buttonImage->sprite = normalSprite;
+        sound->playBGM(false);
     } else {
-        if (imageButton) imageButton->sprite = spriteMute;
-        sound->BGMStop();
+        if (buttonImage) buttonImage->sprite = muteSprite;
+        sound->stopBGM();
     }
 }
 

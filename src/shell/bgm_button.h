@@ -7,12 +7,12 @@ namespace pl {
 
 class BGMButton : public CustomButton {
 public:
-    int iUnit = 1;
-    bool bMute = false;
-    UIPictureRef spriteNormal;
-    UIPictureRef spriteMute;
+    int unitNumber = 1;
+    bool muted = false;
+    UIPictureRef normalSprite;
+    UIPictureRef muteSprite;
 
-    void OnPointerClick(const PressEvent&) override;
+    void onPointerClick(const PressEvent&) override;
 };
 
 }  // namespace pl

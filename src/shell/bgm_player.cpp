@@ -5,8 +5,8 @@
 
 namespace pl {
 
-void BGM_Test::onCreated() {
-    if (Instance) {
+void BgmPlayer::onCreated() {
+    if (instance) {
         engine().destroy(&gameObject());
         return;
     }
@@ -14,27 +14,27 @@ void BGM_Test::onCreated() {
     engine().keepAcrossScenes(&gameObject());
 }
 
-void BGM_Test::onFrame() {
-    if (audioSource && !audioSource->isPlaying() && !bMute) PlayBGM(iLastPlay);
+void BgmPlayer::onFrame() {
+    if (audioSource && !audioSource->isPlaying() && !muted) playBGM(lastPlay);
 }
 
-void BGM_Test::PlayBGM(int _unit) {
-    const size_t index = _unit < 2 ? 0 : 1;
+void BgmPlayer::playBGM(int unitNumber) {
+    const size_t index = unitNumber < 2 ? 0 : 1;
     if (!audioSource || clips.size() <= index || !clips[index]) {
         // The frame step asks again every frame; one line is enough.
-        if (!bReportedMissing) Log::error("BGM_Test: no player or no clip " + std::to_string(index));
-        bReportedMissing = true;
+        if (!reportedMissing_) Log::error("BGM_Test: no player or no clip " + std::to_string(index));
+        reportedMissing_ = true;
         return;
     }
-    bMute = false;
+    muted = false;
     audioSource->stop();
     audioSource->clip = clips[index];
     audioSource->play();
-    iLastPlay = _unit < 2 ? 1 : 2;
+    lastPlay = unitNumber < 2 ? 1 : 2;
 }
 
-void BGM_Test::StopBGM() {
-    bMute = true;
+void BgmPlayer::stopBGM() {
+    muted = true;
     if (audioSource) audioSource->stop();
 }
 

@@ -9,21 +9,21 @@
 
 namespace pl {
 
-class BGM_Test : public Behaviour, public SingleInstance<BGM_Test> {
+class BgmPlayer : public Behaviour, public SingleInstance<BgmPlayer> {
 public:
     AudioPlayer* audioSource = nullptr;
     std::vector<SoundClipRef> clips;
-    int iLastPlay = -1;
-    bool bMute = false;
+    int lastPlay = -1;
+    bool muted = false;
 
-    void PlayBGM(int _unit);
-    void StopBGM();
+    void playBGM(int unitNumber);
+    void stopBGM();
 
     void onCreated() override;
     void onFrame() override;
 
 private:
-    bool bReportedMissing = false;
+    bool reportedMissing_ = false;
 };
 
 }  // namespace pl

@@ -11,11 +11,11 @@ class BubbleAnimHelper : public Behaviour, public OperationTarget {
 public:
     PL_COPYABLE(BubbleAnimHelper)
 
-    void ANIMFUNC_BubblePopEnd() { gameObject().setActive(false); }
+    void onBubblePopEnd() { gameObject().setActive(false); }
 
     bool callOperation(std::string_view name) override {
         if (name != "ANIMFUNC_BubblePopEnd") return false;
-        ANIMFUNC_BubblePopEnd();
+        onBubblePopEnd();
         return true;
     }
 };

@@ -5,12 +5,12 @@
 
 namespace pl {
 
-void ButtonAudio::BTNFUNC_AudioPlay() {
-    if (!SoundManager::Instance) {
+void ButtonAudio::onAudioPlayPressed() {
+    if (!SoundManager::instance) {
         Log::error("ButtonAudio: no sound manager");
         return;
     }
-    SoundManager::Instance->SoundPlay(Data);
+    SoundManager::instance->soundPlay(sound);
 }
 
 }  // namespace pl

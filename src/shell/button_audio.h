@@ -7,9 +7,9 @@ namespace pl {
 
 class ButtonAudio : public Behaviour {
 public:
-    SoundData Data = SoundData::BUTTON_CLICK;
+    SoundData sound = SoundData::ButtonClick;
 
-    void BTNFUNC_AudioPlay();
+    void onAudioPlayPressed();
 };
 
 }  // namespace pl

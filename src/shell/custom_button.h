@@ -8,9 +8,9 @@ namespace pl {
 
 class CustomButton : public Behaviour, public PressHandler {
 public:
-    UIImage* imageButton = nullptr;
+    UIImage* buttonImage = nullptr;
 
-    void OnPointerClick(const PressEvent&) override {}
+    void onPointerClick(const PressEvent&) override {}
 };
 
 }  // namespace pl

@@ -24,7 +24,7 @@ void EffectPool::Effect(Vec3 localPos) {
         if (!e || e->gameObject().activeSelf()) continue;
         e->transform().localPosition = localPos;
         e->gameObject().setActive(true);
-        e->EffectPlay();
+        e->effectPlay();
         return;
     }
     GameObject* copy = engine().instantiate(smokeEffectPool[0]->gameObject(), nullptr);
@@ -32,7 +32,7 @@ void EffectPool::Effect(Vec3 localPos) {
     copy->transform.localPosition = localPos;
     copy->setActive(true);
     smokeEffectPool.push_back(effect);
-    effect->EffectPlay();
+    effect->effectPlay();
 }
 
 }  // namespace pl

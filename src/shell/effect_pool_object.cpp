@@ -9,21 +9,21 @@ AnimatorController* EffectPoolObject::animator() {
     return animator_;
 }
 
-void EffectPoolObject::EffectPlay() {
+void EffectPoolObject::effectPlay() {
     if (auto* a = animator())
         a->setBool("bPlay", true);
     else
         Log::error("effect \"" + gameObject().name + "\" has no animation controller");
 }
 
-void EffectPoolObject::ANIMENVET_EffectEnd() {
+void EffectPoolObject::onEffectEnd() {
     if (auto* a = animator()) a->setBool("bPlay", false);
     gameObject().setActive(false);
 }
 
 bool EffectPoolObject::callOperation(std::string_view name) {
     if (name != "ANIMENVET_EffectEnd") return false;
-    ANIMENVET_EffectEnd();
+    onEffectEnd();
     return true;
 }
 

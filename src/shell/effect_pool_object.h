@@ -13,9 +13,9 @@ class EffectPoolObject : public Behaviour, public OperationTarget {
 public:
     PL_COPYABLE(EffectPoolObject)
 
-    void EffectPlay();
+    void effectPlay();
     // Called by the effect animation's last frame.
-    void ANIMENVET_EffectEnd();
+    void onEffectEnd();
 
     bool callOperation(std::string_view name) override;
     void remapReferences(const RefMap& map) override { map.apply(animator_); }

@@ -7,22 +7,22 @@ namespace pl {
 
 void FadeInOut::onStarted() {
     engine().targetFrameRate = 60;
-    fAlphaPower = 1.0f / (fFadeTime * 60.0f);
-    if (!imgTarget) {
+    alphaPower_ = 1.0f / (fadeTime * 60.0f);
+    if (!targetImage) {
         Log::error("FadeInOut: no overlay image");
         return;
     }
-    startTask(Fade(true));
+    startTask(fade(true));
 }
 
-Task FadeInOut::Fade(bool _bShow) {
+Task FadeInOut::fade(bool show) {
     for (;;) {
-        Color c = imgTarget->color;
-        c.a += _bShow ? fAlphaPower : -fAlphaPower;
-        imgTarget->color = c;
-        if (_bShow ? c.a >= 1.0f : c.a <= 0.0f) {
-            imgTarget->color.a = 0;
-            if (goWarningPopup) goWarningPopup->setActive(true);
+        Color c = targetImage->color;
+        c.a += show ? alphaPower_ : -alphaPower_;
+        targetImage->color = c;
+        if (show ? c.a >= 1.0f : c.a <= 0.0f) {
+            targetImage->color.a = 0;
+            if (warningPopup) warningPopup->setActive(true);
             co_return;
         }
         co_await wait::endOfFrame();

@@ -1,5 +1,5 @@
 #pragma once
-// The start-up fade: the overlay's alpha rises over fFadeTime seconds, then the overlay clears
+// The start-up fade: the overlay's alpha rises over fadeTime seconds, then the overlay clears
 // and the warning popup shows.
 #include "platform/core/object.h"
 #include "platform/ui/graphics.h"
@@ -8,15 +8,15 @@ namespace pl {
 
 class FadeInOut : public Behaviour {
 public:
-    UIImage* imgTarget = nullptr;
-    float fFadeTime = 1;
-    GameObject* goWarningPopup = nullptr;
+    UIImage* targetImage = nullptr;
+    float fadeTime = 1;
+    GameObject* warningPopup = nullptr;
 
-    Task Fade(bool _bShow);
+    Task fade(bool show);
     void onStarted() override;
 
 private:
-    float fAlphaPower = 0;
+    float alphaPower_ = 0;
 };
 
 }  // namespace pl

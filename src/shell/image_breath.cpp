@@ -3,27 +3,27 @@
 namespace pl {
 
 void ImageBreath::onEnabled() {
-    if (!imageTarget) imageTarget = gameObject().get<UIImage>();
-    fScalePowerX = (fScaleX - 1.0f) / (fScaleTime * 60.0f);
-    fScalePowerY = (fScaleY - 1.0f) / (fScaleTime * 60.0f);
-    stopTask(coroutineBreath);
-    coroutineBreath = startTask(IBreath());
+    if (!targetImage) targetImage = gameObject().get<UIImage>();
+    scalePowerX_ = (scaleX - 1.0f) / (scaleTime * 60.0f);
+    scalePowerY_ = (scaleY - 1.0f) / (scaleTime * 60.0f);
+    stopTask(breathHandle_);
+    breathHandle_ = startTask(breathTask());
 }
 
-void ImageBreath::onDisabled() { stopTask(coroutineBreath); }
+void ImageBreath::onDisabled() { stopTask(breathHandle_); }
 
-Task ImageBreath::IBreath() {
-    Transform& t = imageTarget ? imageTarget->transform() : transform();
+Task ImageBreath::breathTask() {
+    Transform& t = targetImage ? targetImage->transform() : transform();
     for (;;) {
         Vec3& s = t.localScale;
-        if (bScale) {
-            s.x += fScalePowerX;
-            s.y += fScalePowerY;
-            if (s.y >= fScaleY) bScale = false;
+        if (scale_) {
+            s.x += scalePowerX_;
+            s.y += scalePowerY_;
+            if (s.y >= scaleY) scale_ = false;
         } else {
-            s.x -= fScalePowerX;
-            s.y -= fScalePowerY;
-            if (s.y <= 1.0f) bScale = true;
+            s.x -= scalePowerX_;
+            s.y -= scalePowerY_;
+            if (s.y <= 1.0f) scale_ = true;
         }
         co_await wait::endOfFrame();
     }

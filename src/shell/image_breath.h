@@ -1,5 +1,5 @@
 #pragma once
-// A breathing scale animation for buttons: narrower and taller over fScaleTime seconds, then
+// A breathing scale animation for buttons: narrower and taller over scaleTime seconds, then
 // back, for as long as the object is enabled.
 #include <memory>
 
@@ -13,28 +13,28 @@ public:
     // A copy runs its own loop, never the original's.
     std::unique_ptr<Component> clone() const override {
         auto c = std::make_unique<ImageBreath>(*this);
-        c->coroutineBreath = {};
+        c->breathHandle_ = {};
         return c;
     }
 
-    UIImage* imageTarget = nullptr;
-    float fScaleX = 0.9f;
-    float fScaleY = 1.1f;
-    float fScaleTime = 1.5f;
+    UIImage* targetImage = nullptr;
+    float scaleX = 0.9f;
+    float scaleY = 1.1f;
+    float scaleTime = 1.5f;
 
     void onEnabled() override;
     void onDisabled() override;
-    void remapReferences(const RefMap& map) override { map.apply(imageTarget); }
+    void remapReferences(const RefMap& map) override { map.apply(targetImage); }
 
-    bool breathingIn() const { return bScale; }
+    bool breathingIn() const { return scale_; }
 
 private:
-    Task IBreath();
+    Task breathTask();
 
-    float fScalePowerX = 0;
-    float fScalePowerY = 0;
-    bool bScale = true;
-    TaskHandle coroutineBreath;
+    float scalePowerX_ = 0;
+    float scalePowerY_ = 0;
+    bool scale_ = true;
+    TaskHandle breathHandle_;
 };
 
 }  // namespace pl

@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/scene_names.h"
 
 namespace pl {
@@ -13,9 +13,9 @@ void IntroManager::onDestroyed() {
     releaseInstance(this);
 }
 
-void IntroManager::onStarted() { PlayVideo(); }
+void IntroManager::onStarted() { playVideo(); }
 
-void IntroManager::PlayVideo() {
+void IntroManager::playVideo() {
     if (!videoPlayerIntro) {
         Log::error("IntroManager: no intro film player");
         return;
@@ -28,15 +28,15 @@ void IntroManager::PlayVideo() {
     videoPlayerIntro->play();
 }
 
-void IntroManager::looped(VideoPlayer&) { BTNFUNC_VideoSkip(); }
+void IntroManager::looped(VideoPlayer&) { onVideoSkipPressed(); }
 
-void IntroManager::BTNFUNC_VideoSkip() {
-    if (goLoading) goLoading->setActive(true);
+void IntroManager::onVideoSkipPressed() {
+    if (loading) loading->setActive(true);
     if (videoPlayerIntro) {
         videoPlayerIntro->stop();
         videoPlayerIntro->gameObject().setActive(false);
     }
-    if (auto* store = DataControlManager::Instance) store->strLoadSceneName = kMainmenuScene;
+    if (auto* store = ProgressStore::instance) store->sceneToLoad = kMainmenuScene;
     engine().loadScene(kLoaderScene);
 }
 

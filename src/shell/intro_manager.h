@@ -11,10 +11,10 @@ class IntroManager : public Behaviour, public SingleInstance<IntroManager> {
 public:
 
     VideoPlayer* videoPlayerIntro = nullptr;
-    GameObject* goLoading = nullptr;
+    GameObject* loading = nullptr;
 
-    void PlayVideo();
-    void BTNFUNC_VideoSkip();
+    void playVideo();
+    void onVideoSkipPressed();
     void looped(VideoPlayer& source);
 
     void onCreated() override;

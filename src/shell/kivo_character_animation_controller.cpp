@@ -5,34 +5,34 @@
 namespace pl {
 
 void KivoCharacterAnimationController::onCreated() {
-    if (bSpriteAnim) {
+    if (usesSpriteAnimation) {
         if (!spriteRenderer) spriteRenderer = gameObject().get<SpriteRenderer>();
         return;
     }
     if (!animationMine) animationMine = gameObject().get<Animation>();
     if (!animationMine) return;
-    if (static_cast<int>(strAnimationNames.size()) != animationMine->clipCount()) {
-        strAnimationNames.clear();
-        for (const auto& clip : animationMine->clips) strAnimationNames.push_back(clip ? clip->name : std::string());
+    if (static_cast<int>(animationNames_.size()) != animationMine->clipCount()) {
+        animationNames_.clear();
+        for (const auto& clip : animationMine->clips) animationNames_.push_back(clip ? clip->name : std::string());
     }
 }
 
-void KivoCharacterAnimationController::DoAnimation(int animIdx) {
+void KivoCharacterAnimationController::doAnimation(int animIdx) {
     if (!gameObject().activeSelf()) gameObject().setActive(true);
-    if (bSpriteAnim) {
+    if (usesSpriteAnimation) {
         if (animIdx < 0 || animIdx >= static_cast<int>(unitAnimation.size())) {
             Log::error("character \"" + gameObject().name + "\" has no frame loop " + std::to_string(animIdx));
             return;
         }
-        stopTask(coroutineSequence);
-        coroutineSequence = startTask(SequenceAnimation(animIdx));
+        stopTask(sequenceHandle_);
+        sequenceHandle_ = startTask(sequenceAnimation(animIdx));
         return;
     }
     playClip(animIdx);
 }
 
 void KivoCharacterAnimationController::playClip(int animIdx) {
-    if (animIdx < 0 || animIdx >= static_cast<int>(strAnimationNames.size()) || !animationMine) {
+    if (animIdx < 0 || animIdx >= static_cast<int>(animationNames_.size()) || !animationMine) {
         Log::error("character \"" + gameObject().name + "\" has no animation " + std::to_string(animIdx));
         return;
     }
@@ -41,18 +41,18 @@ void KivoCharacterAnimationController::playClip(int animIdx) {
     if (animIdx < static_cast<int>(animationActiveObject.size()))
         for (auto* o : animationActiveObject[animIdx].objects)
             if (o) o->setActive(true);
-    animationMine->play(strAnimationNames[animIdx]);
+    animationMine->play(animationNames_[animIdx]);
 }
 
-Task KivoCharacterAnimationController::SequenceAnimation(int _animIdx) {
+Task KivoCharacterAnimationController::sequenceAnimation(int animation) {
     // The list is read afresh at every frame, as authoring may change it while the loop runs;
     // a loop with nothing to show ends rather than spinning.
     auto frameCount = [&] {
-        return _animIdx >= 0 && _animIdx < static_cast<int>(unitAnimation.size()) ? unitAnimation[_animIdx].sprites.size()
+        return animation >= 0 && animation < static_cast<int>(unitAnimation.size()) ? unitAnimation[animation].sprites.size()
                                                                                    : size_t{0};
     };
     for (size_t i = 0; i < frameCount();) {
-        const UIPictureRef& frame = unitAnimation[_animIdx].sprites[i];
+        const UIPictureRef& frame = unitAnimation[animation].sprites[i];
         if (spriteRenderer) spriteRenderer->sprite = frame ? frame->picture : nullptr;
         co_await wait::endOfFrame();
         co_await wait::endOfFrame();

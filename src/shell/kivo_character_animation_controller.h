@@ -12,10 +12,10 @@
 
 namespace pl {
 
-enum class KivoCharacterType { CAT = 0, DOG = 1, LUMO_AND_NILO = 2 };
+enum class KivoCharacterType { Cat = 0, Dog = 1, LumoAndNilo = 2 };
 
 enum class KivoCharacterAnimationType {
-    CAMERA_01 = 0, CAMERA_02, CAMERA_03, CAMERA_04, CAMERA_05, CAMERA_06, CAMERA_07, CAMERA_08, CAMERA_09, CAMERA_10
+    Camera01 = 0, Camera02, Camera03, Camera04, Camera05, Camera06, Camera07, Camera08, Camera09, Camera10
 };
 
 struct AnimationActiveObject {
@@ -28,28 +28,28 @@ struct SpriteAnimation {
 
 class KivoCharacterAnimationController : public Behaviour, public CharacterAnimation {
 public:
-    KivoCharacterType characterType = KivoCharacterType::CAT;
+    KivoCharacterType characterType = KivoCharacterType::Cat;
     Animation* animationMine = nullptr;
     std::vector<GameObject*> disableObject;
     std::vector<AnimationActiveObject> animationActiveObject;
-    bool bSpriteAnim = false;
+    bool usesSpriteAnimation = false;
     std::vector<SpriteAnimation> unitAnimation;
     SpriteRenderer* spriteRenderer = nullptr;
 
-    void DoAnimation(int animIdx) override;
-    Task SequenceAnimation(int _animIdx);
+    void doAnimation(int animIdx) override;
+    Task sequenceAnimation(int animation);
 
     void onCreated() override;
 
-    const std::vector<std::string>& animationNames() const { return strAnimationNames; }
+    const std::vector<std::string>& animationNames() const { return animationNames_; }
     // The frame loop in progress (none when idle or in clip mode).
-    TaskHandle frameLoop() const { return coroutineSequence; }
+    TaskHandle frameLoop() const { return sequenceHandle_; }
 
 private:
     void playClip(int animIdx);
 
-    std::vector<std::string> strAnimationNames;
-    TaskHandle coroutineSequence;
+    std::vector<std::string> animationNames_;
+    TaskHandle sequenceHandle_;
 };
 
 }  // namespace pl

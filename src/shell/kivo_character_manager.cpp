@@ -16,14 +16,14 @@ void KivoCharacterManager::onDestroyed() {
     releaseInstance(this);
 }
 
-void KivoCharacterManager::CharacaterTalkAnim(bool _bTalk) {
+void KivoCharacterManager::characterTalkAnim(bool talking) {
     const int step = selectedStep();
     const int index = step - 1;
     if (index < 0 || index >= static_cast<int>(kivoCharacters.size()) || !kivoCharacters[index]) {
         Log::error("KivoCharacterManager: no character for step " + std::to_string(step));
         return;
     }
-    kivoCharacters[index]->DoAnimation(DatabaseStepLevel::talkAnimation(step, selectedUnit(), _bTalk));
+    kivoCharacters[index]->doAnimation(DatabaseStepLevel::talkAnimation(step, selectedUnit(), talking));
 }
 
 }  // namespace pl

@@ -14,7 +14,7 @@ public:
 
     std::vector<KivoCharacterAnimationController*> kivoCharacters;  // index = step - 1
 
-    void CharacaterTalkAnim(bool _bTalk);
+    void characterTalkAnim(bool talking);
 
     void onCreated() override;
     void onDestroyed() override;

@@ -7,7 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
 #include "shell/unit.h"
@@ -16,66 +16,66 @@ namespace pl {
 
 namespace {
 void click() {
-    if (auto* sound = SoundManager::Instance) sound->SoundPlay(SoundData::BUTTON_CLICK);
+    if (auto* sound = SoundManager::instance) sound->soundPlay(SoundData::ButtonClick);
 }
 }  // namespace
 
 void MainmenuManager::onCreated() {
     engine().targetFrameRate = 60;
     claimInstance(this);
-    if (!DataControlManager::Instance) engine().loadScene("Intro");
+    if (!ProgressStore::instance) engine().loadScene("Intro");
 }
 
-void MainmenuManager::onStarted() { startTask(IStart()); }
+void MainmenuManager::onStarted() { startTask(startUp()); }
 
-Task MainmenuManager::IStart() {
-    auto* store = DataControlManager::Instance;
+Task MainmenuManager::startUp() {
+    auto* store = ProgressStore::instance;
     if (!store) co_return;
-    setActive(goLoadingView, true);
+    setActive(loadingView, true);
 
     auto* loader = engine().service<AssetLoader>();
     if (loader) {
-        if (auto* step = createStepLevel(engine(), *loader, store->iStep_Selected))
+        if (auto* step = createStepLevel(engine(), *loader, store->currentStep))
             buildStepCharacter(engine(), *loader, *step);
     } else {
         Log::error("MainmenuManager: no content pack to load the step record from");
     }
-    if (!DatabaseStepLevel::Instance) co_await wait::frame();
+    if (!DatabaseStepLevel::instance) co_await wait::frame();
     // The progress store makes the sound manager at its first frame.
-    if (!SoundManager::Instance) co_await wait::frame();
+    if (!SoundManager::instance) co_await wait::frame();
 
-    if (store->iUnit_Selected > 0) {
+    if (store->currentUnit > 0) {
         // Back from an activity of that unit; a unit that is still locked has no play menu.
-        const int step = store->iStep_Selected, unit = store->iUnit_Selected;
-        const auto& steps = store->GetClientData().stepDatas;
+        const int step = store->currentStep, unit = store->currentUnit;
+        const auto& steps = store->progressRecord().stepDatas;
         const bool unlocked = step >= 1 && step <= static_cast<int>(steps.size()) &&
                               unit <= static_cast<int>(steps[step - 1].unitsUnlock.size()) &&
                               steps[step - 1].unitsUnlock[unit - 1];
         if (unlocked) {
-            setActive(goUnitSelectView, false);
-            setActive(goPlayMenuView, true);
+            setActive(unitSelectView, false);
+            setActive(playMenuView, true);
         } else {
             Log::error("MainmenuManager: unit " + std::to_string(unit) + " of step " + std::to_string(step) +
                        " is selected but locked; showing the unit selection");
-            store->iUnit_Selected = -1;
+            store->currentUnit = -1;
         }
     }
-    const int step = store->iStep_Selected;
-    if (imageStepChangeButton && step >= 1 && step <= static_cast<int>(spriteSteps.size()))
-        imageStepChangeButton->sprite = spriteSteps[step - 1];
-    setActive(goPrevStep, step != 1);
-    setActive(goNextStep, step != 3);
-    setActive(goLoadingView, false);
+    const int step = store->currentStep;
+    if (stepChangeButtonImage && step >= 1 && step <= static_cast<int>(stepSprites.size()))
+        stepChangeButtonImage->sprite = stepSprites[step - 1];
+    setActive(prevStep, step != 1);
+    setActive(nextStep, step != 3);
+    setActive(loadingView, false);
     ready_ = true;
 }
 
-void MainmenuManager::Popup(bool _bScanStart, std::function<void()> _delegatePopupButton) {
-    actionPopupOK = std::move(_delegatePopupButton);
-    if (imagePopupText) imagePopupText->sprite = _bScanStart ? spriteScanText : spriteUnlockUnitText;
-    setActive(goPopup, true);
+void MainmenuManager::showPopup(bool scanStart, std::function<void()> delegatePopupButton) {
+    actionPopupOK = std::move(delegatePopupButton);
+    if (popupTextImage) popupTextImage->sprite = scanStart ? scanTextSprite : unlockUnitTextSprite;
+    setActive(popup, true);
 }
 
-void MainmenuManager::BTNFUNC_PopupOK() {
+void MainmenuManager::onOkPressed() {
     click();
     // Copied: the action may replace itself.
     if (auto action = actionPopupOK) action();
@@ -97,67 +97,67 @@ void MainmenuManager::unitCardScanned(int step, int unit) {
     unlockStep_ = step;
     unlockUnit_ = unit;
     unlockShown_ = true;
-    Popup(false, [this] {
-        setActive(goPopup, false);
-        setActive(goBackgroundImage, true);
-        setActive(goUnitUnlockView, false);
-        setActive(goCamUnlockSystem, false);
+    showPopup(false, [this] {
+        setActive(popup, false);
+        setActive(backgroundImage, true);
+        setActive(unitUnlockView, false);
+        setActive(cardViewer, false);
         saveUnlock();
-        setActive(goUnitSelectView, true);
+        setActive(unitSelectView, true);
         const int unit = unlockUnit_;
-        if (unit >= 1 && unit <= static_cast<int>(listUnitData.size()) && listUnitData[unit - 1])
-            listUnitData[unit - 1]->BubblePop();
+        if (unit >= 1 && unit <= static_cast<int>(units.size()) && units[unit - 1])
+            units[unit - 1]->bubblePop();
     });
 }
 
-void MainmenuManager::LoadDB() {
-    auto* store = DataControlManager::Instance;
+void MainmenuManager::loadDatabases() {
+    auto* store = ProgressStore::instance;
     auto* loader = engine().service<AssetLoader>();
     if (!store || !loader) return;
-    if (DatabaseUnitLevel::Instance) DatabaseUnitLevel::Instance->Release();
-    createUnitLevel(engine(), *loader, store->iStep_Selected, store->iUnit_Selected);
+    if (DatabaseUnitLevel::instance) DatabaseUnitLevel::instance->release();
+    createUnitLevel(engine(), *loader, store->currentStep, store->currentUnit);
 }
 
 void MainmenuManager::changeStep(int step) {
-    auto* store = DataControlManager::Instance;
+    auto* store = ProgressStore::instance;
     // A second press before the switch would move the step past its hidden control.
     if (!store || leaving_) return;
     leaving_ = true;
-    if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->Release();
-    setActive(goLoadingView, true);
+    if (DatabaseStepLevel::instance) DatabaseStepLevel::instance->release();
+    setActive(loadingView, true);
     click();
-    store->iStep_Selected = step;
-    store->iUnit_Selected = -1;
-    store->strLoadSceneName = "Mainmenu";
+    store->currentStep = step;
+    store->currentUnit = -1;
+    store->sceneToLoad = "Mainmenu";
     engine().loadScene("LoadAndMemoryClear");
 }
 
-void MainmenuManager::BTNFUNC_NextStep() {
-    if (auto* store = DataControlManager::Instance) changeStep(store->iStep_Selected + 1);
+void MainmenuManager::onNextStepPressed() {
+    if (auto* store = ProgressStore::instance) changeStep(store->currentStep + 1);
 }
 
-void MainmenuManager::BTNFUNC_PrevStep() {
-    if (auto* store = DataControlManager::Instance) changeStep(store->iStep_Selected - 1);
+void MainmenuManager::onPrevStepPressed() {
+    if (auto* store = ProgressStore::instance) changeStep(store->currentStep - 1);
 }
 
-void MainmenuManager::BTNFUNC_BackUnitSelectMenu() {
-    auto* store = DataControlManager::Instance;
+void MainmenuManager::onBackUnitSelectMenuPressed() {
+    auto* store = ProgressStore::instance;
     if (!store || leaving_) return;
     leaving_ = true;
-    if (DatabaseUnitLevel::Instance) DatabaseUnitLevel::Instance->Release();
-    if (DatabaseStepLevel::Instance) DatabaseStepLevel::Instance->Release();
+    if (DatabaseUnitLevel::instance) DatabaseUnitLevel::instance->release();
+    if (DatabaseStepLevel::instance) DatabaseStepLevel::instance->release();
     click();
-    store->iUnit_Selected = -1;
-    store->strLoadSceneName = "Mainmenu";
+    store->currentUnit = -1;
+    store->sceneToLoad = "Mainmenu";
     engine().loadScene("LoadAndMemoryClear");
 }
 
-void MainmenuManager::BTNFUNC_StepChange(int step) {
-    auto* store = DataControlManager::Instance;
+void MainmenuManager::onStepChangePressed(int step) {
+    auto* store = ProgressStore::instance;
     if (!store || leaving_) return;
     leaving_ = true;
-    store->iStep_Selected = step;
-    store->iUnit_Selected = -1;
+    store->currentStep = step;
+    store->currentUnit = -1;
     engine().loadScene("Mainmenu");
 }
 

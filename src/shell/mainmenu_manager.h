@@ -16,33 +16,33 @@ class Unit;
 
 class MainmenuManager : public Behaviour, public SingleInstance<MainmenuManager>, public UnitCardScans {
 public:
-    GameObject* goBackgroundImage = nullptr;
-    GameObject* goUnitSelectView = nullptr;
-    GameObject* goUnitUnlockView = nullptr;
-    GameObject* goPlayMenuView = nullptr;
-    GameObject* goLoadingView = nullptr;
-    GameObject* goCamUnlockSystem = nullptr;
-    GameObject* goPopup = nullptr;
+    GameObject* backgroundImage = nullptr;
+    GameObject* unitSelectView = nullptr;
+    GameObject* unitUnlockView = nullptr;
+    GameObject* playMenuView = nullptr;
+    GameObject* loadingView = nullptr;
+    GameObject* cardViewer = nullptr;
+    GameObject* popup = nullptr;
     std::function<void()> actionPopupOK;
-    UIPictureRef spriteScanText;
-    UIPictureRef spriteUnlockUnitText;
-    UIImage* imagePopupText = nullptr;
-    std::vector<Unit*> listUnitData;
-    GameObject* goNextStep = nullptr;
-    GameObject* goPrevStep = nullptr;
-    UIImage* imageStepChangeButton = nullptr;
-    std::vector<UIPictureRef> spriteSteps;
+    UIPictureRef scanTextSprite;
+    UIPictureRef unlockUnitTextSprite;
+    UIImage* popupTextImage = nullptr;
+    std::vector<Unit*> units;
+    GameObject* nextStep = nullptr;
+    GameObject* prevStep = nullptr;
+    UIImage* stepChangeButtonImage = nullptr;
+    std::vector<UIPictureRef> stepSprites;
 
-    void BTNFUNC_NextStep();
-    void BTNFUNC_PrevStep();
-    void BTNFUNC_BackUnitSelectMenu();
-    void BTNFUNC_StepChange(int step);
-    void BTNFUNC_PopupOK();
-    void Popup(bool _bScanStart, std::function<void()> _delegatePopupButton);
+    void onNextStepPressed();
+    void onPrevStepPressed();
+    void onBackUnitSelectMenuPressed();
+    void onStepChangePressed(int step);
+    void onOkPressed();
+    void showPopup(bool scanStart, std::function<void()> delegatePopupButton);
     // The unlock view's card was shown: the success popup; its OK, or the app closing on it,
     // has the record keep the unit.
     void unitCardScanned(int step, int unit) override;
-    void LoadDB();
+    void loadDatabases();
 
     // True once the start task has finished setting up the views.
     bool ready() const { return ready_; }
@@ -53,7 +53,7 @@ public:
     void onQuitting() override;
 
 private:
-    Task IStart();
+    Task startUp();
     void changeStep(int step);
     void saveUnlock();
     static void setActive(GameObject* o, bool on) {

@@ -2,23 +2,23 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/scene_names.h"
 #include "shell/sound_manager.h"
 
 namespace pl {
 
-void SceneChangeButton::OnPointerClick(const PressEvent&) {
-    if (auto* sound = SoundManager::Instance) {
-        sound->SoundPlay(SoundData::BUTTON_CLICK);
-        sound->BGMStop();
+void SceneChangeButton::onPointerClick(const PressEvent&) {
+    if (auto* sound = SoundManager::instance) {
+        sound->soundPlay(SoundData::ButtonClick);
+        sound->stopBGM();
     }
-    if (strChangeSceneManu.empty()) {
+    if (targetScene.empty()) {
         Log::error("Plz Input Scene Name");
         return;
     }
-    if (fallBackToIntroWithout(DataControlManager::Instance != nullptr, "SceneChangeButton")) return;
-    DataControlManager::Instance->strLoadSceneName = strChangeSceneManu;
+    if (fallBackToIntroWithout(ProgressStore::instance != nullptr, "SceneChangeButton")) return;
+    ProgressStore::instance->sceneToLoad = targetScene;
     engine().loadScene(kLoaderScene);
 }
 

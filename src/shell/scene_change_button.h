@@ -8,9 +8,9 @@ namespace pl {
 
 class SceneChangeButton : public CustomButton {
 public:
-    std::string strChangeSceneManu;
+    std::string targetScene;
 
-    void OnPointerClick(const PressEvent&) override;
+    void onPointerClick(const PressEvent&) override;
 };
 
 }  // namespace pl

@@ -14,7 +14,7 @@
 namespace pl {
 
 void SoundManager::onCreated() {
-    if (Instance) {
+    if (instance) {
         engine().destroy(&gameObject());
         return;
     }
@@ -27,8 +27,8 @@ void SoundManager::onDestroyed() {
     if (engine().service<InterfaceSounds>() == this) engine().provide<InterfaceSounds>(nullptr);
 }
 
-void SoundManager::SoundPlay(SoundData _data) {
-    const int index = static_cast<int>(_data);
+void SoundManager::soundPlay(SoundData data) {
+    const int index = static_cast<int>(data);
     AudioPlayer* player = index >= 0 && index < static_cast<int>(audioSources.size()) ? audioSources[index] : nullptr;
     if (!player) {
         Log::error("SoundManager: no player for sound " + std::to_string(index));
@@ -43,34 +43,34 @@ void SoundManager::SoundPlay(SoundData _data) {
     player->play();
 }
 
-void SoundManager::BGMStop() {
-    if (!BGMaudioSource) return;
-    if (BGMaudioSource->isPlaying()) BGMaudioSource->stop();
-    BGMaudioSource->gameObject().setActive(false);
+void SoundManager::stopBGM() {
+    if (!bgmPlayer) return;
+    if (bgmPlayer->isPlaying()) bgmPlayer->stop();
+    bgmPlayer->gameObject().setActive(false);
 }
 
-void SoundManager::BGMPlay(bool bForcePlay) {
-    if (bForcePlay) BGMStop();
+void SoundManager::playBGM(bool forcePlay) {
+    if (forcePlay) stopBGM();
     playMusic(chantPath(selectedStep(), selectedUnit()));
 }
 
-void SoundManager::BGMCameraPlay() {
-    BGMStop();
+void SoundManager::playCameraBGM() {
+    stopBGM();
     playMusic(cameraMusicPath(selectedStep()));
 }
 
 void SoundManager::playMusic(const std::string& assetPath) {
-    if (!BGMaudioSource) {
+    if (!bgmPlayer) {
         Log::error("SoundManager: no music player");
         return;
     }
     auto* loader = engine().service<AssetLoader>();
-    BGMaudioSource->clip = loader ? loader->loadClip(assetPath) : nullptr;
-    BGMaudioSource->loop = true;
+    bgmPlayer->clip = loader ? loader->loadClip(assetPath) : nullptr;
+    bgmPlayer->loop = true;
     // The play below starts the clip; activation must not start it a second time.
-    BGMaudioSource->playOnAwake = false;
-    BGMaudioSource->gameObject().setActive(true);
-    BGMaudioSource->play();
+    bgmPlayer->playOnAwake = false;
+    bgmPlayer->gameObject().setActive(true);
+    bgmPlayer->play();
 }
 
 std::string SoundManager::chantPath(int step, int unit) { return chantAsset(step, unit); }
@@ -78,7 +78,7 @@ std::string SoundManager::chantPath(int step, int unit) { return chantAsset(step
 std::string SoundManager::cameraMusicPath(int step) { return cameraMusicAsset(step); }
 
 SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
-    if (SoundManager::Instance) return SoundManager::Instance;
+    if (SoundManager::instance) return SoundManager::instance;
     auto record = loader.loadJson(SoundManager::kAsset);
     if (!record || !record->is_object()) {
         Log::error(std::string("sound manager record unreadable: ") + SoundManager::kAsset);
@@ -104,7 +104,7 @@ SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
         Log::error(std::string("sound manager record has no audioSources: ") + SoundManager::kAsset);
     }
     const nlohmann::json none;
-    manager->BGMaudioSource = makePlayer("BGM", record->contains("BGMaudioSource") ? (*record)["BGMaudioSource"] : none);
+    manager->bgmPlayer = makePlayer("BGM", record->contains("BGMaudioSource") ? (*record)["BGMaudioSource"] : none);
     return manager;
 }
 

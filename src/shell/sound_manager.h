@@ -19,20 +19,20 @@ public:
 
     // One player per SoundData value, in value order.
     std::vector<AudioPlayer*> audioSources;
-    AudioPlayer* BGMaudioSource = nullptr;
+    AudioPlayer* bgmPlayer = nullptr;
 
     // From its start, so a click still sounding restarts.
-    void SoundPlay(SoundData _data);
+    void soundPlay(SoundData data);
     // The chant of the selected unit, looping.
-    void BGMPlay(bool bForcePlay);
+    void playBGM(bool forcePlay);
     // The camera music of the selected step, looping.
-    void BGMCameraPlay();
-    void BGMStop();
+    void playCameraBGM();
+    void stopBGM();
 
-    void playSound(SoundData sound) override { SoundPlay(sound); }
-    void playChant(bool force) override { BGMPlay(force); }
-    void playCameraMusic() override { BGMCameraPlay(); }
-    void stopMusic() override { BGMStop(); }
+    void playSound(SoundData sound) override { soundPlay(sound); }
+    void playChant(bool force) override { playBGM(force); }
+    void playCameraMusic() override { playCameraBGM(); }
+    void stopMusic() override { stopBGM(); }
 
     void onCreated() override;
     void onDestroyed() override;

@@ -38,7 +38,7 @@ KivoCharacterAnimationController* buildStepCharacter(Engine& e, AssetLoader& loa
     }
     CharacterRecord record;
     if (!readCharacter(loader, step.stepCharacterAsset, record)) return nullptr;
-    if (!record.bSpriteAnim)
+    if (!record.usesSpriteAnimation)
         Log::error(step.stepCharacterAsset + ": only frame-loop characters are supported; shown as frame loops");
 
     const auto [w, frameHeight] = frameSize(record);
@@ -52,7 +52,7 @@ KivoCharacterAnimationController* buildStepCharacter(Engine& e, AssetLoader& loa
 
     auto* character = root->add<KivoCharacterAnimationController>();
     character->characterType = static_cast<KivoCharacterType>(record.type);
-    character->bSpriteAnim = true;
+    character->usesSpriteAnimation = true;
     character->spriteRenderer = sprite;
     for (auto& frames : record.unitAnimation) character->unitAnimation.push_back(SpriteAnimation{std::move(frames)});
 
@@ -73,7 +73,7 @@ KivoCharacterAnimationController* buildStepCharacter(Engine& e, AssetLoader& loa
 }
 
 PictureRef stepCharacterPicture() {
-    auto* step = DatabaseStepLevel::Instance;
+    auto* step = DatabaseStepLevel::instance;
     auto* character = step ? dynamic_cast<KivoCharacterAnimationController*>(step->stepCharacter) : nullptr;
     auto* cam = character ? character->gameObject().getInChildren<Camera>(true) : nullptr;
     return cam ? cam->targetTexture : nullptr;

@@ -1,7 +1,7 @@
 #include "shell/unit.h"
 
 #include "platform/core/engine.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/mainmenu_manager.h"
 #include "shell/sound_manager.h"
 
@@ -9,9 +9,9 @@ namespace pl {
 
 namespace {
 bool unitUnlocked(int unit) {
-    auto* store = DataControlManager::Instance;
-    auto& steps = store->GetClientData().stepDatas;
-    const int step = store->iStep_Selected;
+    auto* store = ProgressStore::instance;
+    auto& steps = store->progressRecord().stepDatas;
+    const int step = store->currentStep;
     if (step < 1 || step > static_cast<int>(steps.size())) return false;
     const auto& flags = steps[step - 1].unitsUnlock;
     return unit >= 1 && unit <= static_cast<int>(flags.size()) && flags[unit - 1];
@@ -19,23 +19,23 @@ bool unitUnlocked(int unit) {
 }  // namespace
 
 void Unit::onCreated() {
-    if (!DataControlManager::Instance) {
+    if (!ProgressStore::instance) {
         engine().loadScene("Intro");
         return;
     }
-    if (!imageBubble && !gameObject().children().empty())
-        imageBubble = gameObject().children().front()->get<UIImage>();
-    if (!AnimatorBubble && imageBubble) AnimatorBubble = imageBubble->gameObject().get<AnimatorController>();
-    if (imageBubble) {
-        const bool locked = !unitUnlocked(iUnit);
-        if (imageBubble->gameObject().activeSelf() != locked) imageBubble->gameObject().setActive(locked);
+    if (!bubbleImage && !gameObject().children().empty())
+        bubbleImage = gameObject().children().front()->get<UIImage>();
+    if (!bubbleAnimator && bubbleImage) bubbleAnimator = bubbleImage->gameObject().get<AnimatorController>();
+    if (bubbleImage) {
+        const bool locked = !unitUnlocked(unitNumber);
+        if (bubbleImage->gameObject().activeSelf() != locked) bubbleImage->gameObject().setActive(locked);
     }
 }
 
-void Unit::OnPointerClick(const PressEvent&) {
-    auto* store = DataControlManager::Instance;
-    auto* sound = SoundManager::Instance;
-    auto* menu = MainmenuManager::Instance;
+void Unit::onPointerClick(const PressEvent&) {
+    auto* store = ProgressStore::instance;
+    auto* sound = SoundManager::instance;
+    auto* menu = MainmenuManager::instance;
     if (!store || !sound || !menu) {
         engine().loadScene("Intro");
         return;
@@ -44,24 +44,24 @@ void Unit::OnPointerClick(const PressEvent&) {
     // view without its step record, and the menu's start would then show this unit's play
     // menu, locked or not.
     if (!menu->ready()) return;
-    store->iUnit_Selected = iUnit;
-    sound->SoundPlay(SoundData::BUTTON_CLICK);
-    if (unitUnlocked(iUnit)) {
-        menu->goUnitSelectView->setActive(false);
-        menu->goCamUnlockSystem->setActive(false);
-        menu->goPlayMenuView->setActive(true);
-        menu->LoadDB();
+    store->currentUnit = unitNumber;
+    sound->soundPlay(SoundData::ButtonClick);
+    if (unitUnlocked(unitNumber)) {
+        menu->unitSelectView->setActive(false);
+        menu->cardViewer->setActive(false);
+        menu->playMenuView->setActive(true);
+        menu->loadDatabases();
     } else {
-        menu->goBackgroundImage->setActive(false);
-        menu->goUnitSelectView->setActive(false);
-        menu->goUnitUnlockView->setActive(true);
-        menu->goCamUnlockSystem->setActive(true);
-        menu->Popup(true, [menu] { menu->goPopup->setActive(false); });
+        menu->backgroundImage->setActive(false);
+        menu->unitSelectView->setActive(false);
+        menu->unitUnlockView->setActive(true);
+        menu->cardViewer->setActive(true);
+        menu->showPopup(true, [menu] { menu->popup->setActive(false); });
     }
 }
 
-void Unit::BubblePop() {
-    if (AnimatorBubble) AnimatorBubble->setBool("bPop", true);
+void Unit::bubblePop() {
+    if (bubbleAnimator) bubbleAnimator->setBool("bPop", true);
 }
 
 }  // namespace pl

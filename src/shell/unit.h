@@ -9,13 +9,13 @@ namespace pl {
 
 class Unit : public Behaviour, public PressHandler {
 public:
-    int iUnit = 1;
-    UIImage* imageBubble = nullptr;             // the first child's image when not set
-    AnimatorController* AnimatorBubble = nullptr;  // the one on the bubble's object when not set
+    int unitNumber = 1;
+    UIImage* bubbleImage = nullptr;             // the first child's image when not set
+    AnimatorController* bubbleAnimator = nullptr;  // the one on the bubble's object when not set
 
     void onCreated() override;
-    void OnPointerClick(const PressEvent& press) override;
-    void BubblePop();
+    void onPointerClick(const PressEvent& press) override;
+    void bubblePop();
 };
 
 }  // namespace pl

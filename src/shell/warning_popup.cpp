@@ -5,6 +5,6 @@
 
 namespace pl {
 
-void WarningPopup::OKButtonARWarning() { engine().loadScene(kIntroScene); }
+void WarningPopup::onWarningOkPressed() { engine().loadScene(kIntroScene); }
 
 }  // namespace pl

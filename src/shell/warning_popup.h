@@ -6,7 +6,7 @@ namespace pl {
 
 class WarningPopup : public Behaviour {
 public:
-    void OKButtonARWarning();
+    void onWarningOkPressed();
 };
 
 }  // namespace pl

@@ -15,7 +15,7 @@ namespace pltest {
 
 struct RecordingCharacter : pl::CharacterAnimation {
     std::vector<int> animations;
-    void DoAnimation(int animIdx) override { animations.push_back(animIdx); }
+    void doAnimation(int animIdx) override { animations.push_back(animIdx); }
     int count(int idx) const {
         int n = 0;
         for (int a : animations) n += a == idx;

@@ -11,7 +11,7 @@ TEST(ImageSwingPosition, MovesSidewaysAndUpFromSetAndTurnsFiftyUnitsOut) {
     swing->transform().localPosition = {100, 0, 0};
     engine.runFrames(3);
     EXPECT_EQ(swing->transform().localPosition.x, 100.0f) << "nothing moves before Set";
-    swing->Set();
+    swing->set();
     EXPECT_NEAR(swing->power(), 50.0f / 30.0f, 1e-4);
     engine.frame();
     EXPECT_NEAR(swing->transform().localPosition.x, 100 - 50.0f / 30.0f, 1e-3);

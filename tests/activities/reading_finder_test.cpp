@@ -45,11 +45,11 @@ protected:
         for (int i = 0; i < n; ++i) step();
     }
     void step() {
-        const int before = ReadingManager::Instance ? ReadingManager::Instance->iSentenceIdx : -1;
+        const int before = ReadingManager::instance ? ReadingManager::instance->sentenceIndex : -1;
         engine.frame();
-        const int after = ReadingManager::Instance ? ReadingManager::Instance->iSentenceIdx : -1;
-        if (after != before || (ReadingManager::Instance && lastPlay != playId())) {
-            if (ReadingManager::Instance) lastPlay = playId();
+        const int after = ReadingManager::instance ? ReadingManager::instance->sentenceIndex : -1;
+        if (after != before || (ReadingManager::instance && lastPlay != playId())) {
+            if (ReadingManager::instance) lastPlay = playId();
             announced.emplace_back(after, engine.frameCount());
         }
     }
@@ -116,7 +116,7 @@ TEST_F(ReadingFinder, WithoutAPresenterTheWindowStillCloses) {
     frames({1});
     idle(70);
     EXPECT_FALSE(finder->windowOpen());
-    EXPECT_EQ(finder->iLastFindIndex, 1);
+    EXPECT_EQ(finder->lastFoundIndex, 1);
 }
 
 TEST(ReadingFinderStart, WithoutTheUnitRecordLoadsIntro) {

@@ -33,7 +33,7 @@ TEST(ReadingPosition, WidthTableExamples) {
     };
     for (const auto& c : cases) {
         int lines = -1;
-        Vec2 p = rm.GetPostionText(c.sentence, c.word, lines);
+        Vec2 p = rm.positionOfWord(c.sentence, c.word, lines);
         SCOPED_TRACE(c.sentence);
         EXPECT_EQ(lines, c.lines);
         EXPECT_FLOAT_EQ(p.y, c.y);
@@ -41,15 +41,15 @@ TEST(ReadingPosition, WidthTableExamples) {
             EXPECT_NEAR(p.x, c.x, 1e-4);
         }
     }
-    EXPECT_NEAR(ReadingManager::WordLength("big") + 5, 40.1f, 1e-4);
+    EXPECT_NEAR(ReadingManager::wordLength("big") + 5, 40.1f, 1e-4);
     // Case-sensitive table; a word in no line measures against the last line.
-    EXPECT_FLOAT_EQ(ReadingManager::CharWidth(U'S'), ReadingManager::CharWidth(U's'));
-    EXPECT_FLOAT_EQ(ReadingManager::CharWidth(U'W'), 19.8f);
-    EXPECT_FLOAT_EQ(ReadingManager::CharWidth(U'i'), 6.3f);
-    EXPECT_FLOAT_EQ(ReadingManager::CharWidth(U'\u2026'), 20.8f);
+    EXPECT_FLOAT_EQ(ReadingManager::charWidth(U'S'), ReadingManager::charWidth(U's'));
+    EXPECT_FLOAT_EQ(ReadingManager::charWidth(U'W'), 19.8f);
+    EXPECT_FLOAT_EQ(ReadingManager::charWidth(U'i'), 6.3f);
+    EXPECT_FLOAT_EQ(ReadingManager::charWidth(U'\u2026'), 20.8f);
     int lines = 0;
-    Vec2 p = rm.GetPostionText("ab\ncd", "zz", lines);
-    const float W = ReadingManager::WordLength("zz"), total = ReadingManager::WordLength("cd");
+    Vec2 p = rm.positionOfWord("ab\ncd", "zz", lines);
+    const float W = ReadingManager::wordLength("zz"), total = ReadingManager::wordLength("cd");
     EXPECT_NEAR(p.x, W / 2 - total / 2 - 15, 1e-4);
     EXPECT_FLOAT_EQ(p.y, -14);
 }
@@ -96,16 +96,16 @@ protected:
 };
 
 TEST_F(ReadingPresenter, StartsHiddenAndIdle) {
-    EXPECT_EQ(ReadingManager::Instance, rig->reading);
+    EXPECT_EQ(ReadingManager::instance, rig->reading);
     EXPECT_FALSE(rig->frame->gameObject().activeSelf());
     EXPECT_EQ(rig->text->text, "");
-    EXPECT_EQ(rig->reading->iSentenceIdx, -1);
+    EXPECT_EQ(rig->reading->sentenceIndex, -1);
     ASSERT_FALSE(course.character.animations.empty());
     EXPECT_EQ(course.character.animations.back(), DatabaseStepLevel::talkAnimation(1, -1, false));
 }
 
 TEST_F(ReadingPresenter, TypesWithPausesThenShowsTheWordButton) {
-    rig->reading->FindPattern(3);  // "Hello, you."
+    rig->reading->findPattern(3);  // "Hello, you."
     EXPECT_TRUE(rig->frame->gameObject().activeSelf());
     EXPECT_FALSE(rig->buttonShown());
     EXPECT_TRUE(rig->sentenceAudio->isPlaying());
@@ -123,12 +123,12 @@ TEST_F(ReadingPresenter, TypesWithPausesThenShowsTheWordButton) {
     // No marked word: the frame is sized but no button and no card appear.
     EXPECT_FLOAT_EQ(frameHeight(), 60);
     EXPECT_FALSE(rig->buttonShown());
-    rig->card->BTNFUNC_ShowWord();
+    rig->card->onShowWordPressed();
     EXPECT_FALSE(rig->cardShown());
 }
 
 TEST_F(ReadingPresenter, LineFeedAndEllipsisPauses) {
-    rig->reading->ViewText("a\nb\u2026c");
+    rig->reading->viewText("a\nb\u2026c");
     auto seen = typing(200);
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[1].first - seen[0].first, 12);  // line feed 0.2 s
@@ -140,7 +140,7 @@ TEST_F(ReadingPresenter, LineFeedAndEllipsisPauses) {
 }
 
 TEST_F(ReadingPresenter, WordButtonSitsOverTheCurrentWord) {
-    rig->reading->FindPattern(0);
+    rig->reading->findPattern(0);
     typing(400);
     ASSERT_TRUE(rig->buttonShown());
     auto pos = rig->button->transform().localPosition;
@@ -150,9 +150,9 @@ TEST_F(ReadingPresenter, WordButtonSitsOverTheCurrentWord) {
     EXPECT_NEAR(size.x, 40.1f, 1e-4);
     EXPECT_FLOAT_EQ(size.y, 30);
     EXPECT_FLOAT_EQ(frameHeight(), 60);
-    EXPECT_EQ(rig->card->imageWord->sprite->name, "ws_big");
+    EXPECT_EQ(rig->card->wordImage->sprite->name, "ws_big");
 
-    rig->reading->FindPattern(1);
+    rig->reading->findPattern(1);
     EXPECT_FALSE(rig->buttonShown());
     typing(400);
     pos = rig->button->transform().localPosition;
@@ -162,14 +162,14 @@ TEST_F(ReadingPresenter, WordButtonSitsOverTheCurrentWord) {
 }
 
 TEST_F(ReadingPresenter, RepeatDuringTypingRestartsTextAndAudio) {
-    rig->reading->FindPattern(2);
+    rig->reading->findPattern(2);
     typing(60);
     ASSERT_FALSE(rig->text->text.empty());
-    rig->reading->iCurrentWord = 1;
+    rig->reading->currentWord = 1;
     auto playBefore = rig->sentenceAudio->playId();
-    rig->reading->RepeatSentence();
+    rig->reading->repeatSentence();
     EXPECT_NE(rig->sentenceAudio->playId(), playBefore);
-    EXPECT_EQ(rig->reading->iCurrentWord, 1);
+    EXPECT_EQ(rig->reading->currentWord, 1);
     EXPECT_EQ(rig->text->text, "");  // emptied at once
     auto seen = typing(40);
     ASSERT_FALSE(seen.empty());
@@ -177,82 +177,82 @@ TEST_F(ReadingPresenter, RepeatDuringTypingRestartsTextAndAudio) {
 }
 
 TEST_F(ReadingPresenter, NextAndPreviousWordMoveTheButtonAndCardButtons) {
-    rig->reading->FindPattern(2);  // cat, dog, fish on one line
+    rig->reading->findPattern(2);  // cat, dog, fish on one line
     typing(600);
-    rig->card->BTNFUNC_ShowWord();
+    rig->card->onShowWordPressed();
     EXPECT_TRUE(rig->cardShown());
     EXPECT_FALSE(rig->buttonShown());
-    EXPECT_FALSE(rig->card->goPrev->activeSelf());
-    EXPECT_TRUE(rig->card->goNext->activeSelf());
+    EXPECT_FALSE(rig->card->prev->activeSelf());
+    EXPECT_TRUE(rig->card->next->activeSelf());
     EXPECT_TRUE(rig->wordAudio->isPlaying());
 
-    rig->reading->BTNFUNC_NextWordButton();
+    rig->reading->onNextWordButtonPressed();
     EXPECT_FALSE(rig->cardShown());
     EXPECT_EQ(rig->text->text, "");
     typing(600);
     int lines = 0;
     const std::string s = "I see a cat, a dog and a fish.";
-    Vec2 expect = rig->reading->GetPostionText(s, "dog", lines);
+    Vec2 expect = rig->reading->positionOfWord(s, "dog", lines);
     EXPECT_NEAR(rig->button->transform().localPosition.x, expect.x, 1e-4);
-    EXPECT_EQ(rig->card->imageWord->sprite->name, "ws_dog");
-    rig->card->BTNFUNC_ShowWord();
-    EXPECT_TRUE(rig->card->goPrev->activeSelf());
-    EXPECT_TRUE(rig->card->goNext->activeSelf());
+    EXPECT_EQ(rig->card->wordImage->sprite->name, "ws_dog");
+    rig->card->onShowWordPressed();
+    EXPECT_TRUE(rig->card->prev->activeSelf());
+    EXPECT_TRUE(rig->card->next->activeSelf());
 
-    rig->reading->BTNFUNC_NextWordButton();
+    rig->reading->onNextWordButtonPressed();
     typing(600);
-    rig->card->BTNFUNC_ShowWord();
-    EXPECT_TRUE(rig->card->goPrev->activeSelf());
-    EXPECT_FALSE(rig->card->goNext->activeSelf());
+    rig->card->onShowWordPressed();
+    EXPECT_TRUE(rig->card->prev->activeSelf());
+    EXPECT_FALSE(rig->card->next->activeSelf());
     // Past the last word nothing moves and nothing replays.
     auto play = rig->sentenceAudio->playId();
-    rig->reading->BTNFUNC_NextWordButton();
-    EXPECT_EQ(rig->reading->iCurrentWord, 2);
+    rig->reading->onNextWordButtonPressed();
+    EXPECT_EQ(rig->reading->currentWord, 2);
     EXPECT_EQ(rig->sentenceAudio->playId(), play);
-    rig->reading->iCurrentWord = 0;
-    rig->reading->BTNFUNC_PrevWordButton();
-    EXPECT_EQ(rig->reading->iCurrentWord, 0);
+    rig->reading->currentWord = 0;
+    rig->reading->onPrevWordButtonPressed();
+    EXPECT_EQ(rig->reading->currentWord, 0);
     EXPECT_EQ(rig->sentenceAudio->playId(), play);
 }
 
 TEST_F(ReadingPresenter, OutOfRangePageIsRefused) {
     LogCapture log;
-    rig->reading->FindPattern(7);
-    rig->reading->FindPattern(-1);
+    rig->reading->findPattern(7);
+    rig->reading->findPattern(-1);
     EXPECT_EQ(log.errorCount(), 2);
-    EXPECT_EQ(rig->reading->iSentenceIdx, -1);
+    EXPECT_EQ(rig->reading->sentenceIndex, -1);
     EXPECT_FALSE(rig->frame->gameObject().activeSelf());
 }
 
 TEST_F(ReadingPresenter, IdleAnimationOnceWhenTheSentenceStops) {
     const int idle = DatabaseStepLevel::talkAnimation(1, -1, false);
     const int before = course.character.count(idle);
-    rig->reading->FindPattern(0);
+    rig->reading->findPattern(0);
     engine.runFrames(200);  // the clip is 2 s long
     EXPECT_EQ(course.character.count(idle), before + 1);
     EXPECT_FALSE(rig->reading->talking());
 }
 
 TEST_F(ReadingPresenter, CardPulseGrowsAndSettles) {
-    rig->reading->FindPattern(0);
+    rig->reading->findPattern(0);
     typing(400);
-    rig->card->BTNFUNC_ShowWord();
-    rig->card->BTNFUNC_Repeat();
+    rig->card->onShowWordPressed();
+    rig->card->onRepeatPressed();
     float peak = 0;
     for (int f = 0; f < 200; ++f) {
         engine.frame();
-        peak = std::max(peak, rig->card->goFrame->transform.localScale.x);
+        peak = std::max(peak, rig->card->frame->transform.localScale.x);
     }
     EXPECT_GE(peak, 1.25f);
     EXPECT_LT(peak, 1.27f);
-    EXPECT_EQ(rig->card->goFrame->transform.localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(rig->card->frame->transform.localScale, (Vec3{1, 1, 1}));
 }
 
 TEST(ReadingPresenterStart, WithoutCourseRecordsLoadsIntro) {
     Engine engine;
     CourseFixture course{engine};
     ReadingRig rig(engine);
-    EXPECT_EQ(ReadingManager::Instance, nullptr);
+    EXPECT_EQ(ReadingManager::instance, nullptr);
     engine.frame();
     EXPECT_EQ(engine.sceneName(), "Intro");
 }

@@ -36,29 +36,29 @@ struct ReadingRig {
 
         auto* cardRoot = e.createObject("WordCard", root);
         card = cardRoot->add<pl::ReadingMenuWordManager>();
-        card->goFrame = e.createObject("CardFrame", cardRoot);
-        card->goFrame->add<pl::RectTransform>()->setSize(300, 300);
-        card->imageWord = card->goFrame->add<pl::UIImage>();
-        card->goPrev = e.createObject("CardPrev", card->goFrame);
-        card->goPrev->add<pl::RectTransform>();
-        card->goPrev->add<pl::UIImage>();
-        card->goNext = e.createObject("CardNext", card->goFrame);
-        card->goNext->add<pl::RectTransform>();
-        card->goNext->add<pl::UIImage>();
+        card->frame = e.createObject("CardFrame", cardRoot);
+        card->frame->add<pl::RectTransform>()->setSize(300, 300);
+        card->wordImage = card->frame->add<pl::UIImage>();
+        card->prev = e.createObject("CardPrev", card->frame);
+        card->prev->add<pl::RectTransform>();
+        card->prev->add<pl::UIImage>();
+        card->next = e.createObject("CardNext", card->frame);
+        card->next->add<pl::RectTransform>();
+        card->next->add<pl::UIImage>();
         wordAudio = cardRoot->add<pl::AudioPlayer>();
         wordAudio->playOnAwake = false;
         card->audiosourceWordReading = wordAudio;
 
         reading = root->add<pl::ReadingManager>();
-        reading->audioSourceReading = sentenceAudio;
-        reading->textReading = text;
-        reading->imageWordButton = button;
-        reading->imageReadingFrame = frame;
+        reading->readingPlayer = sentenceAudio;
+        reading->readingText = text;
+        reading->wordButtonImage = button;
+        reading->readingFrameImage = frame;
         reading->wordManager = card;
     }
 
     bool buttonShown() const { return button->gameObject().activeSelf(); }
-    bool cardShown() const { return card->goFrame->activeSelf(); }
+    bool cardShown() const { return card->frame->activeSelf(); }
 };
 
 }  // namespace pltest

@@ -52,7 +52,7 @@ protected:
         course.makeUnit([&](DatabaseUnitLevel& u) {
             for (auto& n : clipNames) {
                 u.audioClipsSpeakingSentence.push_back(pltest::silentClip(n, clipSeconds));
-                u.listStrWord.push_back("apple");
+                u.wordNames.push_back("apple");
             }
             u.spritesWord.push_back(pltest::namedPicture("apple"));
         });
@@ -72,18 +72,18 @@ protected:
         prev = child("Prev");
         next = child("Next");
         sm = root->add<SpeakingManager>();
-        sm->rawimage_cam = child("Camera")->add<UIRawImage>();
-        sm->rawImageRenderTextureKivoCharacter = child("Character")->add<UIRawImage>();
-        sm->imageSentence = child("Picture")->add<UIImage>();
-        sm->audioSourceReading = reader;
-        sm->audioSourceRecord = recorder;
-        sm->textSentence = text;
+        sm->webcamImage = child("Camera")->add<UIRawImage>();
+        sm->characterImage = child("Character")->add<UIRawImage>();
+        sm->sentenceImage = child("Picture")->add<UIImage>();
+        sm->readingPlayer = reader;
+        sm->recordPlayer = recorder;
+        sm->sentenceText = text;
         sm->buttonRecord = record;
-        sm->spriteRecordNormal = normal;
-        sm->spriteRecording = recording;
-        sm->goRepeatButton = repeat;
-        sm->goPrevButton = prev;
-        sm->goNextButton = next;
+        sm->recordNormalSprite = normal;
+        sm->recordingSprite = recording;
+        sm->repeatButton = repeat;
+        sm->prevButton = prev;
+        sm->nextButton = next;
         // As authored: the buttons appear once a sentence is read.
         for (GameObject* o : {&record->gameObject(), repeat, prev, next}) o->setActive(false);
         for (int i = 0; i < 4; ++i) sm->audioClipsReady.push_back(pltest::silentClip("ready" + std::to_string(i), 0.5f));
@@ -117,7 +117,7 @@ TEST_F(Speaking, IntroductionByStepAndUnit) {
         EXPECT_EQ(course.character.animations.front(), c.anim);
         ASSERT_TRUE(reader->clip);
         EXPECT_EQ(reader->clip->name, "ready" + std::to_string(c.clip));
-        EXPECT_EQ(sm->rawimage_cam->transform().localScale, (Vec3{-1, 1, 1}));
+        EXPECT_EQ(sm->webcamImage->transform().localScale, (Vec3{-1, 1, 1}));
         engine.destroy(&sm->gameObject());
         engine.frame();
     }
@@ -167,13 +167,13 @@ TEST_F(Speaking, TwoPassesThenRecordingTrimmedAndNextScheduled) {
     EXPECT_TRUE(next->activeSelf());
     EXPECT_FALSE(prev->activeSelf());
 
-    sm->BTNFUNC_Record();
-    EXPECT_TRUE(sm->bRecording);
+    sm->onRecordPressed();
+    EXPECT_TRUE(sm->recording);
     EXPECT_EQ(record->sprite, recording);
     EXPECT_FALSE(repeat->activeSelf());
     engine.runFrames(123);  // 2.05 s
-    sm->BTNFUNC_Record();
-    EXPECT_NEAR(sm->fTimeLeft, 2.3f, 1e-5);
+    sm->onRecordPressed();
+    EXPECT_NEAR(sm->timeLeft, 2.3f, 1e-5);
     ASSERT_TRUE(recorder->clip);
     EXPECT_EQ(recorder->clip->name, "RecordedSound");
     EXPECT_EQ(recorder->clip->samples(), 101430);
@@ -183,28 +183,28 @@ TEST_F(Speaking, TwoPassesThenRecordingTrimmedAndNextScheduled) {
     EXPECT_FALSE(mic->isRecording(""));
 
     engine.runFrames(197);
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 0);
+    EXPECT_EQ(sm->currentSpeakingCount, 0);
     engine.frame();  // 3.3 s after the stop
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 1);
+    EXPECT_EQ(sm->currentSpeakingCount, 1);
     EXPECT_TRUE(prev->activeSelf());
     EXPECT_FALSE(next->activeSelf());
 
     // The last sentence: no advance after a recording, and next does nothing.
     ASSERT_GT(framesUntilWaiting(), 0);
-    sm->BTNFUNC_Record();
+    sm->onRecordPressed();
     engine.runFrames(30);
-    sm->BTNFUNC_Record();
+    sm->onRecordPressed();
     engine.runFrames(200);
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 1);
-    sm->BTNFUNC_Next();
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 1);
+    EXPECT_EQ(sm->currentSpeakingCount, 1);
+    sm->onNextPressed();
+    EXPECT_EQ(sm->currentSpeakingCount, 1);
     EXPECT_TRUE(record->gameObject().activeSelf());
     // Nothing moves on, so Again is back once the playback has ended.
     EXPECT_TRUE(repeat->activeSelf());
-    sm->BTNFUNC_Prev();
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 0);
-    sm->BTNFUNC_Prev();
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 0);
+    sm->onPrevPressed();
+    EXPECT_EQ(sm->currentSpeakingCount, 0);
+    sm->onPrevPressed();
+    EXPECT_EQ(sm->currentSpeakingCount, 0);
 }
 
 TEST_F(Speaking, RepeatReadsTwiceAgainAndRestartsARunningPass) {
@@ -213,10 +213,10 @@ TEST_F(Speaking, RepeatReadsTwiceAgainAndRestartsARunningPass) {
     makeScene();
     engine.frame();
     ASSERT_GT(framesUntilWaiting(), 0);
-    sm->BTNFUNC_Repeat();
+    sm->onRepeatPressed();
     EXPECT_FALSE(waiting());
     engine.runFrames(30);
-    sm->BTNFUNC_Repeat();  // mid-pass: the running pass ends, one chain of two passes goes on
+    sm->onRepeatPressed();  // mid-pass: the running pass ends, one chain of two passes goes on
     int plays = 1;
     std::uint64_t last = reader->playId();
     for (int f = 0; f < 1500 && !waiting(); ++f) {
@@ -242,9 +242,9 @@ TEST_F(Speaking, LongRecordingKeepsTheWholeBufferAndNoMore) {
     auto voice = pltest::silentClip("voice", 1.0f);
     for (auto& s : voice->data()) s = 0.25f;
     mic->voice = voice;
-    sm->BTNFUNC_Record();
+    sm->onRecordPressed();
     engine.runFrames(60 * 32);
-    sm->BTNFUNC_Record();
+    sm->onRecordPressed();
     ASSERT_TRUE(recorder->clip);
     EXPECT_EQ(recorder->clip->samples(), 30 * 44100);
     EXPECT_FLOAT_EQ(recorder->clip->data().front(), 0.25f);
@@ -260,7 +260,7 @@ TEST_F(Speaking, NoMicrophoneNoFrontCamera) {
     makeScene();
     auto* press = record->gameObject().add<Button>();
     UIPictureRef disabled = pltest::namedPicture("rec_off");
-    sm->spriteRecordDisabled = disabled;
+    sm->recordDisabledSprite = disabled;
     engine.frame();
     EXPECT_EQ(sm->webcam->deviceName(), "Back");
     EXPECT_TRUE(sm->webcam->isPlaying());
@@ -271,8 +271,8 @@ TEST_F(Speaking, NoMicrophoneNoFrontCamera) {
     EXPECT_TRUE(record->gameObject().activeSelf());
     EXPECT_EQ(record->sprite, disabled);
     EXPECT_FALSE(press->interactable);
-    sm->BTNFUNC_Record();
-    EXPECT_FALSE(sm->bRecording);
+    sm->onRecordPressed();
+    EXPECT_FALSE(sm->recording);
     EXPECT_TRUE(repeat->activeSelf());
     EXPECT_EQ(log.count("no microphone"), 1);
 }
@@ -284,14 +284,14 @@ TEST_F(Speaking, MicrophonePluggedInLaterEnablesRecAndOneTakenAwayEndsTheRecordi
     mic->unplug();
     makeScene();
     auto* press = record->gameObject().add<Button>();
-    sm->spriteRecordDisabled = pltest::namedPicture("rec_off");
+    sm->recordDisabledSprite = pltest::namedPicture("rec_off");
     engine.frame();
     ASSERT_GT(framesUntilWaiting(), 0);
     EXPECT_FALSE(sm->canRecord());
-    EXPECT_EQ(record->sprite, sm->spriteRecordDisabled);
+    EXPECT_EQ(record->sprite, sm->recordDisabledSprite);
     EXPECT_FALSE(press->interactable);
-    sm->BTNFUNC_Record();
-    EXPECT_FALSE(sm->bRecording);
+    sm->onRecordPressed();
+    EXPECT_FALSE(sm->recording);
     EXPECT_FALSE(mic->isRecording(""));
 
     mic->plugIn();
@@ -302,17 +302,17 @@ TEST_F(Speaking, MicrophonePluggedInLaterEnablesRecAndOneTakenAwayEndsTheRecordi
     auto voice = pltest::silentClip("voice", 1.0f);
     for (auto& v : voice->data()) v = 0.5f;
     mic->voice = voice;
-    sm->BTNFUNC_Record();
-    ASSERT_TRUE(sm->bRecording);
+    sm->onRecordPressed();
+    ASSERT_TRUE(sm->recording);
     EXPECT_TRUE(mic->isRecording(""));
     engine.runFrames(60);
 
     // Taken away mid-recording: the recording ends with the second it heard and plays back.
     mic->unplug();
     engine.frame();
-    EXPECT_FALSE(sm->bRecording);
+    EXPECT_FALSE(sm->recording);
     EXPECT_FALSE(sm->canRecord());
-    EXPECT_EQ(record->sprite, sm->spriteRecordDisabled);
+    EXPECT_EQ(record->sprite, sm->recordDisabledSprite);
     ASSERT_TRUE(recorder->clip);
     EXPECT_EQ(recorder->clip->name, "RecordedSound");
     EXPECT_GT(recorder->clip->samples(), 44100);
@@ -335,7 +335,7 @@ TEST_F(Speaking, LeavingWhileRecordingEndsTheMicrophone) {
     makeScene();
     engine.frame();
     ASSERT_GT(framesUntilWaiting(), 0);
-    sm->BTNFUNC_Record();
+    sm->onRecordPressed();
     EXPECT_TRUE(mic->isRecording(""));
     engine.destroy(&sm->gameObject());
     engine.frame();

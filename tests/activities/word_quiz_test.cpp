@@ -56,23 +56,23 @@ protected:
         quiz = root->add<WordQuizManager>();
         quiz->random.seed(7);
         quiz->camRawImage = child("Camera")->add<UIRawImage>();
-        quiz->goFrameWordQuiz = child("QuizFrame");
-        quiz->textWordQuiz = child("QuizText", quiz->goFrameWordQuiz)->add<UIText>();
-        quiz->imageWordQuiz = child("QuizImage", quiz->goFrameWordQuiz)->add<UIImage>();
-        quiz->audioSourceWord = root->add<AudioPlayer>();
-        quiz->audioSourceWord->playOnAwake = false;
-        quiz->audioClipGameEnd = pltest::silentClip("game_end", 1.0f);
+        quiz->frameWordQuiz = child("QuizFrame");
+        quiz->wordQuizText = child("QuizText", quiz->frameWordQuiz)->add<UIText>();
+        quiz->wordQuizImage = child("QuizImage", quiz->frameWordQuiz)->add<UIImage>();
+        quiz->wordPlayer = root->add<AudioPlayer>();
+        quiz->wordPlayer->playOnAwake = false;
+        quiz->gameEndClip = pltest::silentClip("game_end", 1.0f);
         auto* spawn = child("Spawn");
         spawn->transform.localPosition = {0, -300, 0};
-        quiz->goBubbleSpawn = spawn->get<RectTransform>();
-        quiz->goBubbleSpawn->setSize(400, 10);
+        quiz->bubbleSpawn = spawn->get<RectTransform>();
+        quiz->bubbleSpawn->setSize(400, 10);
         for (int i = 0; i < pool; ++i) {
             auto* b = child("Bubble" + std::to_string(i));
             auto* bubble = b->add<WordQuizBubble>();
             bubble->swingAnim = b->add<ImageSwingPosition>();
-            bubble->textWord = child("Text", b)->add<UIText>();
-            bubble->outline = bubble->textWord->gameObject().add<UIOutline>();
-            bubble->imageWord = child("Image", b)->add<UIImage>();
+            bubble->wordText = child("Text", b)->add<UIText>();
+            bubble->outline = bubble->wordText->gameObject().add<UIOutline>();
+            bubble->wordImage = child("Image", b)->add<UIImage>();
             b->setActive(false);
             quiz->wordQuizBubbles.push_back(bubble);
         }
@@ -85,18 +85,18 @@ protected:
             }
             quiz->heartByStep.push_back(set);
         }
-        quiz->spriteFullHeart = full;
-        quiz->goWordListButton = child("ListButton");
-        quiz->goWordListFrame = child("ListFrame");
-        quiz->goWordListFrame->setActive(false);
-        quiz->goWordListPrev = child("ListPrev", quiz->goWordListFrame);
-        quiz->goWordListNext = child("ListNext", quiz->goWordListFrame);
+        quiz->fullHeartSprite = full;
+        quiz->wordListButton = child("ListButton");
+        quiz->wordListFrame = child("ListFrame");
+        quiz->wordListFrame->setActive(false);
+        quiz->wordListPrev = child("ListPrev", quiz->wordListFrame);
+        quiz->wordListNext = child("ListNext", quiz->wordListFrame);
         for (int s = 0; s < 8; ++s) {
-            auto* slot = child("Slot" + std::to_string(s), quiz->goWordListFrame);
+            auto* slot = child("Slot" + std::to_string(s), quiz->wordListFrame);
             child("Picture", slot)->add<UIImage>();
             quiz->wordlistView.push_back(slot->add<WordQuizListImage>());
         }
-        quiz->rawImageRenderTexture = child("Character")->add<UIRawImage>();
+        quiz->renderTextureImage = child("Character")->add<UIRawImage>();
         for (int i = 0; i < 4; ++i) quiz->audioClipsReady.push_back(pltest::silentClip("ready" + std::to_string(i), 0.5f));
     }
 
@@ -117,27 +117,27 @@ TEST_F(WordQuiz, FiveWordsAskedOnceFillFiveHeartsThenBackToTheMenu) {
     makeWords(5);
     makeScene(2, 3);
     ASSERT_TRUE(engine.runUntil([&] { return started(); }, 200));
-    EXPECT_TRUE(quiz->goWordListButton->activeSelf());
-    EXPECT_TRUE(quiz->imageWordQuiz->gameObject().activeSelf());  // step 2 shows the picture
+    EXPECT_TRUE(quiz->wordListButton->activeSelf());
+    EXPECT_TRUE(quiz->wordQuizImage->gameObject().activeSelf());  // step 2 shows the picture
     std::vector<std::string> asked;
     for (int q = 0; q < 5; ++q) {
         const std::string word = quiz->quizWord();
         asked.push_back(word);
         WordQuizBubble* b = nullptr;
         ASSERT_TRUE(engine.runUntil([&] { return (b = bubbleWith(word)) != nullptr; }, 6000)) << word;
-        const int correct = sounds.count(SoundData::EFFECT_CORRECT);
-        b->OnPointerClick({});
-        EXPECT_EQ(sounds.count(SoundData::EFFECT_CORRECT), correct + 1);
+        const int correct = sounds.count(SoundData::EffectCorrect);
+        b->onPointerClick({});
+        EXPECT_EQ(sounds.count(SoundData::EffectCorrect), correct + 1);
         EXPECT_FALSE(b->gameObject().activeSelf());
         EXPECT_EQ(filledHearts(1), q + 1);
     }
     std::set<std::string> unique(asked.begin(), asked.end());
     EXPECT_EQ(unique.size(), 5u);
     EXPECT_FALSE(started());
-    EXPECT_EQ(quiz->GetActiveBubbleCount(), 0);
-    EXPECT_TRUE(quiz->textWordQuiz->gameObject().activeSelf());
-    EXPECT_FALSE(quiz->imageWordQuiz->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(quiz->audioSourceWord->volume, 0.5f);
+    EXPECT_EQ(quiz->getActiveBubbleCount(), 0);
+    EXPECT_TRUE(quiz->wordQuizText->gameObject().activeSelf());
+    EXPECT_FALSE(quiz->wordQuizImage->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(quiz->wordPlayer->volume, 0.5f);
     // End clip 1 s, then 0.5 s.
     engine.runFrames(85);
     EXPECT_NE(engine.sceneName(), "Mainmenu");
@@ -149,8 +149,8 @@ TEST_F(WordQuiz, WrongTapCostsNothing) {
     makeWords(4);
     makeScene(1, 2);
     ASSERT_TRUE(engine.runUntil([&] { return started(); }, 200));
-    EXPECT_FALSE(quiz->imageWordQuiz->gameObject().activeSelf());  // step 1 shows the word
-    EXPECT_EQ(quiz->textWordQuiz->text, quiz->quizWord());
+    EXPECT_FALSE(quiz->wordQuizImage->gameObject().activeSelf());  // step 1 shows the word
+    EXPECT_EQ(quiz->wordQuizText->text, quiz->quizWord());
     const std::string word = quiz->quizWord();
     WordQuizBubble* wrong = nullptr;
     ASSERT_TRUE(engine.runUntil(
@@ -161,11 +161,11 @@ TEST_F(WordQuiz, WrongTapCostsNothing) {
         },
         6000));
     // Step 1 bubbles show the picture and keep the word hidden.
-    EXPECT_FALSE(wrong->textWord->gameObject().activeSelf());
-    EXPECT_EQ(wrong->imageWord->sprite->name, wrong->word());
-    const int wrongSounds = sounds.count(SoundData::EFFECT_WRONG);
-    wrong->OnPointerClick({});
-    EXPECT_EQ(sounds.count(SoundData::EFFECT_WRONG), wrongSounds + 1);
+    EXPECT_FALSE(wrong->wordText->gameObject().activeSelf());
+    EXPECT_EQ(wrong->wordImage->sprite->name, wrong->word());
+    const int wrongSounds = sounds.count(SoundData::EffectWrong);
+    wrong->onPointerClick({});
+    EXPECT_EQ(sounds.count(SoundData::EffectWrong), wrongSounds + 1);
     EXPECT_EQ(quiz->quizWord(), word);
     EXPECT_EQ(filledHearts(0), 0);
     EXPECT_FALSE(wrong->gameObject().activeSelf());
@@ -187,7 +187,7 @@ TEST_F(WordQuiz, BubblesNeverRepeatAWordAndNeverOutnumberTheWords) {
             const bool active = b->gameObject().activeSelf();
             if (wasActive[i] && !active) {
                 ++ended;
-                EXPECT_GT(b->transform().localPosition.y, b->fLimiteYPos);
+                EXPECT_GT(b->transform().localPosition.y, b->topLimit);
             }
             wasActive[i] = active;
             if (!active) continue;
@@ -222,42 +222,42 @@ TEST_F(WordQuiz, HeartSetBySelection) {
 TEST_F(WordQuiz, WordListPagesAndSlotPulse) {
     makeWords(12);
     makeScene(2, 1);
-    ASSERT_TRUE(engine.runUntil([&] { return started() && quiz->GetActiveBubbleCount() > 0; }, 600));
-    quiz->BTNFUNC_WordListShow();
+    ASSERT_TRUE(engine.runUntil([&] { return started() && quiz->getActiveBubbleCount() > 0; }, 600));
+    quiz->onWordListShowPressed();
     EXPECT_FALSE(started());
-    EXPECT_EQ(quiz->GetActiveBubbleCount(), 0);
-    EXPECT_FALSE(quiz->goFrameWordQuiz->activeSelf());
+    EXPECT_EQ(quiz->getActiveBubbleCount(), 0);
+    EXPECT_FALSE(quiz->frameWordQuiz->activeSelf());
     EXPECT_FALSE(quiz->heartByStep[1].hearts[0]->gameObject().activeSelf());
-    EXPECT_TRUE(quiz->goWordListFrame->activeSelf());
-    EXPECT_TRUE(quiz->goWordListNext->activeSelf());
-    EXPECT_FALSE(quiz->goWordListPrev->activeSelf());
+    EXPECT_TRUE(quiz->wordListFrame->activeSelf());
+    EXPECT_TRUE(quiz->wordListNext->activeSelf());
+    EXPECT_FALSE(quiz->wordListPrev->activeSelf());
     for (int s = 0; s < 8; ++s) {
         EXPECT_TRUE(quiz->wordlistView[s]->gameObject().activeSelf());
-        EXPECT_EQ(quiz->wordlistView[s]->imageWord->sprite->name, "ws_word" + std::string(1, char('a' + s)));
+        EXPECT_EQ(quiz->wordlistView[s]->wordImage->sprite->name, "ws_word" + std::string(1, char('a' + s)));
     }
-    quiz->BTNFUNC_WordListNext();
-    EXPECT_FALSE(quiz->goWordListNext->activeSelf());
-    EXPECT_TRUE(quiz->goWordListPrev->activeSelf());
+    quiz->onWordListNextPressed();
+    EXPECT_FALSE(quiz->wordListNext->activeSelf());
+    EXPECT_TRUE(quiz->wordListPrev->activeSelf());
     for (int s = 0; s < 8; ++s) EXPECT_EQ(quiz->wordlistView[s]->gameObject().activeSelf(), s < 4) << s;
-    EXPECT_EQ(quiz->wordlistView[3]->imageWord->sprite->name, "ws_wordl");
+    EXPECT_EQ(quiz->wordlistView[3]->wordImage->sprite->name, "ws_wordl");
 
     auto* slot = quiz->wordlistView[1];
-    slot->OnPointerClick({});
-    const auto play = quiz->audioSourceWord->playId();
-    EXPECT_EQ(quiz->audioSourceWord->clip->name, "w_wordj");
+    slot->onPointerClick({});
+    const auto play = quiz->wordPlayer->playId();
+    EXPECT_EQ(quiz->wordPlayer->clip->name, "w_wordj");
     engine.runFrames(30);
-    slot->OnPointerClick({});
-    EXPECT_EQ(quiz->audioSourceWord->playId(), play);
+    slot->onPointerClick({});
+    EXPECT_EQ(quiz->wordPlayer->playId(), play);
     EXPECT_GT(slot->transform().localScale.x, 1.0f);
 
-    quiz->BTNFUNC_WordListBack();
+    quiz->onWordListBackPressed();
     EXPECT_EQ(slot->transform().localScale, (Vec3{1, 1, 1}));
-    EXPECT_FALSE(slot->bUnableClick);
-    EXPECT_FALSE(quiz->goWordListFrame->activeSelf());
-    EXPECT_TRUE(quiz->goFrameWordQuiz->activeSelf());
+    EXPECT_FALSE(slot->unableClick);
+    EXPECT_FALSE(quiz->wordListFrame->activeSelf());
+    EXPECT_TRUE(quiz->frameWordQuiz->activeSelf());
     EXPECT_TRUE(quiz->heartByStep[1].hearts[0]->gameObject().activeSelf());
     EXPECT_TRUE(started());
-    EXPECT_EQ(quiz->audioSourceWord->clip->name, "w_" + quiz->quizWord());
+    EXPECT_EQ(quiz->wordPlayer->clip->name, "w_" + quiz->quizWord());
 }
 
 TEST_F(WordQuiz, NoWordsAsksNothing) {
@@ -267,20 +267,20 @@ TEST_F(WordQuiz, NoWordsAsksNothing) {
     engine.runFrames(300);
     EXPECT_EQ(log.errorCount(), 1);
     EXPECT_FALSE(started());
-    EXPECT_FALSE(quiz->goWordListButton->activeSelf());
+    EXPECT_FALSE(quiz->wordListButton->activeSelf());
 }
 
 TEST_F(WordQuiz, RepeatIsSilentOnTheEndClip) {
     makeWords(1);
     makeScene(2, 2);
     ASSERT_TRUE(engine.runUntil([&] { return started(); }, 200));
-    auto play = quiz->audioSourceWord->playId();
-    quiz->RepeatWordSound();
-    EXPECT_NE(quiz->audioSourceWord->playId(), play);
-    quiz->NextQuiz();
-    play = quiz->audioSourceWord->playId();
-    quiz->RepeatWordSound();
-    EXPECT_EQ(quiz->audioSourceWord->playId(), play);
+    auto play = quiz->wordPlayer->playId();
+    quiz->repeatWordSound();
+    EXPECT_NE(quiz->wordPlayer->playId(), play);
+    quiz->nextQuiz();
+    play = quiz->wordPlayer->playId();
+    quiz->repeatWordSound();
+    EXPECT_EQ(quiz->wordPlayer->playId(), play);
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST(Feedback, CelebrationPiecesSpinEachTheirOwnWayAndKeepTheirColours) {
     o->add<RectTransform>()->stretch();
     auto* party = o->add<look::Celebration>();
     party->playSound = false;
-    party->Burst();
+    party->burst();
     s.engine.runFrames(12);
     std::vector<float> angles;
     std::set<int> ways;
@@ -290,7 +290,7 @@ namespace {
 
 // A bubble as the quiz has it: hidden by its own tap.
 struct HidesOnTap : Behaviour, PressHandler {
-    void OnPointerClick(const PressEvent&) override { gameObject().setActive(false); }
+    void onPointerClick(const PressEvent&) override { gameObject().setActive(false); }
 };
 
 }  // namespace

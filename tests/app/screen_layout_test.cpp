@@ -17,7 +17,7 @@
 #include "platform/devices/headless_devices.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_layout.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "support/layout_check.h"
 #include "support/paths.h"
 
@@ -153,7 +153,7 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     ASSERT_TRUE(c.reach("Mainmenu", 10));
     c.wait(0.5);
 
-    DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0] = true;
+    ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0] = true;
     ASSERT_TRUE(c.events().tap("Unit01"));
     ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("PlayMenuView"); }, 120));
     c.wait(0.5);
@@ -168,8 +168,8 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     const Activity activities[] = {
         {"ReadingButton", "Reading",
          [&] {
-             ASSERT_TRUE(ReadingManager::Instance);
-             ReadingManager::Instance->FindPattern(0);
+             ASSERT_TRUE(ReadingManager::instance);
+             ReadingManager::instance->findPattern(0);
              ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("WordButton"); }, 600));
              c.check("Reading, sentence read");
              ASSERT_TRUE(c.events().tap("WordButton"));
@@ -218,14 +218,14 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
          }},
         {"ChallengeCameraButton", "ChallengeCamera",
          [&] {
-             auto* cm = ChallengeCameraManager::Instance;
+             auto* cm = ChallengeCameraManager::instance;
              ASSERT_TRUE(cm);
              c.check("Camera", {"ItemSlot0", "ItemSlot1", "ItemSlot2", "ItemSlot3", "ItemPrev", "ItemNext"});
              ASSERT_TRUE(c.events().tap("ItemToggle"));
              c.wait(1.5);
              c.check("Camera, items shown");
              c.events().pressBack();
-             EXPECT_FALSE(cm->bShowItems) << "Esc closes the item panel";
+             EXPECT_FALSE(cm->showItems) << "Esc closes the item panel";
              c.wait(1.5);
              ASSERT_TRUE(c.events().tap("ItemToggle"));
              c.wait(1.5);
@@ -238,7 +238,7 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
              EXPECT_FALSE(cm->popup.shown()) << "Esc gives up the unlock";
              EXPECT_TRUE(c.shown("Controls"));
              c.events().pressBack();  // the panel the locked item was chosen in
-             EXPECT_FALSE(cm->bShowItems);
+             EXPECT_FALSE(cm->showItems);
          }},
     };
     for (const Activity& a : activities) {
@@ -260,7 +260,7 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     // The scenes outside the course flow: the warning, pattern capture and the examples (the
     // pattern tracking one opens pattern capture while nothing was captured).
     for (const char* scene : {kWarningScene, "CapturePattern", kExampleMenuScene, kStillImageTrackingScene,
-                              kColoringTestScene, kReadingTestScene}) {
+                              kColouringBenchScene, kReadingTestScene}) {
         c.engine.loadScene(scene);
         c.wait(2);
         ASSERT_EQ(c.engine.sceneName(), scene);

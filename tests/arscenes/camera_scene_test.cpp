@@ -27,7 +27,7 @@ TEST(CameraPipeline, FitsTheFrameToTheScreenAndBuildsTheCameraModel) {
         EXPECT_EQ(r.viewer->transform().localScale.x, float(c.frameW));
         EXPECT_EQ(r.viewer->transform().localScale.y, float(c.frameH));
         EXPECT_NEAR(r.viewer->mainCamera->orthographicSize, c.orthographicSize, 0.05f);
-        EXPECT_NEAR(r.viewer->ARCamera->fieldOfView, c.fieldOfView, 0.05f);
+        EXPECT_NEAR(r.viewer->arCamera->fieldOfView, c.fieldOfView, 0.05f);
         EXPECT_EQ(r.viewer->cameraModel.camMatrix.at<double>(0, 0), 640.0);
         EXPECT_EQ(log.count("OnFrameSourceInitialized"), 1);
         EXPECT_TRUE(log.contains("Screen.width " + std::to_string(c.screenW) + " Screen.height " +
@@ -44,13 +44,13 @@ TEST(CameraPipeline, PausingFreezesDetectionAndThePicture) {
     r.engine.runFrames(10);
     const long processed = r.viewer->framesProcessed();
     const auto version = r.viewer->texture->version();
-    const int minCheck = r.viewer->iPatternMinCheck;
-    r.viewer->OnPauseButtonClick();
+    const int minCheck = r.viewer->matchMinimum;
+    r.viewer->onPauseButtonClick();
     r.engine.runFrames(10);
     EXPECT_EQ(r.viewer->framesProcessed(), processed);
     EXPECT_EQ(r.viewer->texture->version(), version);
-    EXPECT_EQ(r.viewer->iPatternMinCheck, minCheck);
-    r.viewer->OnPlayButtonClick();
+    EXPECT_EQ(r.viewer->matchMinimum, minCheck);
+    r.viewer->onPlayButtonClick();
     r.engine.runFrames(3);
     EXPECT_EQ(r.viewer->framesProcessed(), processed + 3);
     EXPECT_GT(r.viewer->texture->version(), version);
@@ -71,7 +71,7 @@ TEST(CameraPipeline, SwitchingTheCameraRebuildsTheModelAndAFrontCameraMirrors) {
 
     r.viewer->frameSource->requestedWidth = 320;
     r.viewer->frameSource->requestedHeight = 240;
-    r.viewer->OnChangeCameraButtonClick();
+    r.viewer->onChangeCameraButtonClick();
     r.engine.runFrames(3);
     EXPECT_EQ(log.count("OnFrameSourceInitialized"), 2);
     EXPECT_TRUE(r.viewer->frameSource->isFrontFacing());
@@ -85,7 +85,7 @@ TEST(CameraPipeline, SwitchingTheCameraRebuildsTheModelAndAFrontCameraMirrors) {
     cv::flip(filmed, mirrored, 1);
     EXPECT_EQ(cv::norm(r.viewer->frameSource->getMat(), mirrored, cv::NORM_INF), 0.0);
 
-    r.viewer->OnChangeCameraButtonClick();
+    r.viewer->onChangeCameraButtonClick();
     r.engine.runFrames(3);
     EXPECT_FALSE(r.viewer->frameSource->flipHorizontal) << "the rear camera is not mirrored";
 }

@@ -11,13 +11,13 @@ using camtest::ViewerRig;
 
 namespace {
 
-// iPatternMinCheck after each frame that went through the frame step.
+// matchMinimum after each frame that went through the frame step.
 std::vector<int> minChecksOver(ViewerRig& r, int frames) {
     std::vector<int> seen;
     long processed = r.viewer->framesProcessed();
     for (int i = 0; i < frames; ++i) {
         r.engine.frame();
-        if (r.viewer->framesProcessed() != processed) seen.push_back(r.viewer->iPatternMinCheck);
+        if (r.viewer->framesProcessed() != processed) seen.push_back(r.viewer->matchMinimum);
         processed = r.viewer->framesProcessed();
     }
     return seen;
@@ -75,12 +75,12 @@ TEST(CardViewer, CompletesOnceThenSearchesNoMoreAndKeepsTheObjectHidden) {
     r.showCard(1, 0, 3.0);
     r.show();
     ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
-    EXPECT_TRUE(r.viewer->bAnalyizeCompete);
+    EXPECT_TRUE(r.viewer->scanComplete);
     EXPECT_GE(r.viewer->progress(), 1.0f);
     r.runUntilTime(5.0);  // card in view until 3 s, then gone
     EXPECT_EQ(r.doneEvents, 1);
     EXPECT_FALSE(r.arObjectShown());
-    EXPECT_EQ(r.viewer->iPatternMinCheck, 50) << "misses after completion would have lowered it";
+    EXPECT_EQ(r.viewer->matchMinimum, 50) << "misses after completion would have lowered it";
     EXPECT_GT(r.viewer->framesProcessed(), 250) << "frames are still shown";
 }
 
@@ -103,7 +103,7 @@ TEST(CardViewer, AFinishedUnitCardScanIsHandedOnOnceWithItsStepAndUnit) {
         r.course.unit = 4;
         if (cameraUnlock) {
             r.engine.provide<CameraItemSelection>(&item);
-            r.viewer->bCameraUnlock = true;
+            r.viewer->cameraUnlock = true;
             r.camera->show(camtest::cardMat(500 + 3), 0, 3.0, {});
         } else {
             r.showCard(4, 0, 3.0);
@@ -122,16 +122,16 @@ TEST(CardViewer, EnablingAgainRearmsTheScanButKeepsTheMatchMinimum) {
     r.showCard(1, 0, 2.5);
     r.show();
     ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 0; }, 400));
-    EXPECT_EQ(r.viewer->iPatternMinCheck, 50);
+    EXPECT_EQ(r.viewer->matchMinimum, 50);
     r.root->setActive(false);
     EXPECT_FALSE(r.viewer->frameSource->isInitialized()) << "disabling releases the camera";
     r.runUntilTime(3.0);
     r.root->setActive(true);
-    EXPECT_FALSE(r.viewer->bAnalyizeCompete);
+    EXPECT_FALSE(r.viewer->scanComplete);
     EXPECT_EQ(r.viewer->progress(), 0.0f);
-    EXPECT_EQ(r.viewer->iPatternMinCheck, 50);
-    ASSERT_TRUE(r.engine.runUntil([&] { return r.viewer->framesProcessed() > 0 && r.viewer->iPatternMinCheck < 50; }, 10));
-    EXPECT_EQ(r.viewer->iPatternMinCheck, 48) << "the first miss of the new scan starts from the kept value";
+    EXPECT_EQ(r.viewer->matchMinimum, 50);
+    ASSERT_TRUE(r.engine.runUntil([&] { return r.viewer->framesProcessed() > 0 && r.viewer->matchMinimum < 50; }, 10));
+    EXPECT_EQ(r.viewer->matchMinimum, 48) << "the first miss of the new scan starts from the kept value";
     r.showCard(1, r.engine.timeExact(), 100);
     ASSERT_TRUE(r.engine.runUntil([&] { return r.doneEvents > 1; }, 400)) << "a second scan completes again";
 }
@@ -149,7 +149,7 @@ TEST(CardViewer, ScansTheSelectedUnitCardOrCameraItemCard) {
         } item;
         ViewerRig r;
         r.engine.provide<CameraItemSelection>(&item);
-        r.viewer->bCameraUnlock = true;
+        r.viewer->cameraUnlock = true;
         r.show();
         EXPECT_EQ(r.viewer->patternTexture, r.step->cameraUnlockImages[3]);
     }
@@ -182,26 +182,26 @@ TEST(DelayableSetActive, HidesAfterTheDelayUnlessShownAgain) {
     auto* d = o->add<DelayableSetActive>();
 
     o->setActive(false);
-    d->SetActive(false, 0.5f);
+    d->setActive(false, 0.5f);
     EXPECT_FALSE(d->deactivationPending()) << "an inactive object starts no delayed hide";
     EXPECT_FALSE(o->activeSelf());
 
-    d->SetActive(true, 0);
-    d->SetActive(false, 0.5f);
+    d->setActive(true, 0);
+    d->setActive(false, 0.5f);
     engine.runFrames(29);
     EXPECT_TRUE(o->activeSelf());
     engine.runFrames(1);
     EXPECT_FALSE(o->activeSelf()) << "0.5 s is 30 frames";
 
-    d->SetActive(true, 0);
-    d->SetActive(false, 0.5f);
+    d->setActive(true, 0);
+    d->setActive(false, 0.5f);
     engine.runFrames(10);
-    d->SetActive(true, 0);
+    d->setActive(true, 0);
     EXPECT_FALSE(d->deactivationPending());
     engine.runFrames(40);
     EXPECT_TRUE(o->activeSelf()) << "showing again cancelled the delayed hide";
 
-    d->SetActive(false, 0);
+    d->setActive(false, 0);
     EXPECT_FALSE(o->activeSelf());
 }
 

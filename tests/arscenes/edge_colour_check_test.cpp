@@ -84,7 +84,7 @@ TEST(EdgeColourCheck, WhiteBorderStripsPassWhateverTheFrameShows) {
     for (auto bg : {cv::Scalar(0, 0, 0, 255), cv::Scalar(255, 0, 255, 255)}) {
         auto c = checkerFor(reference);
         EXPECT_TRUE(check(c, film(*shown, -50, -40, {640, 480}, bg)));
-        EXPECT_EQ(c.fColorDif, 0.85f);
+        EXPECT_EQ(c.colourDifference, 0.85f);
     }
 }
 
@@ -108,7 +108,7 @@ TEST(EdgeColourCheck, PageOutsideTheFrameFailsUnlessANeighbourMatches) {
         auto p = page(k.width, 300, kBorder);
         auto c = checkerFor(p);
         EXPECT_EQ(check(c, film(*p, 20, -k.rowsOutside)), k.passes);
-        EXPECT_EQ(c.fColorDif, k.passes ? 0.85f : 0.86f);
+        EXPECT_EQ(c.colourDifference, k.passes ? 0.85f : 0.86f);
     }
 }
 
@@ -117,8 +117,8 @@ TEST(EdgeColourCheck, ToleranceGrowsByOneHundredthToItsLimitAndStays) {
     const std::vector<Color> reference{Color{1, 0, 0, 1}}, black{Color::black()};
     std::vector<float> seen;
     for (int i = 0; i < 14; ++i) {
-        EXPECT_FALSE(c.CheckColors(black, reference, 1));
-        seen.push_back(c.fColorDif);
+        EXPECT_FALSE(c.checkColours(black, reference, 1));
+        seen.push_back(c.colourDifference);
     }
     EXPECT_EQ(seen[0], 0.85f + 0.01f);
     EXPECT_LT(seen[9], 0.95f);  // ten steps of 0.01 in float fall just short
@@ -156,9 +156,9 @@ TEST(EdgeColourCheck, TopStripFailureReadsNothingElse) {
 TEST(EdgeColourCheck, ListsOfDifferentLengthSayDifLengthAndKeepTheTolerance) {
     LogCapture log;
     EdgeColourCheck c;
-    EXPECT_FALSE(c.CheckColors({Color::black()}, {Color::black(), Color::black()}, 1));
+    EXPECT_FALSE(c.checkColours({Color::black()}, {Color::black(), Color::black()}, 1));
     EXPECT_TRUE(log.contains("Dif Length"));
-    EXPECT_EQ(c.fColorDif, 0.85f);
+    EXPECT_EQ(c.colourDifference, 0.85f);
     EXPECT_EQ(log.errorCount(), 0);
 }
 
@@ -170,12 +170,12 @@ TEST(EdgeColourCheck, NeighboursAreSearchedInTheStripAndOnlyForNonWhitePixels) {
     crop[5] = kBorder;
     reference[0] = reference[1] = Color::white();
     reference[3] = reference[4] = reference[6] = reference[7] = reference[8] = reference[9] = Color::white();
-    EXPECT_TRUE(c.CheckColors(crop, reference, 5));    // index 2 finds 5 (3 away), 5 matches itself
+    EXPECT_TRUE(c.checkColours(crop, reference, 5));    // index 2 finds 5 (3 away), 5 matches itself
     crop[5] = far;
     crop[7] = kBorder;                                  // index 2 -> 7 is one row up (2 + 1 x 5)
     reference[5] = Color::white();
-    EXPECT_TRUE(c.CheckColors(crop, reference, 5));
-    EXPECT_FALSE(c.CheckColors(crop, reference, 9));   // 2 + 9 lies outside; no other match
+    EXPECT_TRUE(c.checkColours(crop, reference, 5));
+    EXPECT_FALSE(c.checkColours(crop, reference, 9));   // 2 + 9 lies outside; no other match
 }
 
 TEST(EdgeColourCheck, NoPageOrTooFewCornersIsNoCheck) {

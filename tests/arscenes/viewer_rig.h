@@ -9,7 +9,7 @@
 
 #include "arscenes/camera_view.h"
 #include "arscenes/delayable_set_active.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
 #include "platform/devices/camera_devices.h"
@@ -57,7 +57,7 @@ struct ViewerRig {
     pltest::FakeCourse course{engine};
     pl::DatabaseStepLevel* step = nullptr;
     pl::GameObject* root = nullptr;
-    pl::WebcamAR* viewer = nullptr;
+    pl::CardViewer* viewer = nullptr;
     int doneEvents = 0;
 
     // The viewer is built inactive; show() arms it.
@@ -75,23 +75,23 @@ struct ViewerRig {
         const CameraView view = buildCameraView(engine, "CamUnlockSystem");
         root = view.root;
         root->setActive(false);
-        viewer = view.quad->add<pl::WebcamAR>();
+        viewer = view.quad->add<pl::CardViewer>();
         viewer->frameSource = view.source;
         viewer->frameSource->requestedFPS = fps;
         viewer->mainCamera = view.viewCamera;
-        viewer->ARCamera = view.arCamera;
-        viewer->ARObject = engine.createObject("ARObject", root);
-        viewer->ARObject->add<pl::DelayableSetActive>();
-        viewer->ARObject->setActive(false);
+        viewer->arCamera = view.arCamera;
+        viewer->arObject = engine.createObject("ARObject", root);
+        viewer->arObject->add<pl::DelayableSetActive>();
+        viewer->arObject->setActive(false);
         // The main menu's rate: full after two seconds of a 30 fps webcam's hits.
-        viewer->fProgressPower = 1.0f;
+        viewer->progressRate = 1.0f;
 
         auto* canvas = engine.createObject("Canvas");
         canvas->add<pl::Canvas>();
-        viewer->goProgress = engine.createObject("Progress", canvas);
-        viewer->goProgress->add<pl::UIImage>();
-        viewer->imageProgress = engine.createObject("Fill", viewer->goProgress)->add<pl::UIImage>();
-        viewer->goProgress->setActive(false);
+        viewer->progressBar = engine.createObject("Progress", canvas);
+        viewer->progressBar->add<pl::UIImage>();
+        viewer->progressImage = engine.createObject("Fill", viewer->progressBar)->add<pl::UIImage>();
+        viewer->progressBar->setActive(false);
         viewer->progressDoneEvent.addListener([this] { ++doneEvents; });
     }
 
@@ -101,7 +101,7 @@ struct ViewerRig {
     }
     void show() { root->setActive(true); }
     void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
-    bool arObjectShown() const { return viewer->ARObject->activeInHierarchy(); }
+    bool arObjectShown() const { return viewer->arObject->activeInHierarchy(); }
 };
 
 }  // namespace camtest

@@ -169,8 +169,8 @@ TEST(HostilePack, EveryRecordLoadsWithOneClearLinePerBadFile) {
         pl::AssetLoader loader(pack.string());
         auto* catalogue = pl::createImageDatabase(engine, loader);
         ASSERT_TRUE(catalogue) << "a catalogue with bad fields is still read";
-        EXPECT_EQ(catalogue->cameraCardList.step.at(0).unit_tex2d.size(), 6u);
-        EXPECT_TRUE(catalogue->cameraCardList.step[0].unit_tex2d[5]) << "the good picture among bad ones loads";
+        EXPECT_EQ(catalogue->cameraCardList.step.at(0).unitPictures.size(), 6u);
+        EXPECT_TRUE(catalogue->cameraCardList.step[0].unitPictures[5]) << "the good picture among bad ones loads";
         for (int step = 1; step <= 3; ++step) {
             auto* rec = pl::createStepLevel(engine, loader, step);
             EXPECT_EQ(rec != nullptr, step == 1);

@@ -34,7 +34,7 @@ struct Catalogue {
         page.pattern = picture("page");
         page.readingData = std::move(readingData);
         page.clipReading = clip(clipName);
-        if (!addName.empty()) page.clipReading_add = clip(addName);
+        if (!addName.empty()) page.clipReadingAdd = clip(addName);
         page.wordData.push_back({"w", clip("w_w")});
         auto& data = db.readingPatternList.step[0].unit[0].data;
         data.push_back(page);
@@ -46,7 +46,7 @@ struct Catalogue {
         u.audioClipsSentenceRead = {clip(clipName)};
         u.strsSpeakingWord = {w};
         u.strsColorWord = {c};
-        return db.SpeakingSetence(0, 0, 0);
+        return db.speakingSentence(0, 0, 0);
     }
 };
 
@@ -70,14 +70,14 @@ TEST(ImageDatabase, RebuildsReadingPagesFromClipNames) {
         Catalogue cat;
         auto& page = cat.addPage(c.readingData, c.clip, c.add);
         LogCapture log;
-        cat.db.SetDB();
+        cat.db.setDatabase();
         EXPECT_EQ(page.readingData, c.expected) << c.clip;
         EXPECT_EQ(log.errorCount(), c.errors) << c.clip;
     }
     Catalogue cat;
     cat.addPage(" ", "r1_Wow!");
     LogCapture log;
-    cat.db.SetDB();
+    cat.db.setDatabase();
     EXPECT_TRUE(log.contains("Step:0_Unit:0_Data:0 :: Wow!"));
 }
 
@@ -90,7 +90,7 @@ TEST(ImageDatabase, ReadingPageFaultsAreLoggedWordForWord) {
     auto& words = cat.addPage("Text", "r1_z");
     words.wordData = {{"", clip("w_cat")}, {"  ", nullptr}, {" ", clip("dog")}};
     LogCapture log;
-    cat.db.SetDB();
+    cat.db.setDatabase();
     EXPECT_TRUE(log.contains("Step:0_Unit:0_Data:0Pattern Or Clip is None"));
     EXPECT_EQ(noClip.readingData, " ");  // left as authored
     EXPECT_TRUE(log.contains("Step:0_Unit:0_Data:1 :: WordData is Count 0"));
@@ -103,13 +103,13 @@ TEST(ImageDatabase, ReadingPageFaultsAreLoggedWordForWord) {
 TEST(ImageDatabase, SpeakingWordsComeFromPictureNames) {
     Catalogue cat;
     cat.speaking().spritesImage = {uiPicture("dog"), uiPicture("cat"), uiPicture("pig")};
-    cat.db.SetDB();
+    cat.db.setDatabase();
     EXPECT_EQ(cat.speaking().strsSpeakingWord, (std::vector<std::string>{"dog", "cat", "pig"}));
 
     Catalogue partial;
     partial.speaking().spritesImage = {uiPicture("dog"), uiPicture("cat")};
     partial.speaking().strsSpeakingWord = {"puppy", ""};
-    partial.db.SetDB();
+    partial.db.setDatabase();
     EXPECT_EQ(partial.speaking().strsSpeakingWord, (std::vector<std::string>{"puppy", "cat"}));
 }
 
@@ -153,17 +153,17 @@ TEST(ImageDatabase, BrokenSpeakingContentIsLoggedNotRead) {
     u.strsColorWord = {""};
     {
         LogCapture log;
-        EXPECT_EQ(cat.db.SpeakingSetence(0, 0, 0), "A dog.");
-        EXPECT_EQ(cat.db.SpeakingSetence(0, 0, 1), "A cat.");
+        EXPECT_EQ(cat.db.speakingSentence(0, 0, 0), "A dog.");
+        EXPECT_EQ(cat.db.speakingSentence(0, 0, 1), "A cat.");
         EXPECT_EQ(log.errorCount(), 2);
         EXPECT_TRUE(log.contains("\"s_a cat\""));
     }
     u.strsColorWord = {"d", "c", "x"};
     LogCapture log;
-    EXPECT_EQ(cat.db.SpeakingSetence(0, 0, 2), ".");
+    EXPECT_EQ(cat.db.speakingSentence(0, 0, 2), ".");
     EXPECT_TRUE(log.contains("\"s_\""));
-    EXPECT_EQ(cat.db.SpeakingSetence(0, 0, 7), "");
-    EXPECT_EQ(cat.db.SpeakingSetence(2, 0, 0), "");
+    EXPECT_EQ(cat.db.speakingSentence(0, 0, 7), "");
+    EXPECT_EQ(cat.db.speakingSentence(2, 0, 0), "");
 
 }
 
@@ -193,10 +193,10 @@ TEST(ImageDatabase, SetDBFillsSentencesOnceAndASecondRunChangesNothing) {
     auto& wq = cat.db.wordQuizList.step[0].unit[0];
     wq.texture2DWords = {uiPicture("cat"), uiPicture("dog")};
     wq.texture2DWordsAddedString = {uiPicture("cat"), uiPicture("dot")};
-    wq.audioClipWords = {clip("w_cat"), clip("w_dog")};
+    wq.wordClips = {clip("w_cat"), clip("w_dog")};
 
     LogCapture first;
-    cat.db.SetDB();
+    cat.db.setDatabase();
     auto pages = cat.db.readingPatternList.step[0].unit[0].data;
     auto speaking = cat.db.speakingList.step[0].unit[0];
     ASSERT_EQ(speaking.strsSpeakingSentence.size(), 2u);
@@ -206,7 +206,7 @@ TEST(ImageDatabase, SetDBFillsSentencesOnceAndASecondRunChangesNothing) {
     EXPECT_TRUE(first.contains("STEP : 0_UNIT : 0_DATA : 1dogdotw_dog"));
 
     LogCapture second;
-    cat.db.SetDB();
+    cat.db.setDatabase();
     auto& again = cat.db.readingPatternList.step[0].unit[0].data;
     for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(again[i].readingData, pages[i].readingData);
     EXPECT_EQ(cat.db.speakingList.step[0].unit[0].strsSpeakingSentence, speaking.strsSpeakingSentence);
@@ -225,27 +225,27 @@ TEST(ImageDatabase, ReadingWordImageIsExactInTheSelectedStep) {
     cat.engine.provide<CourseSelection>(&selection);
     cat.db.readingWordTexturesStep = {{{uiPicture("cat"), uiPicture("cat")}}, {{uiPicture("Cat")}}};
     UIPictureRef sprite = uiPicture("old");
-    EXPECT_FALSE(cat.db.GetReadingWordImage("Cat", sprite));
+    EXPECT_FALSE(cat.db.getReadingWordImage("Cat", sprite));
     EXPECT_EQ(sprite, nullptr);
-    EXPECT_TRUE(cat.db.GetReadingWordImage("cat", sprite));
+    EXPECT_TRUE(cat.db.getReadingWordImage("cat", sprite));
     EXPECT_EQ(sprite, cat.db.readingWordTexturesStep[0].sprites[0]);
     selection.step = 2;
-    EXPECT_TRUE(cat.db.GetReadingWordImage("Cat", sprite));
+    EXPECT_TRUE(cat.db.getReadingWordImage("Cat", sprite));
     selection.step = 3;
-    EXPECT_FALSE(cat.db.GetReadingWordImage("Cat", sprite));
+    EXPECT_FALSE(cat.db.getReadingWordImage("Cat", sprite));
 }
 
 TEST(ImageDatabase, FirstInstanceStaysAndSurvivesScenes) {
     Engine engine;
     auto* a = engine.createObject("A")->add<ImageDatabase>();
-    EXPECT_EQ(ImageDatabase::Instance, a);
+    EXPECT_EQ(ImageDatabase::instance, a);
     EXPECT_TRUE(a->gameObject().survivesSceneChange());
-    auto* bObj = engine.createObject("B");
-    bObj->add<ImageDatabase>();
+    auto* objectB = engine.createObject("B");
+    objectB->add<ImageDatabase>();
     engine.frame();
-    EXPECT_EQ(ImageDatabase::Instance, a);
+    EXPECT_EQ(ImageDatabase::instance, a);
     EXPECT_EQ(engine.find("B"), nullptr);
     engine.destroy(&a->gameObject());
     engine.frame();
-    EXPECT_EQ(ImageDatabase::Instance, nullptr);
+    EXPECT_EQ(ImageDatabase::instance, nullptr);
 }

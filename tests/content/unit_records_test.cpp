@@ -43,11 +43,11 @@ TEST(DatabaseUnitLevel, SetDerivesSentencesAndWordsFromClipNames) {
                        {"s_I like [cs]red[ce]", "s2_Is_it [cs]blue[ce][;]"});
     std::vector<std::string> sentences{"I see a cat\nand a dog.", "Where is it?", "He said \"Hi\"", "no marks here.",
                                        "Yes!", "a ]]b[[ c]].", "."};
-    EXPECT_EQ(u->listReadingSentence, sentences);
-    ASSERT_EQ(u->listReadingWords.size(), 7u);
-    EXPECT_EQ(u->listReadingWords[0], (std::vector<std::string>{"cat", "dog"}));
-    for (int i = 1; i < 7; ++i) EXPECT_TRUE(u->listReadingWords[i].empty()) << i;
-    EXPECT_EQ(u->listSpeakingSentences,
+    EXPECT_EQ(u->readingSentences, sentences);
+    ASSERT_EQ(u->readingWords.size(), 7u);
+    EXPECT_EQ(u->readingWords[0], (std::vector<std::string>{"cat", "dog"}));
+    for (int i = 1; i < 7; ++i) EXPECT_TRUE(u->readingWords[i].empty()) << i;
+    EXPECT_EQ(u->speakingSentences,
               (std::vector<std::string>{"I like <color=#FF0000FF>red</color>.", "Is it <color=#FF0000FF>blue</color>?"}));
 }
 
@@ -56,7 +56,7 @@ TEST(DatabaseUnitLevel, BrokenNamesAreLoggedOnce) {
     LogCapture log;
     // No step record live: the colour marks go, with one line.
     auto* u = makeUnit(e, "unit", {"r1_a ]]b[[ c]]", "r1_"}, {"s_I like [cs]red[ce]"});
-    EXPECT_EQ(u->listSpeakingSentences, (std::vector<std::string>{"I like red."}));
+    EXPECT_EQ(u->speakingSentences, (std::vector<std::string>{"I like red."}));
     EXPECT_EQ(log.errorCount(), 3);
     EXPECT_TRUE(log.contains("\"r1_a ]]b[[ c]]\""));
     EXPECT_TRUE(log.contains("\"r1_\""));
@@ -69,40 +69,40 @@ TEST(DatabaseUnitLevel, WordLookupsDropTheLastCharacterUntilSomethingMatches) {
     u->spritesWord = {uiPicture("apple"), uiPicture("banana")};
     u->spritesWordWithString = {uiPicture("Red Apple"), uiPicture("pear")};
     u->audioClipsWord = {clip("w_cat"), clip("w_dog")};
-    EXPECT_EQ(u->GetWordSprite("Apples")->name, "apple");
-    EXPECT_EQ(u->GetWordSprite("bananas")->name, "banana");
-    EXPECT_EQ(u->GetWordSprite("zzz")->name, "apple");
-    EXPECT_EQ(u->GetWordWithStringSprite("APPLE")->name, "Red Apple");
-    EXPECT_EQ(u->GetWordWithStringSprite("pe")->name, "pear");
-    EXPECT_EQ(u->GetAudioClipWord("")->name, "w_cat");
-    EXPECT_EQ(u->GetAudioClipWord("dogs")->name, "w_dog");
+    EXPECT_EQ(u->getWordSprite("Apples")->name, "apple");
+    EXPECT_EQ(u->getWordSprite("bananas")->name, "banana");
+    EXPECT_EQ(u->getWordSprite("zzz")->name, "apple");
+    EXPECT_EQ(u->getWordWithStringSprite("APPLE")->name, "Red Apple");
+    EXPECT_EQ(u->getWordWithStringSprite("pe")->name, "pear");
+    EXPECT_EQ(u->getAudioClipWord("")->name, "w_cat");
+    EXPECT_EQ(u->getAudioClipWord("dogs")->name, "w_dog");
     u->audioClipsWord.clear();
-    EXPECT_EQ(u->GetAudioClipWord("dog"), nullptr);
+    EXPECT_EQ(u->getAudioClipWord("dog"), nullptr);
 }
 
 TEST(DatabaseUnitLevel, ANewerRecordReleasesTheOlder) {
     Engine e;
     auto* first = makeUnit(e, "first", {"r1_a"});
-    EXPECT_EQ(DatabaseUnitLevel::Instance, first);
+    EXPECT_EQ(DatabaseUnitLevel::instance, first);
     EXPECT_TRUE(first->gameObject().survivesSceneChange());
     auto* second = makeUnit(e, "second", {"r1_b"});
-    EXPECT_EQ(DatabaseUnitLevel::Instance, second);
+    EXPECT_EQ(DatabaseUnitLevel::instance, second);
     e.frame();
     EXPECT_EQ(e.find("first"), nullptr);
     ASSERT_NE(e.find("second"), nullptr);
-    second->Release();
-    EXPECT_EQ(DatabaseUnitLevel::Instance, nullptr);
+    second->release();
+    EXPECT_EQ(DatabaseUnitLevel::instance, nullptr);
     e.frame();
     EXPECT_EQ(e.find("second"), nullptr);
 
     auto* s1 = makeStep(e, "s1", {});
     auto* s2 = makeStep(e, "s2", {});
-    EXPECT_EQ(DatabaseStepLevel::Instance, s2);
-    s1->Release();  // already released: must not clear the live one
-    EXPECT_EQ(DatabaseStepLevel::Instance, s2);
+    EXPECT_EQ(DatabaseStepLevel::instance, s2);
+    s1->release();  // already released: must not clear the live one
+    EXPECT_EQ(DatabaseStepLevel::instance, s2);
     e.frame();
     EXPECT_EQ(e.find("s1"), nullptr);
-    s2->Release();
+    s2->release();
     e.frame();
 }
 
@@ -120,7 +120,7 @@ TEST(DatabaseStepLevel, TalkAnimationTable) {
 
     struct Recorder : CharacterAnimation {
         std::vector<int> played;
-        void DoAnimation(int i) override { played.push_back(i); }
+        void doAnimation(int i) override { played.push_back(i); }
     } character;
     struct Selection : CourseSelection {
         int selectedStep() const override { return 3; }
@@ -130,13 +130,13 @@ TEST(DatabaseStepLevel, TalkAnimationTable) {
     e.provide<CourseSelection>(&selection);
     auto* step = makeStep(e, "step", {});
     LogCapture log;
-    step->CharacterTalkAnim(true);  // no character yet: a log line, nothing else
+    step->characterTalkAnim(true);  // no character yet: a log line, nothing else
     EXPECT_EQ(log.errorCount(), 1);
     step->stepCharacter = &character;
-    step->CharacterTalkAnim(true);
-    step->CharacterTalkAnim(false);
+    step->characterTalkAnim(true);
+    step->characterTalkAnim(false);
     EXPECT_EQ(character.played, (std::vector<int>{1, 11}));
-    step->Release();
+    step->release();
     e.frame();
 }
 

@@ -33,7 +33,7 @@ TEST(Webcams, AreListedWhenPresentAndAMissingOneIsAnErrorNotACrash) {
     source->initialize();
     engine.runFrames(2);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], CameraErrorCode::UNKNOWN);
+    EXPECT_EQ(errors[0], CameraErrorCode::Unknown);
     EXPECT_TRUE(log.contains("camera could not be started: gone"));
 }
 

@@ -44,7 +44,7 @@ cv::Mat frameShowing(const Pages& pages, std::vector<int> shown) {
 
 TEST(MultiPattern, ReportsTheShownPageAndStopsThere) {
     Pages pages(5);
-    pages.detector.MultiPatternTrain(pages.patterns);
+    pages.detector.multiPatternTrain(pages.patterns);
     PatternTrackingInfo info;
     int index = -9;
     ASSERT_TRUE(pages.detector.findMultiPattern(frameShowing(pages, {3}), info, index, 14));
@@ -58,7 +58,7 @@ TEST(MultiPattern, ReportsTheShownPageAndStopsThere) {
 
 TEST(MultiPattern, EarlierPageWinsWhenTwoAreInView) {
     Pages pages(5);
-    pages.detector.MultiPatternTrain(pages.patterns);
+    pages.detector.multiPatternTrain(pages.patterns);
     PatternTrackingInfo info;
     int index = -9;
     ASSERT_TRUE(pages.detector.findMultiPattern(frameShowing(pages, {3, 1}), info, index, 14));
@@ -68,7 +68,7 @@ TEST(MultiPattern, EarlierPageWinsWhenTwoAreInView) {
 
 TEST(MultiPattern, MissLeavesInfoAloneAndIndexMinusOne) {
     Pages pages(4);
-    pages.detector.MultiPatternTrain(pages.patterns);
+    pages.detector.multiPatternTrain(pages.patterns);
     PatternTrackingInfo info;
     int index = -9;
     ASSERT_TRUE(pages.detector.findMultiPattern(frameShowing(pages, {2}), info, index, 14));
@@ -81,14 +81,14 @@ TEST(MultiPattern, MissLeavesInfoAloneAndIndexMinusOne) {
         EXPECT_EQ(cv::norm(info.homography, homographyBefore, cv::NORM_INF), 0.0);
     }
     PatternDetector untrained;
-    untrained.MultiPatternTrain({});
+    untrained.multiPatternTrain({});
     EXPECT_FALSE(untrained.findMultiPattern(frameShowing(pages, {2}), info, index, 14));
     EXPECT_EQ(index, -1);
 }
 
 TEST(MultiPattern, RefinementFlagChangesNothing) {
     Pages pages(3);
-    pages.detector.MultiPatternTrain(pages.patterns);
+    pages.detector.multiPatternTrain(pages.patterns);
     const cv::Mat frame = frameShowing(pages, {1});
     PatternTrackingInfo plain, refined;
     int a = -9, b = -9;
@@ -104,7 +104,7 @@ TEST(MultiPattern, RefinementFlagChangesNothing) {
 // a page that matched reads nothing of that page's results.
 TEST(MultiPattern, FeaturelessPageKeepsIndicesAligned) {
     Pages pages(3, 1);
-    pages.detector.MultiPatternTrain(pages.patterns);
+    pages.detector.multiPatternTrain(pages.patterns);
     ASSERT_EQ(pages.detector.matchers().size(), 3u);
     EXPECT_TRUE(pages.detector.matchers()[1]->empty());
     PatternTrackingInfo info;
@@ -114,7 +114,7 @@ TEST(MultiPattern, FeaturelessPageKeepsIndicesAligned) {
         EXPECT_EQ(index, 2);
     }
     Pages blankFirst(2, 0);
-    blankFirst.detector.MultiPatternTrain(blankFirst.patterns);
+    blankFirst.detector.multiPatternTrain(blankFirst.patterns);
     for (int frame = 0; frame < 2; ++frame) {
         ASSERT_TRUE(blankFirst.detector.findMultiPattern(frameShowing(blankFirst, {1}), info, index, 14));
         EXPECT_EQ(index, 1);
@@ -124,8 +124,8 @@ TEST(MultiPattern, FeaturelessPageKeepsIndicesAligned) {
 TEST(MultiPattern, SecondTrainingReplacesTheMatchers) {
     Pages first(4), second(2);
     PatternDetector& detector = first.detector;
-    detector.MultiPatternTrain(first.patterns);
-    detector.MultiPatternTrain(second.patterns);
+    detector.multiPatternTrain(first.patterns);
+    detector.multiPatternTrain(second.patterns);
     ASSERT_EQ(detector.matchers().size(), 2u);
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(cv::norm(detector.matchers()[i]->getTrainDescriptors()[0], second.patterns[i].descriptors,
@@ -142,7 +142,7 @@ TEST(MultiPattern, DetectorKeepsItsOwnPatterns) {
     Pages pages(2);
     {
         std::vector<Pattern> temporary = pages.patterns;
-        pages.detector.MultiPatternTrain(temporary);
+        pages.detector.multiPatternTrain(temporary);
         Pattern single = pages.patterns[0];
         PatternDetector other;
         other.train(single);

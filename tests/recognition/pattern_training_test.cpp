@@ -194,7 +194,7 @@ TEST(PatternTraining, APictureTooSmallForThePyramidIsFeatureless) {
 
         pl::Pattern card;
         detector.buildPatternFromImage(good, card);
-        detector.MultiPatternTrain({card, pattern});
+        detector.multiPatternTrain({card, pattern});
         int index = 0;
         EXPECT_FALSE(detector.findMultiPattern(rgba, info, index, 10));
         EXPECT_EQ(index, -1);

@@ -15,7 +15,7 @@
 #include "platform/devices/virtual_microphone.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/event_system.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "support/paths.h"
 
 namespace pltest {
@@ -29,7 +29,7 @@ struct ActivityRig {
     pl::CameraDevices cameras;
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
     std::unique_ptr<pl::VirtualMicrophone> mic;
-    pl::DataControlManager* store = nullptr;
+    pl::ProgressStore* store = nullptr;
 
     ActivityRig(const std::string& name, int step, int unit) {
         // Half the reference size keeps the software renderer quick; the canvas scales.
@@ -46,9 +46,9 @@ struct ActivityRig {
         engine.registerScene("Intro", [](pl::Engine&) {});
         engine.registerScene("Mainmenu", [](pl::Engine&) {});
         pl::registerActivityScenes(engine);
-        store = engine.createObject("DataControlManager")->add<pl::DataControlManager>();
-        store->iStep_Selected = step;
-        store->iUnit_Selected = unit;
+        store = engine.createObject("DataControlManager")->add<pl::ProgressStore>();
+        store->currentStep = step;
+        store->currentUnit = unit;
         pl::createStepLevel(engine, *loader, step);
         pl::createUnitLevel(engine, *loader, step, unit);
     }

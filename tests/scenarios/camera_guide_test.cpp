@@ -27,7 +27,7 @@ struct GuidedRig : camtest::MenuViewerRig {
 
     explicit GuidedRig(const std::string& name, float fps = 60) : MenuViewerRig(name, 1280, 720, false, fps) {
         engine.provide<AssetLoader>(&loader);
-        store->iUnit_Selected = 3;
+        store->currentUnit = 3;
         guide = engine.find("CameraGuide", true)->get<look::CameraGuide>();
         watcher = rig.root->get<WrongCardWatcher>();
     }

@@ -108,7 +108,7 @@ TEST(CaptureScenario, ASaveThatCannotBeWrittenIsReportedAndTheSceneStays) {
     s.runUntilTime(2.0);
     ASSERT_TRUE(s.events->tap("CaptureButton"));
     LogCapture log;
-    EXPECT_FALSE(s.scene()->OnSaveButtonClick());
+    EXPECT_FALSE(s.scene()->onSaveButtonClick());
     EXPECT_TRUE(log.contains("could not be saved to " + dir + "/blocker/data/patternImg.jpg"));
     s.engine.frame();
     EXPECT_EQ(s.engine.sceneName(), "CapturePattern");
@@ -122,7 +122,7 @@ TEST(CaptureScenario, AStoredPictureOfAnotherSizeIsShownByItsAspectAndSavedWhole
     ASSERT_TRUE(s.view()->gameObject().activeSelf());
     EXPECT_NEAR(s.view()->transform().localScale.y, 200.0f / 300.0f, 1e-6f);
     s.runUntilTime(1.5);
-    EXPECT_TRUE(s.scene()->OnSaveButtonClick());
+    EXPECT_TRUE(s.scene()->onSaveButtonClick());
     cv::Mat saved = cv::imread(dir + CapturePattern::kFileName);
     EXPECT_EQ(saved.size(), cv::Size(300, 200));
     EXPECT_NEAR(cv::mean(saved)[2], 200.0, 3.0) << "colours kept in file order";

@@ -25,7 +25,7 @@ bool magenta(Color c) { return c.r > 0.95f && c.g < 0.08f && c.b > 0.95f; }
 void giveCharacter(MenuViewerRig& r) {
     Engine::BuildScope scope(r.engine);
     auto* character = r.engine.createObject("StepCharacter", &r.step->gameObject())->add<KivoCharacterAnimationController>();
-    character->bSpriteAnim = true;
+    character->usesSpriteAnimation = true;
     character->unitAnimation.resize(12);
     for (int f = 0; f < 2; ++f) {
         auto p = std::make_shared<Picture>(96, 128);
@@ -83,7 +83,7 @@ ScanFrames scan(MenuViewerRig& r, double until) {
 TEST(CardViewerScenario, TheCharacterStandsOnTheCardAndTheBarFillsInTwoSeconds) {
     MenuViewerRig r("scan-render", 1280, 720, true);
     giveCharacter(r);
-    r.viewer->fProgressPower = 0.5f;  // the viewer's own rate, with a hit on every screen frame
+    r.viewer->progressRate = 0.5f;  // the viewer's own rate, with a hit on every screen frame
     // Tipped back a little, as a card on a table faces the camera. Held exactly head-on, the
     // pose of a 4:3 card on the unit square has two mirror solutions and noise picks one.
     r.showCard(1, 1.0, 4.0, CardPose{.tiltX = -8});
@@ -99,7 +99,7 @@ TEST(CardViewerScenario, TheCharacterStandsOnTheCardAndTheBarFillsInTwoSeconds) 
     run.firstHitFrame = r.engine.frameCount();
     ASSERT_TRUE(r.arObjectShown());
     // It pops up: small on the first frame, past its size, then at rest.
-    auto* character = r.viewer->ARObject->get<CardCharacter>();
+    auto* character = r.viewer->arObject->get<CardCharacter>();
     ASSERT_TRUE(character);
     float largest = 0;
     EXPECT_LT(character->popScale(), 0.5f);
@@ -154,7 +154,7 @@ TEST(CardViewerScenario, TheCharacterStaysOnTheCardAsItMovesAndTilts) {
 // own rate does with a hit on every screen frame.
 TEST(CardViewerScenario, AThirtyFramesASecondWebcamFillsTheScenesBarInTwoSeconds) {
     MenuViewerRig r("scan-30", 1280, 720, false, 30);
-    ASSERT_EQ(r.viewer->fProgressPower, kCardHoldProgressPerSecond);
+    ASSERT_EQ(r.viewer->progressRate, kCardHoldProgressPerSecond);
     r.showCard(1, 1.0, 6.0);
     r.show();
     const ScanFrames run = scan(r, 6.0);

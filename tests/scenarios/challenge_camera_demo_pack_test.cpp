@@ -26,7 +26,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/client_data.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/kivo_character_animation_controller.h"
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
@@ -49,7 +49,7 @@ struct CameraApp {
     std::unique_ptr<HeadlessDevices> devices;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<EventSystem> events;
-    DataControlManager* store = nullptr;
+    ProgressStore* store = nullptr;
 
     // `pictures` overrides the album's folder.
     CameraApp(const std::string& name, int unit, std::vector<int> unlocked = {}, std::string pictures = "")
@@ -66,10 +66,10 @@ struct CameraApp {
         engine.registerScene("Mainmenu", [](Engine&) {});
         engine.registerScene("LoadAndMemoryClear", [](Engine&) {});
         registerActivityScenes(engine);
-        store = engine.createObject("DataControlManager")->add<DataControlManager>();
-        store->iStep_Selected = 1;
-        store->iUnit_Selected = unit;
-        for (int u : unlocked) store->GetClientData().stepDatas[0].unitCameraUnlock[u] = true;
+        store = engine.createObject("DataControlManager")->add<ProgressStore>();
+        store->currentStep = 1;
+        store->currentUnit = unit;
+        for (int u : unlocked) store->progressRecord().stepDatas[0].unitCameraUnlock[u] = true;
         createSoundManager(engine, loader);
         // What the main menu leaves behind: the step record with its character.
         if (auto* step = createStepLevel(engine, loader, 1)) buildStepCharacter(engine, loader, *step);
@@ -83,8 +83,8 @@ struct CameraApp {
     ChallengeCameraManager* open() {
         engine.loadScene(kChallengeCameraScene);
         engine.frame();
-        auto* cm = ChallengeCameraManager::Instance;
-        if (!cm || !engine.runUntil([&] { return !cm->goLoading->activeSelf() && cm->webCamTexture; }, 10)) return nullptr;
+        auto* cm = ChallengeCameraManager::instance;
+        if (!cm || !engine.runUntil([&] { return !cm->loading->activeSelf() && cm->webCamTexture; }, 10)) return nullptr;
         cm->localTime = [] {
             std::tm t{};
             t.tm_year = 2024 - 1900;
@@ -102,7 +102,7 @@ struct CameraApp {
         return o && o->activeInHierarchy();
     }
     void openPanel(ChallengeCameraManager* cm) {
-        if (!cm->bShowItems) {
+        if (!cm->showItems) {
             ASSERT_TRUE(events->tap("ItemToggle"));
         }
         ASSERT_TRUE(engine.runUntil([&] { return !cm->panelMoving(); }, 120));
@@ -110,7 +110,7 @@ struct CameraApp {
     std::string album() const { return dir + "/Pictures/" + ChallengeCameraManager::kAlbum; }
 };
 
-const DatabaseARCamera& items() { return *DatabaseARCamera::Instance; }
+const DatabaseARCamera& items() { return *DatabaseARCamera::instance; }
 
 TEST(ChallengeCameraScene, TheStartPageHoldsTheSelectedUnitAndTheFrontCameraMirrored) {
     struct Case {
@@ -122,24 +122,24 @@ TEST(ChallengeCameraScene, TheStartPageHoldsTheSelectedUnitAndTheFrontCameraMirr
         CameraApp app("camera-start", c.unit, {c.page * 2 + 1});
         auto* cm = app.open();
         ASSERT_TRUE(cm);
-        EXPECT_EQ(cm->iCameraItemPage, c.page);
-        EXPECT_EQ(cm->imagePrev->gameObject().activeSelf(), c.prev);
-        EXPECT_EQ(cm->imageNext->gameObject().activeSelf(), c.next);
+        EXPECT_EQ(cm->cameraItemPage, c.page);
+        EXPECT_EQ(cm->prevImage->gameObject().activeSelf(), c.prev);
+        EXPECT_EQ(cm->nextImage->gameObject().activeSelf(), c.next);
         const int first = c.page * 2;
-        ASSERT_EQ(cm->listImageItems.size(), 4u);
-        EXPECT_EQ(cm->listImageItems[0].imageItem->sprite, items().spritesSelectRealImage[first]);
-        EXPECT_EQ(cm->listImageItems[1].imageItem->sprite, items().spriteSelectCharacterImage[first]);
-        EXPECT_EQ(cm->listImageItems[2].imageItem->sprite, items().spritesSelectRealImage[first + 1]);
-        EXPECT_EQ(cm->listImageItems[3].imageItem->sprite, items().spriteSelectCharacterImage[first + 1]);
-        EXPECT_EQ(cm->listImageItems[0].imageButton->sprite, cm->sprLockImg);
-        EXPECT_EQ(cm->listImageItems[1].imageButton->sprite, cm->sprLockImg);
-        EXPECT_EQ(cm->listImageItems[2].imageButton->sprite, cm->sprUnlockImg);
-        EXPECT_EQ(cm->listImageItems[3].imageButton->sprite, cm->sprUnlockImg);
+        ASSERT_EQ(cm->cameraItems.size(), 4u);
+        EXPECT_EQ(cm->cameraItems[0].itemImage->sprite, items().spritesSelectRealImage[first]);
+        EXPECT_EQ(cm->cameraItems[1].itemImage->sprite, items().selectCharacterSprite[first]);
+        EXPECT_EQ(cm->cameraItems[2].itemImage->sprite, items().spritesSelectRealImage[first + 1]);
+        EXPECT_EQ(cm->cameraItems[3].itemImage->sprite, items().selectCharacterSprite[first + 1]);
+        EXPECT_EQ(cm->cameraItems[0].buttonImage->sprite, cm->lockSprite);
+        EXPECT_EQ(cm->cameraItems[1].buttonImage->sprite, cm->lockSprite);
+        EXPECT_EQ(cm->cameraItems[2].buttonImage->sprite, cm->unlockSprite);
+        EXPECT_EQ(cm->cameraItems[3].buttonImage->sprite, cm->unlockSprite);
 
         EXPECT_EQ(cm->frontFaceCamDeviceName, kFront);
         EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
-        EXPECT_EQ(cm->rawImageWebcam->transform().localScale.x, -1);
-        auto* music = SoundManager::Instance->BGMaudioSource;
+        EXPECT_EQ(cm->webcamImage->transform().localScale.x, -1);
+        auto* music = SoundManager::instance->bgmPlayer;
         EXPECT_TRUE(music->isPlaying());
         EXPECT_EQ(music->clip->name, "step1_bgm");
     }
@@ -149,13 +149,13 @@ TEST(ChallengeCameraScene, PagesAndThePanelMovement) {
     CameraApp app("camera-pages", 9);
     auto* cm = app.open();
     ASSERT_TRUE(cm);
-    ASSERT_EQ(cm->iCameraItemPage, 4);
+    ASSERT_EQ(cm->cameraItemPage, 4);
     ASSERT_TRUE(app.events->tap("ItemToggle"));
-    EXPECT_TRUE(cm->bShowItems);
-    EXPECT_EQ(cm->imageSelectItem->transform().localScale.y, -1);
-    auto y = [&] { return cm->rectTransformSelectItemFrame->transform().localPosition.y; };
-    // fMovePower units a step from the closed height, the first at the tap, then settled.
-    const float open = cm->panelOpenY, closed = cm->panelClosedY, step = cm->fMovePower;
+    EXPECT_TRUE(cm->showItems);
+    EXPECT_EQ(cm->selectItemImage->transform().localScale.y, -1);
+    auto y = [&] { return cm->selectItemFrameRect->transform().localPosition.y; };
+    // movePower units a step from the closed height, the first at the tap, then settled.
+    const float open = cm->panelOpenY, closed = cm->panelClosedY, step = cm->movePower;
     const int steps = static_cast<int>(std::ceil((open - closed) / step));
     app.engine.runFrames(steps - 2);
     EXPECT_FLOAT_EQ(y(), closed + step * static_cast<float>(steps - 1));
@@ -166,29 +166,29 @@ TEST(ChallengeCameraScene, PagesAndThePanelMovement) {
     EXPECT_EQ(y(), open);
 
     ASSERT_TRUE(app.events->tap("ItemPrev"));
-    EXPECT_EQ(cm->iCameraItemPage, 3);
-    EXPECT_EQ(cm->listImageItems[3].imageItem->sprite, items().spriteSelectCharacterImage[7]);
-    EXPECT_TRUE(cm->imageNext->gameObject().activeSelf());
+    EXPECT_EQ(cm->cameraItemPage, 3);
+    EXPECT_EQ(cm->cameraItems[3].itemImage->sprite, items().selectCharacterSprite[7]);
+    EXPECT_TRUE(cm->nextImage->gameObject().activeSelf());
     ASSERT_TRUE(app.events->tap("ItemNext"));
-    EXPECT_EQ(cm->iCameraItemPage, 4);
-    EXPECT_FALSE(cm->imageNext->gameObject().activeSelf());
-    cm->BTNFUNC_NextItemPage();
-    EXPECT_EQ(cm->iCameraItemPage, 4) << "no page past the last";
+    EXPECT_EQ(cm->cameraItemPage, 4);
+    EXPECT_FALSE(cm->nextImage->gameObject().activeSelf());
+    cm->onNextItemPagePressed();
+    EXPECT_EQ(cm->cameraItemPage, 4) << "no page past the last";
 
     // Closing halfway, then opening again: one movement at a time, each from where the last left.
-    cm->BTNFUNC_ClickShowItem();
+    cm->onShowItemPressed();
     app.engine.runFrames(10);
     const float halfway = y();
     EXPECT_NEAR(halfway, open - step * 11, 0.01f);
-    cm->BTNFUNC_ClickShowItem();
+    cm->onShowItemPressed();
     app.engine.runFrames(1);
     EXPECT_NEAR(y(), halfway + 2 * step, 0.01f);
     ASSERT_TRUE(app.engine.runUntil([&] { return !cm->panelMoving(); }, 60));
     EXPECT_EQ(y(), open);
 
     // Opening a panel that stands open already ends at once and holds no handle.
-    cm->bShowItems = false;
-    cm->BTNFUNC_ClickShowItem();
+    cm->showItems = false;
+    cm->onShowItemPressed();
     EXPECT_FALSE(cm->panelMoving());
     EXPECT_EQ(y(), open);
 }
@@ -203,8 +203,8 @@ TEST(ChallengeCameraScene, TheItemDrawerOpensWholeAboveTheBottomEdge) {
         auto* cm = app.open();
         ASSERT_TRUE(cm);
         const float h = static_cast<float>(app.engine.screen.height);
-        GameObject& drawer = cm->rectTransformSelectItemFrame->gameObject();
-        GameObject& toggle = cm->imageSelectItem->gameObject();
+        GameObject& drawer = cm->selectItemFrameRect->gameObject();
+        GameObject& toggle = cm->selectItemImage->gameObject();
         pltest::InkBox box = pltest::screenBoxOf(drawer);
         EXPECT_GE(box.y, h) << "closed, the drawer is below the edge";
         pltest::InkBox tab = pltest::screenBoxOf(toggle);
@@ -227,11 +227,11 @@ TEST(ChallengeCameraScene, PictureAndCharacterItemsOfAnUnlockedUnit) {
     CameraApp app("camera-items", 5, {5});
     auto* cm = app.open();
     ASSERT_TRUE(cm);
-    ASSERT_EQ(cm->iCameraItemPage, 2);
+    ASSERT_EQ(cm->cameraItemPage, 2);
     app.openPanel(cm);
 
     ASSERT_TRUE(app.events->tap("ItemSlot3"));
-    EXPECT_EQ(cm->iSelectItemUnit, 5);
+    EXPECT_EQ(cm->selectItemUnit, 5);
     auto* character = app.engine.findComponent<KivoCharacterAnimationController>();
     ASSERT_TRUE(character);
     EXPECT_TRUE(character->frameLoop());
@@ -239,32 +239,32 @@ TEST(ChallengeCameraScene, PictureAndCharacterItemsOfAnUnlockedUnit) {
         << "animation 5 of the step character";
     EXPECT_TRUE(app.shown("CharacterView"));
     EXPECT_FALSE(app.shown("PhotoItem"));
-    EXPECT_FALSE(cm->bShowItems) << "selecting closes the panel";
+    EXPECT_FALSE(cm->showItems) << "selecting closes the panel";
 
     app.openPanel(cm);
     ASSERT_TRUE(app.events->tap("ItemSlot2"));
     EXPECT_TRUE(app.shown("PhotoItem"));
     EXPECT_FALSE(app.shown("CharacterView"));
-    EXPECT_EQ(cm->imagePhoto->sprite, items().spritesPicture[5]);
-    ASSERT_TRUE(items().bFlipX[5]);
-    EXPECT_EQ(cm->imagePhoto->transform().localScale.x, -1) << "a flipped unit's picture is mirrored";
+    EXPECT_EQ(cm->photoImage->sprite, items().spritesPicture[5]);
+    ASSERT_TRUE(items().flipX[5]);
+    EXPECT_EQ(cm->photoImage->transform().localScale.x, -1) << "a flipped unit's picture is mirrored";
 
     // Unit index 4 on the same page is locked: the prompt, the camera released, the panel left as it is.
     app.openPanel(cm);
     ASSERT_TRUE(app.events->tap("ItemSlot1"));
-    EXPECT_EQ(cm->iSelectItemUnit, 4);
+    EXPECT_EQ(cm->selectItemUnit, 4);
     EXPECT_FALSE(app.shown("PhotoItem"));
     EXPECT_FALSE(app.shown("CharacterView"));
     EXPECT_TRUE(cm->popup.shown());
-    EXPECT_EQ(cm->popup.imageText->sprite, cm->popup.spriteTextScan);
+    EXPECT_EQ(cm->popup.messageImage->sprite, cm->popup.scanMessageSprite);
     EXPECT_FALSE(cm->webCamTexture);
     EXPECT_EQ(cm->lastCamDeviceName, kFront);
     EXPECT_FALSE(app.shown("WebcamView"));
     EXPECT_FALSE(app.shown("Controls"));
-    EXPECT_TRUE(cm->bShowItems);
+    EXPECT_TRUE(cm->showItems);
     // With the camera already released, a switch or another locked item touches no camera.
-    cm->BTNFUNC_CamDeviceSwitch();
-    cm->BTNFUNC_SelectItem(0);
+    cm->onSwitchCameraPressed();
+    cm->onSelectItemPressed(0);
     EXPECT_FALSE(cm->webCamTexture);
     EXPECT_EQ(cm->lastCamDeviceName, kFront);
 }
@@ -285,12 +285,12 @@ TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItO
     EXPECT_FALSE(cm->popup.shown());
     EXPECT_TRUE(app.shown("UnlockView"));
     ASSERT_TRUE(cm->webcamAR);
-    EXPECT_EQ(cm->webcamAR->patternTexture, DatabaseStepLevel::Instance->cameraUnlockImages[4]);
-    cm->BTNFUNC_PopupOK();  // nothing stored: nothing happens
+    EXPECT_EQ(cm->webcamAR->patternTexture, DatabaseStepLevel::instance->cameraUnlockImages[4]);
+    cm->onOkPressed();  // nothing stored: nothing happens
     EXPECT_TRUE(app.shown("UnlockView"));
 
     ASSERT_TRUE(app.engine.runUntil([&] { return cm->popup.shown(); }, 60 * 6));
-    EXPECT_EQ(cm->popup.imageText->sprite, cm->popup.spriteTextScanComplete);
+    EXPECT_EQ(cm->popup.messageImage->sprite, cm->popup.scanCompleteMessageSprite);
     EXPECT_FALSE(app.prefs->hasKey("ClientData")) << "nothing saved before OK";
     ASSERT_TRUE(app.events->tap("PopupOK"));
     EXPECT_FALSE(app.shown("UnlockView"));
@@ -299,9 +299,9 @@ TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItO
     const auto saved = parseClientData(app.prefs->getString("ClientData"));
     ASSERT_TRUE(saved);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(saved->data.stepDatas[0].unitCameraUnlock[i], i == 4) << i;
-    EXPECT_EQ(cm->listImageItems[0].imageButton->sprite, cm->sprUnlockImg);
-    EXPECT_EQ(cm->listImageItems[1].imageButton->sprite, cm->sprUnlockImg);
-    EXPECT_EQ(cm->listImageItems[2].imageButton->sprite, cm->sprLockImg);
+    EXPECT_EQ(cm->cameraItems[0].buttonImage->sprite, cm->unlockSprite);
+    EXPECT_EQ(cm->cameraItems[1].buttonImage->sprite, cm->unlockSprite);
+    EXPECT_EQ(cm->cameraItems[2].buttonImage->sprite, cm->lockSprite);
     ASSERT_TRUE(cm->webCamTexture);
     EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
     EXPECT_TRUE(app.shown("WebcamView"));
@@ -364,8 +364,8 @@ TEST(ChallengeCameraScene, ACancelledScanLeavesTheItemLocked) {
     app.engine.runFrames(300);
     EXPECT_FALSE(cm->popup.shown()) << "the scan ended with the view";
     EXPECT_FALSE(app.prefs->hasKey("ClientData"));
-    EXPECT_FALSE(DataControlManager::Instance->GetClientData().stepDatas[0].unitCameraUnlock[4]);
-    EXPECT_EQ(cm->listImageItems[0].imageButton->sprite, cm->sprLockImg);
+    EXPECT_FALSE(ProgressStore::instance->progressRecord().stepDatas[0].unitCameraUnlock[4]);
+    EXPECT_EQ(cm->cameraItems[0].buttonImage->sprite, cm->lockSprite);
     ASSERT_TRUE(cm->webCamTexture);
     EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
     EXPECT_TRUE(app.shown("Controls"));
@@ -383,7 +383,7 @@ TEST(ChallengeCameraScene, ClosingOnTheUnlockPopupKeepsTheItemAndOnTheScanPrompt
         if (scanDone) {
             ASSERT_TRUE(app.events->tap("PopupOK"));
             app.engine.runFrames(5);
-            cm->ProgressDoneCameraCardUnlock();
+            cm->progressDoneCameraCardUnlock();
         }
         app.engine.announceQuit();
         Preferences prefs(app.dir + "/prefs.json");
@@ -398,29 +398,29 @@ TEST(ChallengeCameraScene, CameraSwitchAndMusicButton) {
     ASSERT_TRUE(cm);
     ASSERT_TRUE(app.events->tap("SwitchButton"));
     EXPECT_EQ(cm->webCamTexture->deviceName(), kBack) << "the empty name opens the default camera";
-    EXPECT_EQ(cm->rawImageWebcam->transform().localScale.x, 1);
+    EXPECT_EQ(cm->webcamImage->transform().localScale.x, 1);
     ASSERT_TRUE(app.events->tap("SwitchButton"));
     EXPECT_EQ(cm->webCamTexture->deviceName(), kFront);
-    EXPECT_EQ(cm->rawImageWebcam->transform().localScale.x, -1);
+    EXPECT_EQ(cm->webcamImage->transform().localScale.x, -1);
 
-    auto* music = SoundManager::Instance->BGMaudioSource;
+    auto* music = SoundManager::instance->bgmPlayer;
     app.engine.runFrames(90);
     ASSERT_TRUE(app.events->tap("MusicButton"));
-    EXPECT_TRUE(cm->bBGMMute);
-    EXPECT_EQ(cm->imageBGMButton->sprite, cm->spriteMuteBGM);
+    EXPECT_TRUE(cm->bgmMuted);
+    EXPECT_EQ(cm->bgmButtonImage->sprite, cm->muteBGMSprite);
     EXPECT_FALSE(music->isPlaying());
     ASSERT_TRUE(app.events->tap("MusicButton"));
-    EXPECT_EQ(cm->imageBGMButton->sprite, cm->spriteNormalBGM);
+    EXPECT_EQ(cm->bgmButtonImage->sprite, cm->normalBGMSprite);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_LT(music->time(), 0.02) << "from its beginning";
 
     // Home: through the loader to the menu, the music ended and the camera let go with the scene.
     ASSERT_TRUE(app.events->tap("HomeButton"));
     EXPECT_FALSE(music->isPlaying());
-    EXPECT_EQ(app.store->strLoadSceneName, "Mainmenu");
+    EXPECT_EQ(app.store->sceneToLoad, "Mainmenu");
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
-    EXPECT_FALSE(ChallengeCameraManager::Instance);
+    EXPECT_FALSE(ChallengeCameraManager::instance);
     EXPECT_FALSE(app.engine.service<CameraItemSelection>());
 }
 
@@ -448,7 +448,7 @@ TEST(ChallengeCameraScene, PhotoNamesAndAFailedWrite) {
     auto* cm = app.open();
     ASSERT_TRUE(cm);
     pl::LogCapture log;
-    cm->BTNFUNC_TakePhoto();
+    cm->onTakePhotoPressed();
     app.engine.runFrames(2);
     EXPECT_TRUE(cm->lastPhotoFile().empty());
     EXPECT_TRUE(log.contains("the photo 2024-03-05_9:07:05 was not saved"));
@@ -467,7 +467,7 @@ TEST(ChallengeCameraScene, WithoutTheCourseRecordsTheIntroOpens) {
     {
         // A step whose camera items are not in the pack.
         CameraApp app("camera-no-items", 1);
-        app.store->iStep_Selected = 4;
+        app.store->currentStep = 4;
         pl::LogCapture log;
         app.engine.loadScene(kChallengeCameraScene);
         app.engine.runFrames(3);

@@ -119,13 +119,13 @@ TEST(ExamplesScenario, StillImageIsTrackedThenTheScreenshotsPageIsCutOutByItsOut
         const CardPose pose{.x = 0.05f, .y = 0.02f, .distance = 1.5f, .tiltX = 18, .roll = 4};
         const cv::Mat sheet = printedSheet(*s->patternTexture);
         Vec2 page = filmedCentreOnScreen(cam, pose, sheet.size(), {1280, 720}, *view, s->transform(), app.renderer);
-        EXPECT_LT(distance(page, objectOnScreen(*s->ARCamera, *s->ARObject, app.renderer)), kOnPage);
+        EXPECT_LT(distance(page, objectOnScreen(*s->arCamera, *s->arObject, app.renderer)), kOnPage);
     }
 
     ASSERT_TRUE(app.engine.runUntil([&] { return s->edgeSearchDone(); }, 10));
-    EXPECT_TRUE(s->goCaptureDisable->activeSelf());
-    ASSERT_EQ(s->matOrignalScreenCap.size(), cv::Size(1280, 720));
-    EXPECT_EQ(s->matGrayScreenCap.type(), CV_8UC1);
+    EXPECT_TRUE(s->captureDisable->activeSelf());
+    ASSERT_EQ(s->originalScreenCap.size(), cv::Size(1280, 720));
+    EXPECT_EQ(s->grayScreenCap.type(), CV_8UC1);
     ASSERT_TRUE(s->screenshotPreview->texture && s->edgePreview->texture);
     ASSERT_TRUE(s->finalTexture) << s->outlineFinder().candidates().size() << " candidates";
     EXPECT_EQ(s->resultPreview->texture, s->finalTexture);
@@ -158,15 +158,15 @@ TEST(ExamplesScenario, PatternTrackingFollowsTheStoredPatternAndCutsTheFramesPag
     EXPECT_TRUE(log.contains(app.paths.dataDir + "/patternImg.jpg"));
     ASSERT_TRUE(s->patternPreview->texture);
     EXPECT_FLOAT_EQ(s->patternPreview->transform().localScale.y, 0.75f);
-    EXPECT_FALSE(s->ARObject->activeSelf());
-    ASSERT_TRUE(app.engine.runUntil([&] { return s->ARObject->activeSelf(); }, 200));
+    EXPECT_FALSE(s->arObject->activeSelf());
+    ASSERT_TRUE(app.engine.runUntil([&] { return s->arObject->activeSelf(); }, 200));
     EXPECT_GE(app.engine.time(), 1.0f);
     app.engine.runFrames(2);
     const Vec2 centre = filmedCentreOnScreen(*app.devices.back, pose, sheet.size(), {640, 480}, *s->mainCamera,
                                              s->transform(), app.renderer);
-    EXPECT_LT(distance(centre, objectOnScreen(*s->ARCamera, *s->ARObject, app.renderer)), kOnPage);
+    EXPECT_LT(distance(centre, objectOnScreen(*s->arCamera, *s->arObject, app.renderer)), kOnPage);
     app.runUntilTime(2.9);
-    EXPECT_TRUE(s->ARObject->activeSelf());
+    EXPECT_TRUE(s->arObject->activeSelf());
     ASSERT_GT(s->edgeHits(), 0);
     ASSERT_TRUE(s->resultTexture);
     EXPECT_EQ(s->resultPreview->texture, s->resultTexture);
@@ -180,9 +180,9 @@ TEST(ExamplesScenario, PatternTrackingFollowsTheStoredPatternAndCutsTheFramesPag
 
     // Gone at 3 s: hidden half a second after the first missed frame.
     app.runUntilTime(3.4);
-    EXPECT_TRUE(s->ARObject->activeSelf());
+    EXPECT_TRUE(s->arObject->activeSelf());
     app.runUntilTime(3.6);
-    EXPECT_FALSE(s->ARObject->activeSelf());
+    EXPECT_FALSE(s->arObject->activeSelf());
 
     ASSERT_TRUE(app.events.tap("BackButton"));
     app.engine.runFrames(1);
@@ -202,13 +202,13 @@ TEST(ExamplesScenario, ColouringBenchCutsTheFoundPageOutAndPutsItOnTheARObject) 
     ASSERT_TRUE(coloured);
     const CardPose pose{.distance = 1.4f, .tiltX = 8};
     app.devices.back->show(*coloured, 0.5, 3.0, pose);
-    app.open(kColoringTestScene);
-    auto* s = app.engine.findComponent<Coloring_test>();
+    app.open(kColouringBenchScene);
+    auto* s = app.engine.findComponent<ColouringBench>();
     ASSERT_TRUE(s && s->patternTexture);
     EXPECT_EQ(s->patternColorTop.size(), 512u * 25u);
     EXPECT_EQ(s->patternColorLeft.size(), 25u * 512u);
-    EXPECT_FALSE(s->ARObject->activeSelf());
-    ASSERT_TRUE(app.engine.runUntil([&] { return s->ARObject->activeSelf(); }, 200));
+    EXPECT_FALSE(s->arObject->activeSelf());
+    ASSERT_TRUE(app.engine.runUntil([&] { return s->arObject->activeSelf(); }, 200));
     EXPECT_TRUE(log.contains("Find"));
     EXPECT_GT(s->passedChecks(), 0);
     ASSERT_TRUE(s->finalTexture);
@@ -220,13 +220,13 @@ TEST(ExamplesScenario, ColouringBenchCutsTheFoundPageOutAndPutsItOnTheARObject) 
     // The holder moved onto the page from where authoring left it.
     const Vec2 centre = filmedCentreOnScreen(*app.devices.back, pose, {coloured->width(), coloured->height()},
                                              {640, 480}, *s->mainCamera, s->transform(), app.renderer);
-    EXPECT_LT(distance(centre, objectOnScreen(*s->ARCamera, *s->ARObject, app.renderer)), 12);
+    EXPECT_LT(distance(centre, objectOnScreen(*s->arCamera, *s->arObject, app.renderer)), 12);
 
     app.runUntilTime(3.4);
-    EXPECT_TRUE(s->ARObject->activeSelf());
+    EXPECT_TRUE(s->arObject->activeSelf());
     EXPECT_FALSE(s->patternFoundInUpdate);
     app.runUntilTime(3.6);
-    EXPECT_FALSE(s->ARObject->activeSelf());
+    EXPECT_FALSE(s->arObject->activeSelf());
 }
 
 TEST(ExamplesScenario, ColouringBenchWithAPageNotSquareFailsEveryCheckOnItsStripLength) {
@@ -234,14 +234,14 @@ TEST(ExamplesScenario, ColouringBenchWithAPageNotSquareFailsEveryCheckOnItsStrip
     ExampleApp app("examples_coloring_unsquare");
     auto coloured = app.page("Colouring/S1U01/page_coloured");
     app.devices.back->show(*coloured, 0.5, 2.0, CardPose{.distance = 1.4f});
-    auto* s = buildColoringTest(app.engine, &app.loader);
+    auto* s = buildColouringTest(app.engine, &app.loader);
     s->patternTexture = app.page(kExamplePage);  // 480 x 360: strips of 480 x 18 and 24 x 360
     app.runUntilTime(2.0);
     EXPECT_GT(log.count("Find"), 5);
     // The bottom strip, compared first, ends every pass.
     EXPECT_EQ(log.count("Dif Length"), log.count("Find"));
     EXPECT_EQ(s->passedChecks(), 0);
-    EXPECT_FALSE(s->ARObject->activeSelf());
+    EXPECT_FALSE(s->arObject->activeSelf());
 }
 
 TEST(ExamplesScenario, ReadingBenchFindsOnlyTheUnitsFirstReadingPage) {
@@ -253,8 +253,8 @@ TEST(ExamplesScenario, ReadingBenchFindsOnlyTheUnitsFirstReadingPage) {
     app.devices.back->show(*second, 0.5, 2.0, CardPose{.distance = 1.3f});
     app.devices.back->show(*first, 2.5, 4.0, CardPose{.distance = 1.3f});
     app.open(kReadingTestScene);
-    ASSERT_TRUE(DatabaseUnitLevel::Instance);
-    auto* s = app.engine.findComponent<Reading_test>();
+    ASSERT_TRUE(DatabaseUnitLevel::instance);
+    auto* s = app.engine.findComponent<ReadingBench>();
     ASSERT_TRUE(s);
     app.runUntilTime(2.0);
     EXPECT_EQ(log.count("Find"), 0);

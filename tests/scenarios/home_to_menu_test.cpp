@@ -8,7 +8,7 @@
 
 #include "app/scenes/activity_scenes.h"
 #include "shell/mainmenu_manager.h"
-#include "shell/scene_loading_manager.h"
+#include "shell/scene_loader.h"
 #include "shell/scene_names.h"
 #include "support/course_rig.h"
 #include "support/paths.h"
@@ -16,8 +16,8 @@
 namespace {
 
 bool playMenuShown() {
-    auto* menu = pl::MainmenuManager::Instance;
-    return menu && menu->ready() && menu->goPlayMenuView->activeInHierarchy() && !menu->goLoadingView->activeSelf();
+    auto* menu = pl::MainmenuManager::instance;
+    return menu && menu->ready() && menu->playMenuView->activeInHierarchy() && !menu->loadingView->activeSelf();
 }
 
 struct Leaving {
@@ -59,7 +59,7 @@ TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
             ++frames;
             if (scenes.empty() || scenes.back() != c.engine.sceneName()) scenes.push_back(c.engine.sceneName());
             if (menuBuilt < 0 && c.engine.sceneName() == pl::kMainmenuScene) menuBuilt = frames;
-            auto* loader = c.engine.findComponent<pl::SceneLoadingManager>();
+            auto* loader = c.engine.findComponent<pl::SceneLoader>();
             if (loadStarted < 0 && loader && loader->load()) loadStarted = frames;
         }
         EXPECT_EQ(scenes, (std::vector<std::string>{pl::kLoaderScene, pl::kMainmenuScene}));
@@ -77,8 +77,8 @@ TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
     ASSERT_TRUE(c.tap("BackButton"));
     int frames = 1;
     const auto unitsShown = [] {
-        auto* menu = pl::MainmenuManager::Instance;
-        return menu && menu->ready() && menu->goUnitSelectView->activeInHierarchy();
+        auto* menu = pl::MainmenuManager::instance;
+        return menu && menu->ready() && menu->unitSelectView->activeInHierarchy();
     };
     std::vector<std::string> scenes{c.engine.sceneName()};
     for (; !unitsShown() && frames < 600; ++frames) {

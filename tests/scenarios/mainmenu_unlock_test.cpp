@@ -8,7 +8,7 @@
 
 #include "app/course_app.h"
 #include "app/scenes/mainmenu_scenes.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
 #include "content/database_step_level.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
 #include "shell/client_data.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/kivo_character_animation_controller.h"
 #include "shell/mainmenu_manager.h"
 #include "shell/sound_manager.h"
@@ -36,12 +36,12 @@ using namespace pl;
 
 namespace {
 
-MainmenuManager* menu() { return MainmenuManager::Instance; }
-GameObject* bubble(int unit) { return &menu()->listUnitData[unit - 1]->imageBubble->gameObject(); }
+MainmenuManager* menu() { return MainmenuManager::instance; }
+GameObject* bubble(int unit) { return &menu()->units[unit - 1]->bubbleImage->gameObject(); }
 
 // Clicks are counted by the plays of the sound manager's click player.
 std::uint64_t clicks() {
-    auto* sound = SoundManager::Instance;
+    auto* sound = SoundManager::instance;
     return sound && !sound->audioSources.empty() && sound->audioSources[0] ? sound->audioSources[0]->playId() : 0;
 }
 
@@ -80,21 +80,21 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         // No touch: the film's end (3 s) leads to the loader and on to the menu.
         ASSERT_TRUE(c.reach("LoadAndMemoryClear", 200));
         ASSERT_TRUE(c.reachMenu());
-        auto* store = DataControlManager::Instance;
-        ASSERT_TRUE(store && SoundManager::Instance);
+        auto* store = ProgressStore::instance;
+        ASSERT_TRUE(store && SoundManager::instance);
         for (int u = 1; u <= 10; ++u) EXPECT_TRUE(bubble(u)->activeSelf()) << "a fresh record locks unit " << u;
-        EXPECT_FALSE(menu()->goPrevStep->activeSelf());
-        EXPECT_TRUE(menu()->goNextStep->activeSelf());
+        EXPECT_FALSE(menu()->prevStep->activeSelf());
+        EXPECT_TRUE(menu()->nextStep->activeSelf());
 
         const auto before = clicks();
         ASSERT_TRUE(c.tap("Unit01"));
-        EXPECT_EQ(store->iUnit_Selected, 1);
+        EXPECT_EQ(store->currentUnit, 1);
         EXPECT_EQ(clicks(), before + 1);
-        EXPECT_TRUE(menu()->goUnitUnlockView->activeSelf());
-        EXPECT_TRUE(menu()->goCamUnlockSystem->activeSelf());
-        EXPECT_FALSE(menu()->goUnitSelectView->activeSelf());
-        ASSERT_TRUE(menu()->goPopup->activeSelf());
-        EXPECT_EQ(menu()->imagePopupText->sprite, menu()->spriteScanText);
+        EXPECT_TRUE(menu()->unitUnlockView->activeSelf());
+        EXPECT_TRUE(menu()->cardViewer->activeSelf());
+        EXPECT_FALSE(menu()->unitSelectView->activeSelf());
+        ASSERT_TRUE(menu()->popup->activeSelf());
+        EXPECT_EQ(menu()->popupTextImage->sprite, menu()->scanTextSprite);
 
         const double t0 = c.engine.timeExact();
         auto card = c.app->loader().loadPicture("Cards/Step1/unit01");
@@ -104,10 +104,10 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         c.engine.frame();
         ASSERT_TRUE(c.tap("PopupOK"));
         EXPECT_EQ(clicks(), before + 2);
-        EXPECT_FALSE(menu()->goPopup->activeSelf()) << "OK on the scan prompt only closes it";
-        EXPECT_TRUE(menu()->goCamUnlockSystem->activeSelf());
+        EXPECT_FALSE(menu()->popup->activeSelf()) << "OK on the scan prompt only closes it";
+        EXPECT_TRUE(menu()->cardViewer->activeSelf());
 
-        auto* viewer = c.engine.findComponent<WebcamAR>();
+        auto* viewer = c.engine.findComponent<CardViewer>();
         ASSERT_TRUE(viewer);
         EXPECT_EQ(viewer->patternTexture, card);
         int raised = 0;
@@ -117,7 +117,7 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
             raisedAt = c.engine.timeExact();
         });
         c.runUntilTime(t0 + 1.5);
-        EXPECT_TRUE(viewer->ARObject->activeInHierarchy());
+        EXPECT_TRUE(viewer->arObject->activeInHierarchy());
         // The step's character, an orange cat, stands on the card in the middle of the screen.
         int cat = 0;
         for (int y = 100; y < 300; y += 4)
@@ -129,14 +129,14 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         // A second of hits of a 60 fps camera from the card's first frame, at the scenes' rate.
         EXPECT_GE(raisedAt, t0 + 1.0 + 59.5 / 60);
         EXPECT_LE(raisedAt, t0 + 1.0 + 64.0 / 60);
-        EXPECT_TRUE(viewer->bAnalyizeCompete);
-        ASSERT_TRUE(menu()->goPopup->activeSelf());
-        EXPECT_EQ(menu()->imagePopupText->sprite, menu()->spriteUnlockUnitText);
+        EXPECT_TRUE(viewer->scanComplete);
+        ASSERT_TRUE(menu()->popup->activeSelf());
+        EXPECT_EQ(menu()->popupTextImage->sprite, menu()->unlockUnitTextSprite);
         EXPECT_FALSE(c.app->preferences().hasKey("ClientData")) << "nothing saved before OK";
 
         ASSERT_TRUE(c.tap("PopupOK"));
-        EXPECT_FALSE(menu()->goCamUnlockSystem->activeSelf());
-        EXPECT_TRUE(menu()->goUnitSelectView->activeSelf());
+        EXPECT_FALSE(menu()->cardViewer->activeSelf());
+        EXPECT_TRUE(menu()->unitSelectView->activeSelf());
         EXPECT_FALSE(viewer->frameSource->isInitialized()) << "the camera is released";
         const auto saved = parseClientData(c.app->preferences().getString("ClientData"));
         ASSERT_TRUE(saved);
@@ -156,19 +156,19 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         ASSERT_TRUE(c.reachMenu());
         EXPECT_FALSE(bubble(1)->activeSelf());
         ASSERT_TRUE(c.tap("Unit01"));
-        EXPECT_TRUE(menu()->goPlayMenuView->activeSelf());
-        EXPECT_FALSE(menu()->goCamUnlockSystem->activeSelf());
-        ASSERT_TRUE(DatabaseUnitLevel::Instance);
-        EXPECT_EQ(DatabaseUnitLevel::Instance->gameObject().name, "UnitDBS1U01");
+        EXPECT_TRUE(menu()->playMenuView->activeSelf());
+        EXPECT_FALSE(menu()->cardViewer->activeSelf());
+        ASSERT_TRUE(DatabaseUnitLevel::instance);
+        EXPECT_EQ(DatabaseUnitLevel::instance->gameObject().name, "UnitDBS1U01");
 
         // The play menu's speaking button goes through the loader; the step character
         // introduces the activity in its view.
         ASSERT_TRUE(c.tap("SpeakingButton"));
-        EXPECT_EQ(DataControlManager::Instance->strLoadSceneName, "Speaking");
+        EXPECT_EQ(ProgressStore::instance->sceneToLoad, "Speaking");
         ASSERT_TRUE(c.reach("LoadAndMemoryClear", 2));
         ASSERT_TRUE(c.reach("Speaking", 120));
         c.engine.runFrames(5);
-        auto* character = dynamic_cast<KivoCharacterAnimationController*>(DatabaseStepLevel::Instance->stepCharacter);
+        auto* character = dynamic_cast<KivoCharacterAnimationController*>(DatabaseStepLevel::instance->stepCharacter);
         ASSERT_TRUE(character);
         EXPECT_TRUE(character->gameObject().activeInHierarchy());
         auto* view = c.engine.find("CharacterView");
@@ -190,7 +190,7 @@ struct MenuApp {
     AssetLoader loader{demoPackDir()};
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<EventSystem> events;
-    DataControlManager* store = nullptr;
+    ProgressStore* store = nullptr;
 
     explicit MenuApp(const std::string& prefsFile) : prefs(prefsFile) {
         engine.screen.resize(640, 360);
@@ -200,7 +200,7 @@ struct MenuApp {
         events = std::make_unique<EventSystem>(engine);
         registerMainmenuScene(engine);
         engine.registerScene("LoadAndMemoryClear", [](Engine& e) { e.createObject("Loader"); });
-        store = engine.createObject("DataControlManager")->add<DataControlManager>();
+        store = engine.createObject("DataControlManager")->add<ProgressStore>();
         engine.loadScene("Mainmenu");
     }
     ~MenuApp() { engine.destroyAllNow(); }
@@ -214,15 +214,15 @@ struct MenuApp {
 TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     MenuApp app(pltest::tempDir("menu-steps") + "/prefs.json");
     ASSERT_TRUE(app.open());
-    ASSERT_TRUE(SoundManager::Instance) << "the store made it from its record";
-    ASSERT_TRUE(DatabaseStepLevel::Instance);
+    ASSERT_TRUE(SoundManager::instance) << "the store made it from its record";
+    ASSERT_TRUE(DatabaseStepLevel::instance);
     const auto before = clicks();
     ASSERT_TRUE(app.events->tap("NextStep"));
-    menu()->BTNFUNC_NextStep();  // a second press before the switch
-    EXPECT_EQ(app.store->iStep_Selected, 2);
+    menu()->onNextStepPressed();  // a second press before the switch
+    EXPECT_EQ(app.store->currentStep, 2);
     EXPECT_EQ(clicks(), before + 1);
-    EXPECT_EQ(app.store->strLoadSceneName, "Mainmenu");
-    EXPECT_EQ(DatabaseStepLevel::Instance, nullptr) << "released before the step changes";
+    EXPECT_EQ(app.store->sceneToLoad, "Mainmenu");
+    EXPECT_EQ(DatabaseStepLevel::instance, nullptr) << "released before the step changes";
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
     EXPECT_EQ(app.engine.find("DB_StepLevel1", true), nullptr);
@@ -235,31 +235,31 @@ TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "Mainmenu");
     ASSERT_TRUE(app.open());
-    EXPECT_EQ(app.store->iStep_Selected, 3);
-    EXPECT_TRUE(menu()->goPrevStep->activeSelf());
-    EXPECT_FALSE(menu()->goNextStep->activeSelf());
-    EXPECT_EQ(menu()->imageStepChangeButton->sprite, menu()->spriteSteps[2]);
-    ASSERT_TRUE(DatabaseStepLevel::Instance);
-    EXPECT_EQ(DatabaseStepLevel::Instance->gameObject().name, "DB_StepLevel3");
-    EXPECT_TRUE(DatabaseStepLevel::Instance->stepCharacter) << "the menu gives the step record its character";
+    EXPECT_EQ(app.store->currentStep, 3);
+    EXPECT_TRUE(menu()->prevStep->activeSelf());
+    EXPECT_FALSE(menu()->nextStep->activeSelf());
+    EXPECT_EQ(menu()->stepChangeButtonImage->sprite, menu()->stepSprites[2]);
+    ASSERT_TRUE(DatabaseStepLevel::instance);
+    EXPECT_EQ(DatabaseStepLevel::instance->gameObject().name, "DB_StepLevel3");
+    EXPECT_TRUE(DatabaseStepLevel::instance->stepCharacter) << "the menu gives the step record its character";
 
     // Back from an activity of unit 6: its play menu, its record still live.
-    app.store->iStep_Selected = 1;
-    app.store->iUnit_Selected = 6;
-    app.store->GetClientData().stepDatas[0].unitsUnlock[5] = true;
+    app.store->currentStep = 1;
+    app.store->currentUnit = 6;
+    app.store->progressRecord().stepDatas[0].unitsUnlock[5] = true;
     createUnitLevel(app.engine, app.loader, 1, 6);
     app.engine.loadScene("Mainmenu");
     ASSERT_TRUE(app.open());
-    EXPECT_TRUE(menu()->goPlayMenuView->activeSelf());
-    EXPECT_FALSE(menu()->goUnitSelectView->activeSelf());
-    ASSERT_TRUE(DatabaseUnitLevel::Instance);
-    EXPECT_EQ(DatabaseUnitLevel::Instance->gameObject().name, "UnitDBS1U06");
+    EXPECT_TRUE(menu()->playMenuView->activeSelf());
+    EXPECT_FALSE(menu()->unitSelectView->activeSelf());
+    ASSERT_TRUE(DatabaseUnitLevel::instance);
+    EXPECT_EQ(DatabaseUnitLevel::instance->gameObject().name, "UnitDBS1U06");
 
     // The play menu's back control releases both records and reloads the menu on the units.
     ASSERT_TRUE(app.events->tap("BackButton"));
-    EXPECT_EQ(DatabaseUnitLevel::Instance, nullptr);
-    EXPECT_EQ(DatabaseStepLevel::Instance, nullptr);
-    EXPECT_EQ(app.store->iUnit_Selected, -1);
+    EXPECT_EQ(DatabaseUnitLevel::instance, nullptr);
+    EXPECT_EQ(DatabaseStepLevel::instance, nullptr);
+    EXPECT_EQ(app.store->currentUnit, -1);
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
 }
@@ -273,19 +273,19 @@ TEST(MainmenuScenario, ALockedUnitNeverGetsItsPlayMenu) {
     ASSERT_TRUE(menu());
     ASSERT_FALSE(menu()->ready());
     LogCapture logs;
-    menu()->listUnitData[5]->OnPointerClick({});
-    EXPECT_EQ(app.store->iUnit_Selected, -1);
+    menu()->units[5]->onPointerClick({});
+    EXPECT_EQ(app.store->currentUnit, -1);
     ASSERT_TRUE(app.engine.runUntil([&] { return menu()->ready(); }, 30));
-    EXPECT_FALSE(menu()->goPlayMenuView->activeSelf());
+    EXPECT_FALSE(menu()->playMenuView->activeSelf());
     EXPECT_FALSE(logs.contains("no step record"));
 
     // Selected and locked when the menu starts: the unit selection, and one line.
-    app.store->iUnit_Selected = 6;
+    app.store->currentUnit = 6;
     app.engine.loadScene("Mainmenu");
     ASSERT_TRUE(app.open());
-    EXPECT_FALSE(menu()->goPlayMenuView->activeSelf());
-    EXPECT_TRUE(menu()->goUnitSelectView->activeSelf());
-    EXPECT_EQ(app.store->iUnit_Selected, -1);
+    EXPECT_FALSE(menu()->playMenuView->activeSelf());
+    EXPECT_TRUE(menu()->unitSelectView->activeSelf());
+    EXPECT_EQ(app.store->currentUnit, -1);
     EXPECT_TRUE(logs.contains("is selected but locked"));
 }
 
@@ -300,13 +300,13 @@ TEST(MainmenuScenario, ClosingOnTheUnlockPopupKeepsTheUnitAndOnTheScanPromptDoes
             ASSERT_TRUE(c.tap("Skip"));
             ASSERT_TRUE(c.reachMenu());
             ASSERT_TRUE(c.tap("Unit03"));
-            ASSERT_TRUE(menu()->goPopup->activeSelf()) << "the scan prompt";
+            ASSERT_TRUE(menu()->popup->activeSelf()) << "the scan prompt";
             if (scanDone) menu()->unitCardScanned(1, 3);
         }  // the app ends here, as when its window is closed
         Course c(dir);
         ASSERT_TRUE(c.reach("Intro", 60));
-        ASSERT_TRUE(DataControlManager::Instance);
-        EXPECT_EQ(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[2], scanDone)
+        ASSERT_TRUE(ProgressStore::instance);
+        EXPECT_EQ(ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[2], scanDone)
             << "scan done " << scanDone;
     }
 }

@@ -9,7 +9,7 @@
 
 #include "app/scenes/mainmenu_scenes.h"
 #include "arscenes/viewer_rig.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
 #include "platform/devices/camera_devices.h"
@@ -17,7 +17,7 @@
 #include "platform/devices/virtual_camera.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/ui/canvas.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "support/engine_steps.h"
 #include "support/paths.h"
 
@@ -29,10 +29,10 @@ struct MenuViewerRig {
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
     std::unique_ptr<pl::Preferences> prefs;
     std::unique_ptr<pl::FrameRenderer> renderer;
-    pl::DataControlManager* store = nullptr;
+    pl::ProgressStore* store = nullptr;
     pl::DatabaseStepLevel* step = nullptr;
     pl::CardViewerRig rig;
-    pl::WebcamAR* viewer = nullptr;
+    pl::CardViewer* viewer = nullptr;
     int doneEvents = 0;
 
     // The viewer is built inactive; show() arms it.
@@ -46,8 +46,8 @@ struct MenuViewerRig {
         engine.provide<pl::CameraDevices>(&devices);
         if (render) renderer = std::make_unique<pl::FrameRenderer>(engine);
 
-        store = engine.createObject("DataControlManager")->add<pl::DataControlManager>();
-        store->iUnit_Selected = 1;
+        store = engine.createObject("DataControlManager")->add<pl::ProgressStore>();
+        store->currentUnit = 1;
         {
             pl::Engine::BuildScope scope(engine);
             step = engine.createObject("DB_StepLevel1")->add<pl::DatabaseStepLevel>();
@@ -68,7 +68,7 @@ struct MenuViewerRig {
     }
     void show() { rig.root->setActive(true); }
     void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
-    bool arObjectShown() const { return viewer->ARObject->activeInHierarchy(); }
+    bool arObjectShown() const { return viewer->arObject->activeInHierarchy(); }
 };
 
 }  // namespace camtest

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "activities/reading.h"
-#include "app/scenes/coloring_scenes.h"
-#include "arscenes/coloring.h"
+#include "app/scenes/colouring_scenes.h"
+#include "arscenes/colouring.h"
 #include "scenarios/menu_viewer_rig.h"
 #include "content/content_pack.h"
 #include "platform/devices/asset_loader.h"
@@ -78,7 +78,7 @@ TEST(PortraitLetterbox, TheCardViewerShowsTheWholePictureAndTheCharacterOnTheCar
         const int fw = r.viewer->texture->width(), fh = r.viewer->texture->height();
         EXPECT_EQ(fw > fh, !turns);
         expectWholePictureAcross(*r.viewer->mainCamera, r.viewer->transform(), fw, fh);
-        EXPECT_LE(registrationError(*r.viewer->mainCamera, r.viewer->transform(), fw, fh, *r.viewer->ARCamera,
+        EXPECT_LE(registrationError(*r.viewer->mainCamera, r.viewer->transform(), fw, fh, *r.viewer->arCamera,
                                     r.viewer->cameraModel, r.viewer->patternTrackingInfo),
                   2.0f);
     }
@@ -115,9 +115,9 @@ TEST(PortraitLetterbox, ColouringShowsTheWholePictureAndTheModelOnThePage) {
         auto coloured = loader.loadPicture("Colouring/S1U01/page_coloured");
         ASSERT_TRUE(coloured);
         camera->show(*coloured, 0.2, 20, CardPose{.x = -0.08f, .distance = 1.3f, .tiltX = 12});
-        const ColoringSceneRig rig = buildColoringScene(engine, &loader);
-        Coloring* c = rig.coloring;
-        ASSERT_TRUE(engine.runUntil([&] { return c->InstaiatedARObject && c->InstaiatedARObject->activeInHierarchy(); }, 600));
+        const ColouringSceneRig rig = buildColouringScene(engine, &loader);
+        Colouring* c = rig.colouring;
+        ASSERT_TRUE(engine.runUntil([&] { return c->spawnedARObject && c->spawnedARObject->activeInHierarchy(); }, 600));
         const int fw = c->texture->width(), fh = c->texture->height();
         expectWholePictureAcross(*rig.mainCamera, c->transform(), fw, fh);
         EXPECT_LE(registrationError(*rig.mainCamera, c->transform(), fw, fh, *rig.arCamera, c->cameraModel,

@@ -26,9 +26,9 @@ struct Announcements : FramePoller {
     std::vector<std::pair<int, double>> seen;  // page, engine time
     int last = -1;
     void poll() override {
-        auto* rm = ReadingManager::Instance;
-        if (rm && rm->iSentenceIdx != last) {
-            last = rm->iSentenceIdx;
+        auto* rm = ReadingManager::instance;
+        if (rm && rm->sentenceIndex != last) {
+            last = rm->sentenceIndex;
             seen.emplace_back(last, Engine::current().timeExact());
         }
     }
@@ -46,7 +46,7 @@ TEST(ReadingScene, PagesInViewAreReadAndTheWordCardOpens) {
     rig.open(kReadingScene);
     auto* finder = rig.engine.findComponent<Reading>();
     ASSERT_TRUE(finder);
-    ASSERT_TRUE(ReadingManager::Instance);
+    ASSERT_TRUE(ReadingManager::instance);
     // Nothing found yet: the screen asks for a reading page and shows one.
     rig.engine.runFrames(5);
     ASSERT_TRUE(rig.shown("CameraGuide"));
@@ -63,18 +63,18 @@ TEST(ReadingScene, PagesInViewAreReadAndTheWordCardOpens) {
     EXPECT_GT(ann.seen[0].second, 1.5);
     EXPECT_LT(ann.seen[0].second, 2.0);
     EXPECT_GE(log.count("Index[2]  "), 1);
-    EXPECT_EQ(finder->iLastFindIndex, 1);
+    EXPECT_EQ(finder->lastFoundIndex, 1);
 
-    auto* unit = DatabaseUnitLevel::Instance;
+    auto* unit = DatabaseUnitLevel::instance;
     auto* text = rig.engine.find("TextReading")->get<UIText>();
-    EXPECT_EQ(text->text, unit->listReadingSentence[1]);
+    EXPECT_EQ(text->text, unit->readingSentences[1]);
     ASSERT_TRUE(rig.shown("WordButton"));
     ASSERT_TRUE(rig.events->tap("WordButton"));
     EXPECT_TRUE(rig.shown("CardFrame"));
     EXPECT_FALSE(rig.shown("WordButton"));
     auto* card = rig.engine.findComponent<ReadingMenuWordManager>();
-    ASSERT_TRUE(card->imageWord->sprite);
-    EXPECT_NE(card->imageWord->sprite->name.find(unit->listReadingWords[1][0]), std::string::npos);
+    ASSERT_TRUE(card->wordImage->sprite);
+    EXPECT_NE(card->wordImage->sprite->name.find(unit->readingWords[1][0]), std::string::npos);
     rig.engine.frame();
     // The card's picture is drawn at the screen centre.
     const Color centre = rig.pixel(320, 200);

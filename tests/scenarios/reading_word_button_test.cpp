@@ -86,7 +86,7 @@ std::unique_ptr<pltest::ActivityRig> readingScene(int step, int unit, int width,
     rig->engine.screen.resize(width, height);
     rig->engine.setRenderer({});
     rig->open(kReadingScene);
-    if (auto* rm = ReadingManager::Instance) rm->fTimeSpace = rm->fTimeEnter = rm->fTimeRest = rm->fTimeWord = 0;
+    if (auto* rm = ReadingManager::instance) rm->timeSpace = rm->timeEnter = rm->timeRest = rm->timeWord = 0;
     return rig;
 }
 
@@ -94,23 +94,23 @@ std::unique_ptr<pltest::ActivityRig> readingScene(int step, int unit, int width,
 // line for each button that covers less than 80 % of its word's ink, leaves the ink's top or
 // bottom out, or reaches another word.
 int checkWordButtons(pltest::ActivityRig& rig, std::ostream& problems) {
-    auto* rm = ReadingManager::Instance;
-    auto* db = DatabaseUnitLevel::Instance;
+    auto* rm = ReadingManager::instance;
+    auto* db = DatabaseUnitLevel::instance;
     if (!rm || !db) {
         ADD_FAILURE() << "no reading scene";
         return 0;
     }
     const int width = rig.engine.screen.width, height = rig.engine.screen.height;
     int checked = 0;
-    for (size_t s = 0; s < db->listReadingSentence.size(); ++s) {
-        const std::string& sentence = db->listReadingSentence[s];
-        const auto& words = db->listReadingWords[s];
+    for (size_t s = 0; s < db->readingSentences.size(); ++s) {
+        const std::string& sentence = db->readingSentences[s];
+        const auto& words = db->readingWords[s];
         for (size_t k = 0; k < words.size(); ++k) {
             if (k == 0)
-                rm->FindPattern(static_cast<int>(s));
+                rm->findPattern(static_cast<int>(s));
             else
-                rm->BTNFUNC_NextWordButton();
-            GameObject* button = &rm->imageWordButton->gameObject();
+                rm->onNextWordButtonPressed();
+            GameObject* button = &rm->wordButtonImage->gameObject();
             if (!rig.engine.runUntil([&] { return button->activeInHierarchy(); }, 60 * 20)) {
                 ADD_FAILURE() << "no word button for " << sentence;
                 return checked;
@@ -132,7 +132,7 @@ int checkWordButtons(pltest::ActivityRig& rig, std::ostream& problems) {
                 problems << "\n  " << where << ": not in the sentence";
                 continue;
             }
-            const pltest::InkBox word = inkOfPart(*rm->textReading, sentence, at, words[k].size());
+            const pltest::InkBox word = inkOfPart(*rm->readingText, sentence, at, words[k].size());
             if (word.w <= 0) {
                 problems << "\n  " << where << ": no ink";
                 continue;
@@ -147,7 +147,7 @@ int checkWordButtons(pltest::ActivityRig& rig, std::ostream& problems) {
                          << (above > below ? "above" : "below");
             for (const auto& [from, n] : wordsOf(sentence)) {
                 if (from + n > at && from < at + words[k].size()) continue;  // the word itself
-                if (overlap(box, inkOfPart(*rm->textReading, sentence, from, n), w) > 0 && w > 1)
+                if (overlap(box, inkOfPart(*rm->readingText, sentence, from, n), w) > 0 && w > 1)
                     problems << "\n  " << where << ": reaches \"" << sentence.substr(from, n) << "\" by " << w << " px";
             }
             ++checked;
@@ -180,15 +180,15 @@ TEST(ReadingWordButton, CoversItsWordOnEveryLineOfTwoAndThreeLineSentences) {
     int checked = 0;
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         auto rig = readingScene(1, 1, width, height);
-        auto* db = DatabaseUnitLevel::Instance;
+        auto* db = DatabaseUnitLevel::instance;
         ASSERT_TRUE(db);
         ASSERT_FALSE(db->audioClipsReadingSentence.empty());
         db->audioClipsReadingSentence.resize(sentences.size(), db->audioClipsReadingSentence.front());
-        db->listReadingSentence.clear();
-        db->listReadingWords.clear();
+        db->readingSentences.clear();
+        db->readingWords.clear();
         for (const auto& [sentence, words] : sentences) {
-            db->listReadingSentence.push_back(sentence);
-            db->listReadingWords.push_back(words);
+            db->readingSentences.push_back(sentence);
+            db->readingWords.push_back(words);
         }
         checked += checkWordButtons(*rig, problems);
     }
@@ -203,16 +203,16 @@ TEST(ReadingText, OneLineSentencesAreDrawnAtLeast32PxHighInsideTheirFrame) {
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}})
         for (int unit = 1; unit <= 10; ++unit) {
             auto rig = readingScene(1, unit, width, height);
-            auto* rm = ReadingManager::Instance;
-            auto* db = DatabaseUnitLevel::Instance;
+            auto* rm = ReadingManager::instance;
+            auto* db = DatabaseUnitLevel::instance;
             ASSERT_TRUE(rm && db);
-            for (size_t s = 0; s < db->listReadingSentence.size(); ++s) {
-                const std::string& sentence = db->listReadingSentence[s];
+            for (size_t s = 0; s < db->readingSentences.size(); ++s) {
+                const std::string& sentence = db->readingSentences[s];
                 if (sentence.find('\n') != std::string::npos) continue;
-                rm->FindPattern(static_cast<int>(s));
-                ASSERT_TRUE(rig->engine.runUntil([&] { return rm->imageWordButton->gameObject().activeInHierarchy(); }, 60 * 20));
-                const pltest::InkBox ink = pltest::textInk(*rm->textReading);
-                const pltest::InkBox frame = pltest::screenBoxOf(rm->imageReadingFrame->gameObject());
+                rm->findPattern(static_cast<int>(s));
+                ASSERT_TRUE(rig->engine.runUntil([&] { return rm->wordButtonImage->gameObject().activeInHierarchy(); }, 60 * 20));
+                const pltest::InkBox ink = pltest::textInk(*rm->readingText);
+                const pltest::InkBox frame = pltest::screenBoxOf(rm->readingFrameImage->gameObject());
                 const float scale = static_cast<float>(width) / 1280;
                 EXPECT_GE(ink.h, 32 * scale) << sentence << " at " << width << " x " << height;
                 EXPECT_GE(ink.x, frame.x) << sentence;

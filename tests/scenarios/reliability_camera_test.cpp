@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "arscenes/coloring.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/colouring.h"
+#include "arscenes/card_viewer.h"
 #include "platform/core/log.h"
 #include "support/course_rig.h"
 #include "support/paths.h"
@@ -14,7 +14,7 @@
 namespace {
 
 enum class Failure { NoDevice, NeverDelivers, PulledOut };
-enum class Scene { CardViewer, Coloring };
+enum class Scene { CardViewer, Colouring };
 
 const char* name(Failure f) {
     switch (f) {
@@ -53,9 +53,9 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
         {Scene::CardViewer, Failure::NoDevice, "OnFrameSourceErrorOccurred CAMERA_DEVICE_NOT_EXIST"},
         {Scene::CardViewer, Failure::NeverDelivers, "OnFrameSourceErrorOccurred TIMEOUT"},
         {Scene::CardViewer, Failure::PulledOut, "camera lost: Virtual Back Camera"},
-        {Scene::Coloring, Failure::NoDevice, "OnFrameSourceErrorOccurred CAMERA_DEVICE_NOT_EXIST"},
-        {Scene::Coloring, Failure::NeverDelivers, "OnFrameSourceErrorOccurred TIMEOUT"},
-        {Scene::Coloring, Failure::PulledOut, "camera lost: Virtual Back Camera"},
+        {Scene::Colouring, Failure::NoDevice, "OnFrameSourceErrorOccurred CAMERA_DEVICE_NOT_EXIST"},
+        {Scene::Colouring, Failure::NeverDelivers, "OnFrameSourceErrorOccurred TIMEOUT"},
+        {Scene::Colouring, Failure::PulledOut, "camera lost: Virtual Back Camera"},
     };
     for (const Case& c : cases) {
         const bool viewer = c.scene == Scene::CardViewer;
@@ -70,7 +70,7 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
         if (viewer) {
             ASSERT_TRUE(course.tap("Unit02"));  // locked: the scan prompt, then the viewer
             ASSERT_TRUE(course.tap("PopupOK"));
-            auto* webcam = course.engine.findComponent<pl::WebcamAR>();
+            auto* webcam = course.engine.findComponent<pl::CardViewer>();
             ASSERT_TRUE(webcam);
             scene = webcam;
             scanning = [webcam] { return webcam->progress() > 0.1f; };
@@ -79,10 +79,10 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
             ASSERT_TRUE(course.tap("Unit01"));
             ASSERT_TRUE(course.tap("ColoringButton"));
             ASSERT_TRUE(course.reach("Coloring", 900));
-            auto* coloring = course.engine.findComponent<pl::Coloring>();
-            ASSERT_TRUE(coloring);
-            scene = coloring;
-            scanning = [coloring] { return coloring->bFirstFind || coloring->bGetTexture; };
+            auto* colouring = course.engine.findComponent<pl::Colouring>();
+            ASSERT_TRUE(colouring);
+            scene = colouring;
+            scanning = [colouring] { return colouring->firstFind || colouring->textureCaptured; };
             if (c.failure == Failure::PulledOut) course.hold("Colouring/S1U01/page_coloured", 10);
         }
 
@@ -99,14 +99,14 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
         EXPECT_EQ(course.engine.sceneName(), viewer ? "Mainmenu" : "Coloring");
         EXPECT_TRUE(scene->isActiveAndEnabled());
         if (viewer) {
-            auto* webcam = static_cast<pl::WebcamAR*>(scene);
+            auto* webcam = static_cast<pl::CardViewer*>(scene);
             const long processed = webcam->framesProcessed();
             course.engine.runFrames(60);
             EXPECT_EQ(webcam->framesProcessed(), processed) << "no camera, nothing searched";
-            EXPECT_FALSE(pl::MainmenuManager::Instance->goPopup->activeSelf()) << "nothing was unlocked";
+            EXPECT_FALSE(pl::MainmenuManager::instance->popup->activeSelf()) << "nothing was unlocked";
         }
         // The app goes on from there: the loader still takes it to the menu.
-        pl::DataControlManager::Instance->strLoadSceneName = "Mainmenu";
+        pl::ProgressStore::instance->sceneToLoad = "Mainmenu";
         course.engine.loadScene("LoadAndMemoryClear");
         EXPECT_TRUE(course.reach("LoadAndMemoryClear", 10));
         EXPECT_TRUE(course.reach("Mainmenu", 900));

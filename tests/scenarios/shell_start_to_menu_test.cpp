@@ -10,9 +10,9 @@
 #include "platform/media/audio_player.h"
 #include "platform/media/video_player.h"
 #include "platform/ui/event_system.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/intro_manager.h"
-#include "shell/scene_loading_manager.h"
+#include "shell/scene_loader.h"
 #include "shell/sound_manager.h"
 #include "shell/shell_fixture.h"
 #include "support/engine_steps.h"
@@ -53,40 +53,40 @@ TEST(ShellStart, TheIntroFilmPlaysWithItsSoundAndItsEndLeadsToTheMenuThroughTheL
     app.engine.loadScene(pl::kStartupScene);
     ASSERT_TRUE(app.reach("Intro", 30));
     app.engine.frame();
-    auto* intro = pl::IntroManager::Instance;
+    auto* intro = pl::IntroManager::instance;
     ASSERT_NE(intro, nullptr);
-    ASSERT_NE(pl::DataControlManager::Instance, nullptr);
-    EXPECT_EQ(pl::DataControlManager::Instance->strLoadSceneName, "Test");
+    ASSERT_NE(pl::ProgressStore::instance, nullptr);
+    EXPECT_EQ(pl::ProgressStore::instance->sceneToLoad, "Test");
     EXPECT_TRUE(intro->videoPlayerIntro->isPlaying());
     ASSERT_NE(app.introSound(), nullptr);
     EXPECT_TRUE(app.introSound()->isPlaying());
     app.engine.frame();
-    EXPECT_NE(pl::SoundManager::Instance, nullptr) << "made from its record at the store's first frame";
+    EXPECT_NE(pl::SoundManager::instance, nullptr) << "made from its record at the store's first frame";
 
     // No touch: the film's end does what skip does.
     ASSERT_TRUE(app.reach("LoadAndMemoryClear", 40));
-    EXPECT_EQ(pl::DataControlManager::Instance->strLoadSceneName, "Mainmenu");
+    EXPECT_EQ(pl::ProgressStore::instance->sceneToLoad, "Mainmenu");
     EXPECT_TRUE(app.reach("Mainmenu", 82));
-    EXPECT_NE(pl::DataControlManager::Instance, nullptr);
-    EXPECT_NE(pl::SoundManager::Instance, nullptr);
+    EXPECT_NE(pl::ProgressStore::instance, nullptr);
+    EXPECT_NE(pl::SoundManager::instance, nullptr);
 }
 
 TEST(ShellStart, SkipStopsTheFilmAndItsSoundAndShowsTheLoadingOverlay) {
     App app;
     app.engine.loadScene("Intro");
     app.engine.runFrames(5);
-    auto* intro = pl::IntroManager::Instance;
+    auto* intro = pl::IntroManager::instance;
     ASSERT_TRUE(app.events.tap("Skip"));
-    EXPECT_TRUE(intro->goLoading->activeSelf());
+    EXPECT_TRUE(intro->loading->activeSelf());
     EXPECT_FALSE(intro->videoPlayerIntro->gameObject().activeSelf());
     EXPECT_FALSE(app.introSound()->isPlaying());
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
     // The loader bar follows the background load of the menu.
     app.engine.runFrames(61);
-    auto* loader = app.engine.findComponent<pl::SceneLoadingManager>();
+    auto* loader = app.engine.findComponent<pl::SceneLoader>();
     ASSERT_TRUE(loader && loader->load());
-    EXPECT_EQ(loader->imgLoadBarFill->fillAmount, loader->load()->progress);
+    EXPECT_EQ(loader->loadBarFillImage->fillAmount, loader->load()->progress);
     EXPECT_TRUE(app.reach("Mainmenu", 21));
 }
 
@@ -94,15 +94,15 @@ TEST(ShellStart, ComingBackToIntroKeepsTheStoreAndPlaysTheFilmAgain) {
     App app;
     app.engine.loadScene("Intro");
     app.engine.runFrames(3);
-    auto* store = pl::DataControlManager::Instance;
-    store->iStep_Selected = 2;
-    store->iUnit_Selected = 4;
+    auto* store = pl::ProgressStore::instance;
+    store->currentStep = 2;
+    store->currentUnit = 4;
     app.engine.loadScene("Intro");
     app.engine.runFrames(3);
-    EXPECT_EQ(pl::DataControlManager::Instance, store);
-    EXPECT_EQ(store->iStep_Selected, 2);
-    EXPECT_EQ(store->iUnit_Selected, 4);
-    EXPECT_TRUE(pl::IntroManager::Instance->videoPlayerIntro->isPlaying());
+    EXPECT_EQ(pl::ProgressStore::instance, store);
+    EXPECT_EQ(store->currentStep, 2);
+    EXPECT_EQ(store->currentUnit, 4);
+    EXPECT_TRUE(pl::IntroManager::instance->videoPlayerIntro->isPlaying());
 }
 
 TEST(ShellStart, TheWarningStartUpFadesShowsThePopupAndItsOkOpensIntro) {

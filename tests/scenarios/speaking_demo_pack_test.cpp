@@ -33,9 +33,9 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     ASSERT_TRUE(sm);
     // The step character's introduction comes first.
     rig.engine.frame();
-    ASSERT_TRUE(sm->audioSourceReading->clip);
-    EXPECT_EQ(sm->audioSourceReading->clip->name, "ready_step1");
-    EXPECT_TRUE(sm->audioSourceReading->isPlaying());
+    ASSERT_TRUE(sm->readingPlayer->clip);
+    EXPECT_EQ(sm->readingPlayer->clip->name, "ready_step1");
+    EXPECT_TRUE(sm->readingPlayer->isPlaying());
     EXPECT_TRUE(rig.shown("CharacterView"));
     EXPECT_FALSE(rig.shown("RecordButton"));
 
@@ -51,10 +51,10 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     EXPECT_GT(right.r, right.b);
 
     ASSERT_TRUE(rig.events->tap("RecordButton"));
-    EXPECT_TRUE(sm->bRecording);
+    EXPECT_TRUE(sm->recording);
     rig.engine.runFrames(123);
     ASSERT_TRUE(rig.events->tap("RecordButton"));
-    auto* recorder = sm->audioSourceRecord;
+    auto* recorder = sm->recordPlayer;
     ASSERT_TRUE(recorder->clip);
     EXPECT_EQ(recorder->clip->samples(), 101430);
     // The voice heard for 2.05 s, then the part of the buffer nothing was recorded into.
@@ -70,7 +70,7 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     EXPECT_TRUE(recorder->isPlaying());
 
     rig.engine.runFrames(198);
-    EXPECT_EQ(sm->iCurrentSpeakingCount, 1);
+    EXPECT_EQ(sm->currentSpeakingCount, 1);
     EXPECT_TRUE(rig.shown("PrevButton"));
 }
 
@@ -87,19 +87,19 @@ TEST(SpeakingScene, RecWaitsForAMicrophoneToBePluggedIn) {
     rig.engine.frame();
     EXPECT_TRUE(rig.shown("NoMicrophoneLine"));
     EXPECT_EQ(rig.engine.find("NoMicrophoneText")->get<UIText>()->text, "No microphone found: plug one in");
-    EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->spriteRecordDisabled);
+    EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->recordDisabledSprite);
     rig.events->tap("RecordButton");
     rig.engine.runFrames(30);
-    EXPECT_FALSE(sm->bRecording);
+    EXPECT_FALSE(sm->recording);
     EXPECT_FALSE(rig.mic->isRecording(""));
     EXPECT_TRUE(rig.shown("RepeatButton"));
 
     rig.mic->plugIn();
     rig.engine.frame();
     EXPECT_FALSE(rig.shown("NoMicrophoneLine"));
-    EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->spriteRecordNormal);
+    EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->recordNormalSprite);
     ASSERT_TRUE(rig.events->tap("RecordButton"));
-    EXPECT_TRUE(sm->bRecording);
+    EXPECT_TRUE(sm->recording);
     EXPECT_TRUE(rig.mic->isRecording(""));
 }
 

@@ -18,16 +18,16 @@ TEST(WordQuizScene, EveryWordAnsweredByTappingItsBubbleThenTheMenu) {
     pltest::ActivityRig rig("wordquiz_scene", 2, 1);
     rig.addCamera(false);
     rig.open(kWordQuizScene);
-    auto* quiz = WordQuizManager::Instance;
+    auto* quiz = WordQuizManager::instance;
     ASSERT_TRUE(quiz);
     quiz->random.seed(20240305);  // the same shuffle and spawns on every run
-    const int n = static_cast<int>(DatabaseUnitLevel::Instance->spritesWord.size());
+    const int n = static_cast<int>(DatabaseUnitLevel::instance->spritesWord.size());
     ASSERT_EQ(n, 4);
     // The step character's introduction before the first word.
     rig.engine.frame();
-    ASSERT_TRUE(quiz->audioSourceWord->clip);
-    EXPECT_EQ(quiz->audioSourceWord->clip->name, "ready_step2");
-    EXPECT_TRUE(quiz->audioSourceWord->isPlaying());
+    ASSERT_TRUE(quiz->wordPlayer->clip);
+    EXPECT_EQ(quiz->wordPlayer->clip->name, "ready_step2");
+    EXPECT_TRUE(quiz->wordPlayer->isPlaying());
     EXPECT_TRUE(rig.shown("CharacterView"));
     EXPECT_FALSE(quiz->spawning());
     ASSERT_TRUE(rig.engine.runUntil([&] { return quiz->spawning(); }, 600));
@@ -56,14 +56,14 @@ TEST(WordQuizScene, EveryWordAnsweredByTappingItsBubbleThenTheMenu) {
         EXPECT_FALSE(target->activeSelf());
     }
     int filled = 0;
-    for (auto* h : quiz->heartByStep[1].hearts) filled += h->sprite == quiz->spriteFullHeart;
+    for (auto* h : quiz->heartByStep[1].hearts) filled += h->sprite == quiz->fullHeartSprite;
     EXPECT_EQ(filled, n);
     // The end clip, then half a second, then the menu. A word sound still scheduled by the
     // answer before (1.2 s after it) restarts the player, and so the end clip, once.
     rig.engine.frame();
-    ASSERT_TRUE(quiz->audioClipGameEnd);
-    EXPECT_EQ(quiz->audioSourceWord->clip, quiz->audioClipGameEnd);
-    EXPECT_TRUE(quiz->audioSourceWord->isPlaying());
+    ASSERT_TRUE(quiz->gameEndClip);
+    EXPECT_EQ(quiz->wordPlayer->clip, quiz->gameEndClip);
+    EXPECT_TRUE(quiz->wordPlayer->isPlaying());
     // Stars, and what the child did, over the end clip.
     EXPECT_TRUE(rig.shown("QuizScore"));
     EXPECT_EQ(rig.engine.find("QuizScoreText")->get<UIText>()->text, "4 words right!");
@@ -71,7 +71,7 @@ TEST(WordQuizScene, EveryWordAnsweredByTappingItsBubbleThenTheMenu) {
     ASSERT_TRUE(party);
     EXPECT_TRUE(party->bursting());
     EXPECT_GT(party->shownPieces(), 0);
-    const int endFrames = static_cast<int>((quiz->audioClipGameEnd->length() + 0.5f + 1.2f) * 60) + 5;
+    const int endFrames = static_cast<int>((quiz->gameEndClip->length() + 0.5f + 1.2f) * 60) + 5;
     EXPECT_TRUE(rig.engine.runUntil([&] { return rig.engine.sceneName() == "Mainmenu"; }, endFrames));
 }
 
@@ -81,7 +81,7 @@ TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
     pltest::ActivityRig rig("wordquiz_round", 1, 1);
     rig.addCamera(false);
     rig.open(kWordQuizScene);
-    auto* quiz = WordQuizManager::Instance;
+    auto* quiz = WordQuizManager::instance;
     ASSERT_TRUE(quiz);
     quiz->random.seed(7);
     WordQuizBubble* shown = nullptr;
@@ -92,7 +92,7 @@ TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
             return false;
         },
         60 * 30));
-    auto* picture = shown->imageWord;
+    auto* picture = shown->wordImage;
     ASSERT_TRUE(picture->gameObject().activeSelf());
     ASSERT_TRUE(picture->sprite && picture->sprite->picture);
     const Picture& cut = *picture->sprite->picture;

@@ -6,7 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/kivo_character_animation_controller.h"
 #include "shell/kivo_character_manager.h"
 
@@ -32,7 +32,7 @@ struct LoopCharacter {
             auto* go = engine.createObject("Cat");
             renderer = go->add<pl::SpriteRenderer>();
             character = go->add<KivoCharacterAnimationController>();
-            character->bSpriteAnim = true;
+            character->usesSpriteAnimation = true;
             for (size_t a = 0; a < frameCounts.size(); ++a) {
                 pl::SpriteAnimation loop;
                 for (int f = 0; f < frameCounts[a]; ++f) loop.sprites.push_back(frame(std::to_string(a) + "." + std::to_string(f)));
@@ -50,7 +50,7 @@ struct DoAnimationNow : pl::Behaviour {
     int index = 0;
     bool done = false;
     void onFrame() override {
-        if (!done) target->DoAnimation(index);
+        if (!done) target->doAnimation(index);
         done = true;
     }
 };
@@ -67,11 +67,11 @@ TEST(CharacterFrameLoop, EachPictureStaysForTwoDisplayFramesAndTheLoopWraps) {
 
 TEST(CharacterFrameLoop, ANewAnimationReplacesTheRunningLoopAtItsFirstFrame) {
     LoopCharacter c({1, 3, 2, 4});
-    c.character->DoAnimation(1);
+    c.character->doAnimation(1);
     const pl::TaskHandle loop1 = c.character->frameLoop();
     c.engine.runFrames(3);
     EXPECT_EQ(c.shown.back(), "1.1");
-    c.character->DoAnimation(3);
+    c.character->doAnimation(3);
     EXPECT_FALSE(c.engine.tasks().isRunning(loop1));
     c.shown.clear();
     c.engine.runFrames(4);
@@ -81,18 +81,18 @@ TEST(CharacterFrameLoop, ANewAnimationReplacesTheRunningLoopAtItsFirstFrame) {
 TEST(CharacterFrameLoop, AnInactiveCharacterIsShownAndOddIndicesAreLoggedOnly) {
     LoopCharacter c({2, 0});
     c.character->gameObject().setActive(false);
-    c.character->DoAnimation(0);
+    c.character->doAnimation(0);
     EXPECT_TRUE(c.character->gameObject().activeSelf());
     const pl::TaskHandle loop0 = c.character->frameLoop();
     c.engine.runFrames(2);
 
     pl::LogCapture logs;
-    c.character->DoAnimation(7);
+    c.character->doAnimation(7);
     EXPECT_EQ(logs.errorCount(), 1);
     EXPECT_TRUE(c.engine.tasks().isRunning(loop0)) << "a bad index leaves the running loop alone";
 
     // A loop with no pictures shows nothing and ends.
-    c.character->DoAnimation(1);
+    c.character->doAnimation(1);
     EXPECT_FALSE(c.engine.tasks().isRunning(c.character->frameLoop()));
     EXPECT_FALSE(c.engine.tasks().isRunning(loop0));
     c.engine.runFrames(3);
@@ -121,18 +121,18 @@ TEST(CharacterClips, ClipModePlaysTheNamedClipAndShowsItsObjects) {
         character->animationActiveObject = {{{hat}}, {{}}, {{ball, wand}}};
     }
     EXPECT_EQ(character->animationNames(), (std::vector<std::string>{"talk", "idle", "jump"}));
-    character->DoAnimation(2);
+    character->doAnimation(2);
     EXPECT_TRUE(player->isPlaying("jump"));
     EXPECT_FALSE(hat->activeSelf());
     EXPECT_TRUE(ball->activeSelf());
     EXPECT_TRUE(wand->activeSelf());
-    character->DoAnimation(0);
+    character->doAnimation(0);
     EXPECT_TRUE(player->isPlaying("talk"));
     EXPECT_TRUE(hat->activeSelf());
     EXPECT_FALSE(ball->activeSelf());
 
     pl::LogCapture logs;
-    character->DoAnimation(3);
+    character->doAnimation(3);
     EXPECT_EQ(logs.errorCount(), 1);
     EXPECT_TRUE(player->isPlaying("talk"));
     EXPECT_TRUE(hat->activeSelf()) << "nothing hidden for an animation that is not there";
@@ -140,7 +140,7 @@ TEST(CharacterClips, ClipModePlaysTheNamedClipAndShowsItsObjects) {
 
 TEST(CharacterManager, TheSelectedStepsCharacterTalksByTheUnitRule) {
     pl::Engine engine;
-    auto* store = engine.createObject("DataControlManager")->add<pl::DataControlManager>();
+    auto* store = engine.createObject("DataControlManager")->add<pl::ProgressStore>();
     pl::KivoCharacterManager* manager = nullptr;
     {
         pl::Engine::BuildScope scope(engine);
@@ -150,12 +150,12 @@ TEST(CharacterManager, TheSelectedStepsCharacterTalksByTheUnitRule) {
             auto* go = engine.createObject("character" + std::to_string(s), managerObject);
             go->add<pl::SpriteRenderer>();
             auto* c = go->add<KivoCharacterAnimationController>();
-            c->bSpriteAnim = true;
+            c->usesSpriteAnimation = true;
             for (int a = 0; a < 12; ++a) c->unitAnimation.push_back({{frame(std::to_string(s) + ":" + std::to_string(a))}});
             manager->kivoCharacters.push_back(c);
         }
     }
-    EXPECT_EQ(pl::KivoCharacterManager::Instance, manager);
+    EXPECT_EQ(pl::KivoCharacterManager::instance, manager);
     struct Case {
         int step, unit;
         bool talk;
@@ -163,17 +163,17 @@ TEST(CharacterManager, TheSelectedStepsCharacterTalksByTheUnitRule) {
     } cases[] = {{3, 5, true, "2:0"}, {3, 5, false, "2:10"}, {3, 4, true, "2:1"}, {3, 4, false, "2:11"},
                  {1, 3, true, "0:1"}, {2, 8, false, "1:10"}, {1, -1, true, "0:1"}};
     for (const Case& c : cases) {
-        store->iStep_Selected = c.step;
-        store->iUnit_Selected = c.unit;
-        manager->CharacaterTalkAnim(c.talk);
+        store->currentStep = c.step;
+        store->currentUnit = c.unit;
+        manager->characterTalkAnim(c.talk);
         auto shown = manager->kivoCharacters[c.step - 1]->spriteRenderer->sprite;
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->name, c.shows) << c.step << "/" << c.unit << (c.talk ? " talk" : " idle");
     }
     manager->kivoCharacters.resize(2);
-    store->iStep_Selected = 3;
+    store->currentStep = 3;
     pl::LogCapture logs;
-    manager->CharacaterTalkAnim(true);
+    manager->characterTalkAnim(true);
     EXPECT_EQ(logs.errorCount(), 1);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/ui/graphics.h"
 #include "shell/ar_object_animation.h"
 #include "shell/bubble_anim_helper.h"
-#include "shell/debuger_ui.h"
+#include "shell/debugger_ui.h"
 #include "shell/effect_pool.h"
 #include "shell/fade_in_out.h"
 #include "shell/image_breath.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-// A smoke effect whose 0.5 s clip ends by calling ANIMENVET_EffectEnd.
+// A smoke effect whose 0.5 s clip ends by calling onEffectEnd.
 pl::EffectPoolObject* smokeTemplate(pl::Engine& engine) {
     pl::Engine::BuildScope scope(engine);
     auto* go = engine.createObject("Smoke");
@@ -42,7 +42,7 @@ pl::EffectPoolObject* smokeTemplate(pl::Engine& engine) {
 TEST(EffectPool, GrowsByOneCopyWhenAllAreBusyAndReusesItAfterItsEnd) {
     pl::Engine engine;
     auto* pool = engine.createObject("EffectPool")->add<pl::EffectPool>();
-    EXPECT_EQ(pl::EffectPool::Instance, pool);
+    EXPECT_EQ(pl::EffectPool::instance, pool);
     pool->smokeEffectPool.push_back(smokeTemplate(engine));
 
     pool->Effect({10, 20, 0});
@@ -90,9 +90,9 @@ TEST(FadeInOut, ReachesFullOpacityOnFrame61ThenClearsAndShowsTheWarning) {
         popup = engine.createObject("WarningPopup");
         popup->setActive(false);
         fade = engine.createObject("Fade")->add<pl::FadeInOut>();
-        fade->imgTarget = overlay;
-        fade->fFadeTime = 1;
-        fade->goWarningPopup = popup;
+        fade->targetImage = overlay;
+        fade->fadeTime = 1;
+        fade->warningPopup = popup;
     }
     // What each frame shows: the overlay's alpha and whether the popup is up.
     std::vector<std::pair<float, bool>> shown;
@@ -114,7 +114,7 @@ TEST(ImageBreath, StepsScaleEachFrameTurnsAtTheEndsAndStopsWhenDisabled) {
     auto* go = engine.createObject("Button");
     auto* image = go->add<pl::UIImage>();
     auto* breath = go->add<pl::ImageBreath>();
-    EXPECT_EQ(breath->imageTarget, image);
+    EXPECT_EQ(breath->targetImage, image);
     const float dx = (0.9f - 1) / 90.0f, dy = (1.1f - 1) / 90.0f;
     // The loop takes its first step when enabled, then one at every frame's end.
     EXPECT_FLOAT_EQ(go->transform.localScale.x, 1 + dx);
@@ -168,43 +168,43 @@ TEST(BubbleAndARObjectAnimation, EventsAndOperationsReachThem) {
     EXPECT_FALSE(bubblePlayer->gameObject().activeSelf());
 
     EXPECT_EQ(ar->animationMine, arPlayer);
-    ar->DoAnimation();
+    ar->doAnimation();
     engine.runFrames(30);
     EXPECT_TRUE(arPlayer->isPlaying("Take 001"));
-    ar->DoAnimation();  // already playing: not restarted
+    ar->doAnimation();  // already playing: not restarted
     engine.runFrames(31);
     EXPECT_FALSE(arPlayer->isPlaying());
 }
 
-TEST(DebugerUI, AHoldOfFiveSecondsShowsThePanelAndAnEarlierReleaseResets) {
+TEST(DebuggerUI, AHoldOfFiveSecondsShowsThePanelAndAnEarlierReleaseResets) {
     pl::Engine engine;
     auto* panel = engine.createObject("DebugPanel");
     panel->setActive(false);
-    auto* debug = engine.createObject("Debuger")->add<pl::DebugerUI>();
-    debug->goDebuger = panel;
-    debug->state = pl::DebugerAction::ON;
+    auto* debug = engine.createObject("Debuger")->add<pl::DebuggerUI>();
+    debug->debugger = panel;
+    debug->state = pl::DebuggerAction::ON;
 
-    debug->OnPointerDown({});
+    debug->onPointerDown({});
     engine.runFrames(180);  // 3 s
-    debug->OnPointerUp({});
-    EXPECT_EQ(debug->fTouchTimeCurrnet, 0.0f);
+    debug->onPointerUp({});
+    EXPECT_EQ(debug->touchTime, 0.0f);
     EXPECT_FALSE(panel->activeSelf());
 
-    debug->OnPointerDown({});
+    debug->onPointerDown({});
     // 250 fixed steps of 0.02 s add up to just under 5 in float; the 251st passes it, on the
     // 302nd frame of the hold.
     engine.runFrames(301);
-    EXPECT_LT(debug->fTouchTimeCurrnet, 5.0f);
-    EXPECT_GT(debug->fTouchTimeCurrnet, 4.99f);
+    EXPECT_LT(debug->touchTime, 5.0f);
+    EXPECT_GT(debug->touchTime, 4.99f);
     EXPECT_FALSE(panel->activeSelf());
     engine.frame();
-    EXPECT_NEAR(debug->fTouchTimeCurrnet, 5.02f, 1e-4);
+    EXPECT_NEAR(debug->touchTime, 5.02f, 1e-4);
     EXPECT_TRUE(panel->activeSelf());
 
     // Switched off, a press hides the panel and counts nothing.
-    debug->OnPointerUp({});
-    debug->state = pl::DebugerAction::OFF;
-    debug->OnPointerDown({});
+    debug->onPointerUp({});
+    debug->state = pl::DebuggerAction::Off;
+    debug->onPointerDown({});
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(debug->touched());
 }

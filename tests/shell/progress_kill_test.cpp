@@ -1,5 +1,5 @@
 // The progress record under SIGKILL: a child process runs the real store and unlocks flag after
-// flag, reporting each save through a pipe once Save returned; the parent kills it at seeded
+// flag, reporting each save through a pipe once save() returned; the parent kills it at seeded
 // points. After every kill the stored record must parse and hold every reported unlock.
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 #include "platform/core/log.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/devices/preferences.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "support/paths.h"
 
 namespace {
 
 using pl::ClientData;
-using pl::DataControlManager;
+using pl::ProgressStore;
 
 constexpr int kSaves = 200;
 constexpr int kFlags = ClientData::kSteps * ClientData::kFlags * 2;  // units and camera items
@@ -44,10 +44,10 @@ bool flagSet(ClientData d, int i) { return flagOf(d, i); }
         pl::Engine engine;
         pl::Preferences prefs(prefsFile);
         engine.provide<pl::Preferences>(&prefs);
-        auto* store = engine.createObject("DataControlManager")->add<DataControlManager>();
+        auto* store = engine.createObject("DataControlManager")->add<ProgressStore>();
         for (int i = 0; i < kSaves; ++i) {
-            flagOf(store->GetClientData(), i) = true;
-            store->Save();
+            flagOf(store->progressRecord(), i) = true;
+            store->save();
             if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
         }
     }
@@ -104,9 +104,9 @@ TEST(ProgressUnderKill, EveryKilledRunLeavesAReadableRecordWithEveryReportedUnlo
         ASSERT_TRUE(pl::readFile(file, text));
         const auto prefs = nlohmann::json::parse(text, nullptr, false);
         ASSERT_FALSE(prefs.is_discarded()) << text;
-        ASSERT_TRUE(prefs.is_object() && prefs.contains(DataControlManager::kKey) &&
-                    prefs[DataControlManager::kKey].is_string());
-        const auto record = pl::parseClientData(prefs[DataControlManager::kKey].get<std::string>());
+        ASSERT_TRUE(prefs.is_object() && prefs.contains(ProgressStore::kKey) &&
+                    prefs[ProgressStore::kKey].is_string());
+        const auto record = pl::parseClientData(prefs[ProgressStore::kKey].get<std::string>());
         ASSERT_TRUE(record) << text;
         EXPECT_FALSE(record->padded);
         for (int i = 0; i <= round.lastReported; ++i) EXPECT_TRUE(flagSet(record->data, i)) << "save " << i << " lost";
@@ -119,10 +119,10 @@ TEST(ProgressUnderKill, EveryKilledRunLeavesAReadableRecordWithEveryReportedUnlo
         pl::Engine engine;
         pl::Preferences again(file);
         engine.provide<pl::Preferences>(&again);
-        auto* store = engine.createObject("DataControlManager")->add<DataControlManager>();
+        auto* store = engine.createObject("DataControlManager")->add<ProgressStore>();
         EXPECT_EQ(log.errorCount(), 0);
         EXPECT_TRUE(again.backupPath().empty());
-        for (int i = 0; i <= round.lastReported; ++i) EXPECT_TRUE(flagSet(store->GetClientData(), i));
+        for (int i = 0; i <= round.lastReported; ++i) EXPECT_TRUE(flagSet(store->progressRecord(), i));
     }
     EXPECT_GE(killedMidRun, kRounds / 2) << "most kills should land inside the run of saves";
     std::printf("progress under kill: %d rounds, %d killed during the saves\n", kRounds, killedMidRun);

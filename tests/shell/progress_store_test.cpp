@@ -7,13 +7,13 @@
 #include "platform/core/log.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/devices/preferences.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "support/paths.h"
 
 namespace {
 
 using pl::ClientData;
-using pl::DataControlManager;
+using pl::ProgressStore;
 
 std::string lockedStep() {
     return R"({"unitsUnlock":[false,false,false,false,false,false,false,false,false,false],)"
@@ -26,45 +26,45 @@ struct AppRun {
     pl::Preferences prefs;
     explicit AppRun(const std::string& file) : prefs(file) {
         engine.provide<pl::Preferences>(&prefs);
-        engine.registerScene("Intro", [](pl::Engine& e) { e.createObject("DataControlManager")->add<DataControlManager>(); });
+        engine.registerScene("Intro", [](pl::Engine& e) { e.createObject("DataControlManager")->add<ProgressStore>(); });
         engine.registerScene("Mainmenu", [](pl::Engine& e) { e.createObject("menu"); });
         engine.loadScene("Intro");
         engine.frame();
     }
 };
 
-struct ProgressStore : ::testing::Test {
+struct ProgressStoreTest : ::testing::Test {
     std::string file = pltest::tempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/prefs.json";
 };
 
-TEST_F(ProgressStore, FirstStartIsLockedAndWritesNothingUntilSaved) {
+TEST_F(ProgressStoreTest, FirstStartIsLockedAndWritesNothingUntilSaved) {
     AppRun run(file);
-    auto* m = DataControlManager::Instance;
+    auto* m = ProgressStore::instance;
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->iStep_Selected, 1);
-    EXPECT_EQ(m->iUnit_Selected, -1);
-    EXPECT_EQ(m->strLoadSceneName, "Test");
+    EXPECT_EQ(m->currentStep, 1);
+    EXPECT_EQ(m->currentUnit, -1);
+    EXPECT_EQ(m->sceneToLoad, "Test");
     EXPECT_EQ(run.engine.screen.sleepTimeout, pl::Screen::kNeverSleep);
-    EXPECT_EQ(pl::toJson(m->GetClientData()), R"({"stepDatas":[)" + lockedStep() + "," + lockedStep() + "," + lockedStep() + "]}");
+    EXPECT_EQ(pl::toJson(m->progressRecord()), R"({"stepDatas":[)" + lockedStep() + "," + lockedStep() + "," + lockedStep() + "]}");
     run.engine.loadScene("Mainmenu");
     run.engine.frame();
-    EXPECT_EQ(DataControlManager::Instance, m) << "survives scene changes";
+    EXPECT_EQ(ProgressStore::instance, m) << "survives scene changes";
     EXPECT_FALSE(run.prefs.hasKey("ClientData"));
 }
 
-TEST_F(ProgressStore, AnUnlockIsSavedCompactAndReadBackAfterARestart) {
+TEST_F(ProgressStoreTest, AnUnlockIsSavedCompactAndReadBackAfterARestart) {
     {
         AppRun run(file);
-        DataControlManager::Instance->GetClientData().stepDatas[1].unitsUnlock[2] = true;
-        DataControlManager::Instance->Save();
+        ProgressStore::instance->progressRecord().stepDatas[1].unitsUnlock[2] = true;
+        ProgressStore::instance->save();
         std::string text = run.prefs.getString("ClientData");
         std::string step2 = lockedStep();
         step2.replace(step2.find("false,false,false"), 17, "false,false,true");
         EXPECT_EQ(text, R"({"stepDatas":[)" + lockedStep() + "," + step2 + "," + lockedStep() + "]}");
     }
-    EXPECT_EQ(DataControlManager::Instance, nullptr);
+    EXPECT_EQ(ProgressStore::instance, nullptr);
     AppRun again(file);
-    const ClientData& d = DataControlManager::Instance->GetClientData();
+    const ClientData& d = ProgressStore::instance->progressRecord();
     for (int s = 0; s < 3; ++s)
         for (int u = 0; u < 10; ++u) {
             EXPECT_EQ(d.stepDatas[s].unitsUnlock[u], s == 1 && u == 2) << s << "," << u;
@@ -72,23 +72,23 @@ TEST_F(ProgressStore, AnUnlockIsSavedCompactAndReadBackAfterARestart) {
         }
 }
 
-TEST_F(ProgressStore, ReloadingTheStartSceneKeepsTheFirstInstance) {
+TEST_F(ProgressStoreTest, ReloadingTheStartSceneKeepsTheFirstInstance) {
     AppRun run(file);
-    auto* first = DataControlManager::Instance;
-    first->iStep_Selected = 3;
-    first->strLoadSceneName = "Mainmenu";
+    auto* first = ProgressStore::instance;
+    first->currentStep = 3;
+    first->sceneToLoad = "Mainmenu";
     run.engine.loadScene("Intro");
     run.engine.runFrames(2);
-    EXPECT_EQ(DataControlManager::Instance, first);
-    EXPECT_EQ(first->iStep_Selected, 3);
-    EXPECT_EQ(first->strLoadSceneName, "Mainmenu");
+    EXPECT_EQ(ProgressStore::instance, first);
+    EXPECT_EQ(first->currentStep, 3);
+    EXPECT_EQ(first->sceneToLoad, "Mainmenu");
     int managers = 0;
     for (auto& o : run.engine.objects())
-        if (o->get<DataControlManager>()) ++managers;
+        if (o->get<ProgressStore>()) ++managers;
     EXPECT_EQ(managers, 1);
 }
 
-TEST_F(ProgressStore, DamagedRecordsNeverLoseProgressOrStopTheApp) {
+TEST_F(ProgressStoreTest, DamagedRecordsNeverLoseProgressOrStopTheApp) {
     struct Case {
         const char* name;
         std::string stored;
@@ -109,7 +109,7 @@ TEST_F(ProgressStore, DamagedRecordsNeverLoseProgressOrStopTheApp) {
         pl::LogCapture logs;
         AppRun run(caseFile);
         EXPECT_EQ(logs.errorCount(), c.errors);
-        const ClientData& d = DataControlManager::Instance->GetClientData();
+        const ClientData& d = ProgressStore::instance->progressRecord();
         ASSERT_GE(d.stepDatas.size(), 3u);
         for (const auto& s : d.stepDatas) {
             EXPECT_GE(s.unitsUnlock.size(), 10u);
@@ -135,7 +135,7 @@ std::string recordWithStep1Unit1() {
 
 // The store's file holds "ClientData" as something other than text: the value itself is kept
 // aside, and a progress object is read as the progress it is.
-TEST_F(ProgressStore, ARecordThatIsNotTextIsKeptAsItIsOrReadAsProgress) {
+TEST_F(ProgressStoreTest, ARecordThatIsNotTextIsKeptAsItIsOrReadAsProgress) {
     struct Case {
         const char* name;
         std::string value;  // JSON
@@ -154,7 +154,7 @@ TEST_F(ProgressStore, ARecordThatIsNotTextIsKeptAsItIsOrReadAsProgress) {
         ASSERT_TRUE(pl::writeFileAtomically(caseFile, "{\"ClientData\":" + c.value + "}"));
         pl::LogCapture logs;
         AppRun run(caseFile);
-        const ClientData& d = DataControlManager::Instance->GetClientData();
+        const ClientData& d = ProgressStore::instance->progressRecord();
         EXPECT_EQ(d.stepDatas[0].unitsUnlock[0], c.readAsProgress);
         if (c.readAsProgress) {
             EXPECT_EQ(logs.errorCount(), 0);
@@ -168,7 +168,7 @@ TEST_F(ProgressStore, ARecordThatIsNotTextIsKeptAsItIsOrReadAsProgress) {
 }
 
 // One flag that is not a boolean no longer costs the child every other unlock.
-TEST_F(ProgressStore, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
+TEST_F(ProgressStoreTest, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
     for (const char* bad : {"1", "-1", "0.5", "\"true\"", "null"}) {
         SCOPED_TRACE(bad);
         std::string stored = recordWithStep1Unit1();
@@ -179,7 +179,7 @@ TEST_F(ProgressStore, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
         pl::LogCapture logs;
         AppRun run(caseFile);
         EXPECT_EQ(logs.errorCount(), 1);
-        const ClientData& d = DataControlManager::Instance->GetClientData();
+        const ClientData& d = ProgressStore::instance->progressRecord();
         EXPECT_TRUE(d.stepDatas[0].unitsUnlock[0]) << "the readable flag is kept";
         EXPECT_FALSE(d.stepDatas[0].unitsUnlock[1]);
         EXPECT_EQ(run.prefs.getString("ClientData.unreadable"), stored) << "the original is kept aside";
@@ -187,32 +187,32 @@ TEST_F(ProgressStore, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
     }
 }
 
-TEST_F(ProgressStore, AShortRecordPaddedWithLockedEntriesSaysSo) {
+TEST_F(ProgressStoreTest, AShortRecordPaddedWithLockedEntriesSaysSo) {
     { pl::Preferences(file).setString("ClientData", R"({"stepDatas":[{"unitsUnlock":[true],"unitCameraUnlock":[]}]})"); }
     pl::LogCapture logs;
     AppRun run(file);
     EXPECT_EQ(logs.errorCount(), 0);
     EXPECT_EQ(logs.count("missing entries read as locked"), 1);
-    EXPECT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0]);
+    EXPECT_TRUE(ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0]);
 }
 
 // A preference file whose other key is nested 100,000 deep: the start reads the unlock, the
 // first save neither crashes nor loses it.
-TEST_F(ProgressStore, DeepNestingElsewhereInTheFileKeepsTheUnlock) {
+TEST_F(ProgressStoreTest, DeepNestingElsewhereInTheFileKeepsTheUnlock) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     ASSERT_TRUE(pl::writeFileAtomically(file, "{\"ClientData\":" + nlohmann::json(recordWithStep1Unit1()).dump() + ",\"Other\":" + deep + "}"));
     {
         AppRun run(file);
-        ASSERT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0]);
-        DataControlManager::Instance->GetClientData().stepDatas[2].unitsUnlock[9] = true;
-        DataControlManager::Instance->Save();
+        ASSERT_TRUE(ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0]);
+        ProgressStore::instance->progressRecord().stepDatas[2].unitsUnlock[9] = true;
+        ProgressStore::instance->save();
     }
     AppRun again(file);
-    EXPECT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0]);
-    EXPECT_TRUE(DataControlManager::Instance->GetClientData().stepDatas[2].unitsUnlock[9]);
+    EXPECT_TRUE(ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0]);
+    EXPECT_TRUE(ProgressStore::instance->progressRecord().stepDatas[2].unitsUnlock[9]);
 }
 
-TEST_F(ProgressStore, ARecordNestedTooDeepIsKeptAsideAsUnreadable) {
+TEST_F(ProgressStoreTest, ARecordNestedTooDeepIsKeptAsideAsUnreadable) {
     const std::string stored = "{\"stepDatas\":" + std::string(1000, '[') + std::string(1000, ']') + "}";
     { pl::Preferences(file).setString("ClientData", stored); }
     pl::LogCapture logs;
@@ -223,15 +223,15 @@ TEST_F(ProgressStore, ARecordNestedTooDeepIsKeptAsideAsUnreadable) {
 
 // A second app on the same data folder says so once, saves nothing, and the first app's
 // unlock survives whatever the second did.
-TEST_F(ProgressStore, ASecondAppOnTheDataFolderNeverOverwritesTheFirst) {
+TEST_F(ProgressStoreTest, ASecondAppOnTheDataFolderNeverOverwritesTheFirst) {
     pl::Preferences firstStore(file);
     ASSERT_TRUE(firstStore.setString("ClientData", recordWithStep1Unit1()));
     {
         pl::LogCapture logs;
         AppRun second(file);
         EXPECT_EQ(logs.errorCount(), 1);
-        DataControlManager::Instance->GetClientData().stepDatas[0].unitsUnlock[0] = false;
-        DataControlManager::Instance->Save();
+        ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0] = false;
+        ProgressStore::instance->save();
         EXPECT_EQ(logs.errorCount(), 1) << "one line, not one per save";
     }
     EXPECT_EQ(pl::Preferences(file).getString("ClientData"), recordWithStep1Unit1());

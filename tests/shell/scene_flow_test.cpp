@@ -6,42 +6,42 @@
 #include "platform/core/log.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/data_control_manager.h"
-#include "shell/load_manager.h"
-#include "shell/loading_scene_manager.h"
+#include "shell/progress_store.h"
+#include "shell/catalogue_loading_bar.h"
+#include "shell/startup_loader.h"
 #include "shell/scene_change_button.h"
-#include "shell/scene_loading_manager.h"
+#include "shell/scene_loader.h"
 #include "shell/sound_manager.h"
 #include "shell/warning_popup.h"
 #include "shell_fixture.h"
 
 namespace {
 
-using pl::DataControlManager;
-using pl::SceneLoadingManager;
+using pl::ProgressStore;
+using pl::SceneLoader;
 
-// Scenes as the flow sees them: the loader holds a SceneLoadingManager with its bar, the others
+// Scenes as the flow sees them: the loader holds a SceneLoader with its bar, the others
 // are empty rooms; the store and sound manager are made up front, as "Intro" would.
 struct FlowApp : shelltest::ShellApp {
-    DataControlManager* store = nullptr;
+    ProgressStore* store = nullptr;
     explicit FlowApp(bool withStore = true) {
         engine.asyncLoadFrames = 20;  // a load the bar can be seen to follow
         engine.registerScene("LoadAndMemoryClear", [](pl::Engine& e) {
             pl::Engine::BuildScope scope(e);
             auto* bar = e.createObject("LoadBar")->add<pl::UIImage>();
-            e.createObject("SceneLoadingManager")->add<SceneLoadingManager>()->imgLoadBarFill = bar;
+            e.createObject("SceneLoadingManager")->add<SceneLoader>()->loadBarFillImage = bar;
         });
         for (const char* room : {"Intro", "Mainmenu", "Reading"})
             engine.registerScene(room, [](pl::Engine& e) { e.createObject("room"); });
         if (withStore) {
-            store = engine.createObject("DataControlManager")->add<DataControlManager>();
+            store = engine.createObject("DataControlManager")->add<ProgressStore>();
             engine.runFrames(2);
         }
     }
-    SceneLoadingManager* loader() const { return engine.findComponent<SceneLoadingManager>(); }
+    SceneLoader* loader() const { return engine.findComponent<SceneLoader>(); }
     pl::UIImage* bar() const { return engine.find("LoadBar")->get<pl::UIImage>(); }
     void openLoaderFor(const std::string& scene) {
-        store->strLoadSceneName = scene;
+        store->sceneToLoad = scene;
         engine.loadScene("LoadAndMemoryClear");
         engine.frame();
     }
@@ -76,8 +76,8 @@ TEST(Loader, WaitsForTheProgressStoreFrameByFrame) {
     app.engine.loadScene("LoadAndMemoryClear");
     app.engine.runFrames(200);
     EXPECT_FALSE(app.loader()->load());
-    auto* store = app.engine.createObject("DataControlManager")->add<DataControlManager>();
-    store->strLoadSceneName = "Mainmenu";
+    auto* store = app.engine.createObject("DataControlManager")->add<ProgressStore>();
+    store->sceneToLoad = "Mainmenu";
     app.engine.runFrames(62);
     ASSERT_TRUE(app.loader()->load());
     app.engine.runFrames(20);
@@ -106,9 +106,9 @@ struct ButtonApp : FlowApp {
     ButtonApp() {
         engine.loadScene("Mainmenu");
         engine.frame();
-        sound = pl::SoundManager::Instance;
-        store->iUnit_Selected = 1;
-        sound->BGMPlay(false);
+        sound = pl::SoundManager::instance;
+        store->currentUnit = 1;
+        sound->playBGM(false);
         button = engine.createObject("SceneButton")->add<pl::SceneChangeButton>();
         engine.runFrames(3);
     }
@@ -116,25 +116,25 @@ struct ButtonApp : FlowApp {
 
 TEST(SceneChangeButton, WithoutANameItClicksStopsTheMusicAndLogs) {
     ButtonApp app;
-    ASSERT_TRUE(app.sound->BGMaudioSource->isPlaying());
+    ASSERT_TRUE(app.sound->bgmPlayer->isPlaying());
     pl::LogCapture logs;
-    app.button->OnPointerClick({});
+    app.button->onPointerClick({});
     EXPECT_TRUE(app.sound->audioSources[0]->isPlaying());
-    EXPECT_FALSE(app.sound->BGMaudioSource->gameObject().activeSelf());
+    EXPECT_FALSE(app.sound->bgmPlayer->gameObject().activeSelf());
     ASSERT_EQ(logs.lines().size(), 1u);
     EXPECT_EQ(logs.lines()[0].level, pl::LogLevel::Error);
     EXPECT_EQ(logs.lines()[0].text, "Plz Input Scene Name");
     app.engine.runFrames(3);
     EXPECT_EQ(app.engine.sceneName(), "Mainmenu");
-    EXPECT_EQ(app.store->strLoadSceneName, "Test");
+    EXPECT_EQ(app.store->sceneToLoad, "Test");
 }
 
 TEST(SceneChangeButton, OpensItsSceneThroughTheLoader) {
     ButtonApp app;
-    app.button->strChangeSceneManu = "Reading";
-    app.button->OnPointerClick({});
-    EXPECT_FALSE(app.sound->BGMaudioSource->isPlaying()) << "the music stops before the scene changes";
-    EXPECT_EQ(app.store->strLoadSceneName, "Reading");
+    app.button->targetScene = "Reading";
+    app.button->onPointerClick({});
+    EXPECT_FALSE(app.sound->bgmPlayer->isPlaying()) << "the music stops before the scene changes";
+    EXPECT_EQ(app.store->sceneToLoad, "Reading");
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "LoadAndMemoryClear");
     app.engine.runFrames(81);
@@ -146,8 +146,8 @@ TEST(SceneChangeButton, WithoutTheProgressStoreItGoesBackToIntro) {
     app.engine.loadScene("Mainmenu");
     app.engine.frame();
     auto* button = app.engine.createObject("SceneButton")->add<pl::SceneChangeButton>();
-    button->strChangeSceneManu = "Reading";
-    button->OnPointerClick({});
+    button->targetScene = "Reading";
+    button->onPointerClick({});
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "Intro");
 }
@@ -157,11 +157,11 @@ TEST(StartUp, TheLoadingScreenOpensIntroWithItsBarAndTheWarningOkOpensIntro) {
     app.engine.registerScene("Startup", [](pl::Engine& e) {
         pl::Engine::BuildScope scope(e);
         auto* bar = e.createObject("LoadBar")->add<pl::UIImage>();
-        e.createObject("Loading")->add<pl::LoadingSceneManager>()->imageLoadingProgress = bar;
+        e.createObject("Loading")->add<pl::StartupLoader>()->loadingProgressImage = bar;
     });
     app.engine.loadScene("Startup");
     app.engine.runFrames(2);
-    auto* loading = app.engine.findComponent<pl::LoadingSceneManager>();
+    auto* loading = app.engine.findComponent<pl::StartupLoader>();
     ASSERT_TRUE(loading && loading->load());
     auto load = loading->load();
     EXPECT_EQ(load->scene, "Intro");
@@ -176,27 +176,27 @@ TEST(StartUp, TheLoadingScreenOpensIntroWithItsBarAndTheWarningOkOpensIntro) {
 
     app.engine.loadScene("Mainmenu");
     app.engine.frame();
-    app.engine.createObject("Popup")->add<pl::WarningPopup>()->OKButtonARWarning();
+    app.engine.createObject("Popup")->add<pl::WarningPopup>()->onWarningOkPressed();
     app.engine.frame();
     EXPECT_EQ(app.engine.sceneName(), "Intro");
 }
 
 struct CatalogueBar : shelltest::ShellApp {
-    pl::LoadManager* manager = nullptr;
+    pl::CatalogueLoadingBar* manager = nullptr;
     pl::RectTransform* rect = nullptr;
     explicit CatalogueBar(bool withImage = true) {
         pl::Engine::BuildScope scope(engine);
         engine.createObject("ImageDatabase")->add<pl::ImageDatabase>();
-        manager = engine.createObject("LoadManager")->add<pl::LoadManager>();
+        manager = engine.createObject("LoadManager")->add<pl::CatalogueLoadingBar>();
         if (!withImage) return;
         auto* bar = engine.createObject("Bar");
         rect = bar->add<pl::RectTransform>();
         rect->sizeDelta = {500, 16};
-        manager->imgLoadingbar = bar->add<pl::UIImage>();
+        manager->loadingBarImage = bar->add<pl::UIImage>();
     }
 };
 
-TEST(LoadManager, TheBarShowsZeroToSevenNinetyOverEightyFramesAndLogsLoadCompOnce) {
+TEST(CatalogueLoadingBar, TheBarShowsZeroToSevenNinetyOverEightyFramesAndLogsLoadCompOnce) {
     CatalogueBar app;
     pl::LogCapture logs;
     std::vector<float> shown;
@@ -213,7 +213,7 @@ TEST(LoadManager, TheBarShowsZeroToSevenNinetyOverEightyFramesAndLogsLoadCompOnc
     EXPECT_EQ(logs.count("load comp"), 1);
 }
 
-TEST(LoadManager, WithoutItsImageItLogsAndDoesNothing) {
+TEST(CatalogueLoadingBar, WithoutItsImageItLogsAndDoesNothing) {
     CatalogueBar app(false);
     pl::LogCapture logs;
     app.engine.runFrames(100);

@@ -31,7 +31,7 @@ TEST(StepCharacter, TalksInItsOwnPictureAndGoesWithItsRecord) {
     auto* character = pl::buildStepCharacter(engine, loader, *step);
     ASSERT_TRUE(character);
     EXPECT_EQ(step->stepCharacter, character);
-    EXPECT_TRUE(character->bSpriteAnim);
+    EXPECT_TRUE(character->usesSpriteAnimation);
     EXPECT_EQ(character->unitAnimation.size(), 12u);
     EXPECT_FALSE(character->gameObject().activeSelf()) << "hidden until its first animation";
     const pl::PictureRef picture = pl::stepCharacterPicture();
@@ -47,7 +47,7 @@ TEST(StepCharacter, TalksInItsOwnPictureAndGoesWithItsRecord) {
     engine.runFrames(2);
     pl::Picture before, after;
     renderer.readPixels(before);
-    step->CharacterTalkAnim(true);  // step 1: animation 1
+    step->characterTalkAnim(true);  // step 1: animation 1
     EXPECT_TRUE(character->gameObject().activeSelf());
     engine.frame();
     EXPECT_EQ(character->spriteRenderer->sprite, character->unitAnimation[1].sprites[0]->picture);
@@ -59,9 +59,9 @@ TEST(StepCharacter, TalksInItsOwnPictureAndGoesWithItsRecord) {
     engine.registerScene("Next", [](pl::Engine&) {});
     engine.loadScene("Next");
     engine.frame();
-    EXPECT_EQ(pl::DatabaseStepLevel::Instance, step);
+    EXPECT_EQ(pl::DatabaseStepLevel::instance, step);
     EXPECT_TRUE(engine.find("StepCharacter"));
-    step->Release();
+    step->release();
     engine.frame();
     EXPECT_FALSE(engine.find("StepCharacter", true));
     EXPECT_EQ(pl::stepCharacterPicture(), nullptr);

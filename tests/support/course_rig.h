@@ -9,7 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/devices/headless_devices.h"
 #include "shell/client_data.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/mainmenu_manager.h"
 #include "support/engine_steps.h"
 
@@ -26,7 +26,7 @@ struct CourseRig {
         devices = std::make_unique<pl::HeadlessDevices>(engine, dir + "/photos");
         auto record = pl::ClientData::fresh();
         record.stepDatas[0].unitsUnlock[0] = true;
-        app->preferences().setString(pl::DataControlManager::kKey, pl::toJson(record));
+        app->preferences().setString(pl::ProgressStore::kKey, pl::toJson(record));
     }
     ~CourseRig() {
         app.reset();
@@ -48,7 +48,7 @@ struct CourseRig {
         if (!reach("Intro", 1200)) return false;
         engine.runFrames(60);
         return tap("Skip") && reach("Mainmenu", 900) &&
-               engine.runUntil([] { return pl::MainmenuManager::Instance && pl::MainmenuManager::Instance->ready(); },
+               engine.runUntil([] { return pl::MainmenuManager::instance && pl::MainmenuManager::instance->ready(); },
                                300);
     }
 };

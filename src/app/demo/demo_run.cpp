@@ -12,17 +12,17 @@
 #include "activities/speaking_manager.h"
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_manager.h"
-#include "arscenes/coloring.h"
+#include "arscenes/colouring.h"
 #include "content/database_unit_level.h"
 #include "platform/media/audio_player.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "platform/core/log.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/devices/atomic_file.h"
 #include "platform/devices/preferences.h"
 #include "shell/client_data.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/intro_manager.h"
 #include "shell/mainmenu_manager.h"
 
@@ -176,14 +176,14 @@ bool DemoRun::startUp(std::string& detail) {
         detail = "the start-up screens did not open \"Intro\" (now in " + engine_->sceneName() + ")";
         return false;
     }
-    return pl::DataControlManager::Instance != nullptr;
+    return pl::ProgressStore::instance != nullptr;
 }
 
 bool DemoRun::intro(std::string& detail) {
     wait(1.5);
     screen("intro_film");
     // Skipping works without a film; the milestone is the film.
-    const pl::VideoPlayer* film = pl::IntroManager::Instance ? pl::IntroManager::Instance->videoPlayerIntro : nullptr;
+    const pl::VideoPlayer* film = pl::IntroManager::instance ? pl::IntroManager::instance->videoPlayerIntro : nullptr;
     if (!film || film->frame() < 0) {
         detail = "the intro film did not play (see pagelens.log)";
         return false;
@@ -216,19 +216,19 @@ bool DemoRun::unlockUnit(std::string& detail) {
     if (!tap("Unit01", detail)) return false;
     wait(0.3);
     if (!tap("PopupOK", detail)) return false;  // the scan prompt
-    auto* viewer = engine_->findComponent<pl::WebcamAR>();
+    auto* viewer = engine_->findComponent<pl::CardViewer>();
     if (!viewer) {
         detail = "no card viewer after the scan prompt";
         return false;
     }
-    if (!waitFor([&] { return viewer->ARObject && viewer->ARObject->activeInHierarchy(); }, 4)) {
+    if (!waitFor([&] { return viewer->arObject && viewer->arObject->activeInHierarchy(); }, 4)) {
         detail = "the card was not recognised";
         return false;
     }
     wait(0.6);
     screen("card_recognised");
     auto* menu = engine_->findComponent<pl::MainmenuManager>();
-    if (!menu || !waitFor([&] { return menu->goPopup->activeSelf(); }, 6)) {
+    if (!menu || !waitFor([&] { return menu->popup->activeSelf(); }, 6)) {
         detail = "the scan did not complete";
         return false;
     }
@@ -257,26 +257,26 @@ bool DemoRun::colourPage(std::string& detail) {
     wait(0.5);
     // Tipped back as a page lies on a table before the camera: the figure stands up facing it.
     hold("Colouring/S1U01/page_coloured", 6, pl::CardPose{.distance = 1.4f, .tiltX = -25});
-    auto* coloring = engine_->findComponent<pl::Coloring>();
-    if (!coloring || !waitFor([&] { return coloring->bGetTexture; }, 5)) {
+    auto* colouring = engine_->findComponent<pl::Colouring>();
+    if (!colouring || !waitFor([&] { return colouring->textureCaptured; }, 5)) {
         detail = "the coloured page was not captured";
         return false;
     }
     wait(1.0);
-    if (!modelShowsThePage(*coloring, detail)) return false;
+    if (!modelShowsThePage(*colouring, detail)) return false;
     return screen("coloured_model");
 }
 
 // The milestone is what the child sees: the unit's model on screen, painted with the page
 // just captured. The model's own pixels are those that change when it alone is hidden.
-bool DemoRun::modelShowsThePage(pl::Coloring& coloring, std::string& detail) {
-    pl::GameObject* model = coloring.InstaiatedARObject;
+bool DemoRun::modelShowsThePage(pl::Colouring& colouring, std::string& detail) {
+    pl::GameObject* model = colouring.spawnedARObject;
     auto* renderer = model ? model->get<pl::MeshRenderer>() : nullptr;
     if (!renderer || !renderer->mesh || renderer->mesh->triangleCount() == 0) {
         detail = "no colouring model was loaded";
         return false;
     }
-    if (!model->activeInHierarchy() || !renderer->material.mainTexture || renderer->material.mainTexture != coloring.finalTexture) {
+    if (!model->activeInHierarchy() || !renderer->material.mainTexture || renderer->material.mainTexture != colouring.finalTexture) {
         detail = "the model does not carry the captured page";
         return false;
     }
@@ -316,7 +316,7 @@ bool DemoRun::backToPlayMenu(std::string& detail) {
         }
     }
     auto* menu = readyMenu(5);
-    if (!menu || !waitFor([&] { return menu->goPlayMenuView->activeInHierarchy(); }, 5)) {
+    if (!menu || !waitFor([&] { return menu->playMenuView->activeInHierarchy(); }, 5)) {
         detail = "the menu did not come back to unit 1's play menu";
         return false;
     }
@@ -346,7 +346,7 @@ bool DemoRun::readPages(std::string& detail) {
     devices_->back->show(*p2, now(), now() + 3.0, pose);
     devices_->back->show(*p1, now() + 3.5, now() + 7.0, pose);
     auto read = [&](int index) {
-        return waitFor([&] { return pl::ReadingManager::Instance && pl::ReadingManager::Instance->iSentenceIdx == index; }, 4);
+        return waitFor([&] { return pl::ReadingManager::instance && pl::ReadingManager::instance->sentenceIndex == index; }, 4);
     };
     if (!read(1)) {
         detail = "page 2 was not announced";
@@ -367,7 +367,7 @@ bool DemoRun::readPages(std::string& detail) {
 
 bool DemoRun::speakSentence(std::string& detail) {
     // The child's voice: the unit's first sentence, as a recording played into the microphone.
-    if (auto* unit = pl::DatabaseUnitLevel::Instance; unit && !unit->audioClipsSpeakingSentence.empty())
+    if (auto* unit = pl::DatabaseUnitLevel::instance; unit && !unit->audioClipsSpeakingSentence.empty())
         devices_->microphone.voice = unit->audioClipsSpeakingSentence[0];
     if (!openActivity("SpeakingButton", "Speaking", detail)) return false;
     auto* speaking = engine_->findComponent<pl::SpeakingManager>();
@@ -383,7 +383,7 @@ bool DemoRun::speakSentence(std::string& detail) {
     if (!tap("RecordButton", detail)) return false;
     wait(2.5);
     if (!tap("RecordButton", detail)) return false;
-    auto* playback = speaking->audioSourceRecord;
+    auto* playback = speaking->recordPlayer;
     if (!playback || !playback->clip || !playback->isPlaying()) {
         detail = "the recording is not played back";
         return false;
@@ -395,7 +395,7 @@ bool DemoRun::speakSentence(std::string& detail) {
 
 bool DemoRun::playWordQuiz(std::string& detail) {
     if (!openActivity("WordQuizButton", "WordQuiz", detail)) return false;
-    auto* quiz = pl::WordQuizManager::Instance;
+    auto* quiz = pl::WordQuizManager::instance;
     if (!quiz || !waitFor([&] { return quiz->spawning(); }, 15)) {
         detail = "no bubbles rose";
         return false;
@@ -432,13 +432,13 @@ bool DemoRun::playWordQuiz(std::string& detail) {
 
 bool DemoRun::takePhoto(std::string& detail) {
     if (!openActivity("ChallengeCameraButton", "ChallengeCamera", detail)) return false;
-    auto* camera = pl::ChallengeCameraManager::Instance;
-    if (!camera || !waitFor([&] { return !camera->goLoading->activeSelf() && camera->webCamTexture; }, 10)) {
+    auto* camera = pl::ChallengeCameraManager::instance;
+    if (!camera || !waitFor([&] { return !camera->loading->activeSelf() && camera->webCamTexture; }, 10)) {
         detail = "the camera did not start";
         return false;
     }
     auto openPanel = [&] {
-        if (!camera->bShowItems && !tap("ItemToggle", detail)) return false;
+        if (!camera->showItems && !tap("ItemToggle", detail)) return false;
         return waitFor([&] { return !camera->panelMoving(); }, 3);
     };
     // The character of unit 1 is locked until its camera card is shown.

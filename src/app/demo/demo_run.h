@@ -13,7 +13,7 @@
 #include "platform/devices/headless_devices.h"
 
 namespace pl {
-class Coloring;
+class Colouring;
 class MainmenuManager;
 }
 
@@ -68,7 +68,7 @@ private:
     bool mainMenu(std::string& detail);
     bool unlockUnit(std::string& detail);
     bool colourPage(std::string& detail);
-    bool modelShowsThePage(pl::Coloring& coloring, std::string& detail);
+    bool modelShowsThePage(pl::Colouring& colouring, std::string& detail);
     bool backToPlayMenu(std::string& detail);
     bool openActivity(const std::string& button, const std::string& scene, std::string& detail);
     bool readPages(std::string& detail);

@@ -10,7 +10,7 @@
 #include "content/database_step_level.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 
 namespace pl::look {
 
@@ -67,9 +67,9 @@ void CardPicture::onCreated() {
 
 void CardPicture::onFrame() {
     if (!image) return;
-    auto* step = DatabaseStepLevel::Instance;
-    int unit = iUnit;
-    if (unit == 0 && DataControlManager::Instance) unit = DataControlManager::Instance->iUnit_Selected;
+    auto* step = DatabaseStepLevel::instance;
+    int unit = unitNumber;
+    if (unit == 0 && ProgressStore::instance) unit = ProgressStore::instance->currentUnit;
     PictureRef card;
     if (step && unit >= 1 && unit <= static_cast<int>(step->cardImages.size())) card = step->cardImages[unit - 1];
     if (card.get() == shown_ && image->sprite) return;

@@ -44,14 +44,14 @@ int Celebration::shownPieces() const {
     return n;
 }
 
-void Celebration::Burst() {
-    stopTask(coroutineBurst);
+void Celebration::burst() {
+    stopTask(burstHandle_);
     makePieces();
-    if (playSound && SoundManager::Instance) SoundManager::Instance->SoundPlay(SoundData::EFFECT_CORRECT);
-    coroutineBurst = startTask(IBurst());
+    if (playSound && SoundManager::instance) SoundManager::instance->soundPlay(SoundData::EffectCorrect);
+    burstHandle_ = startTask(burstTask());
 }
 
-Task Celebration::IBurst() {
+Task Celebration::burstTask() {
     const int frames = static_cast<int>(seconds * 60 + 0.5f);
     for (Piece& p : pieces_) p.image->gameObject().setActive(true);
     for (int f = 1; f <= frames; ++f) {
@@ -66,18 +66,18 @@ Task Celebration::IBurst() {
         co_await wait::frame();
     }
     for (Piece& p : pieces_) p.image->gameObject().setActive(false);
-    coroutineBurst = {};
+    burstHandle_ = {};
 }
 
 void Celebration::onFrame() {
     if (!when) return;
     const bool now = when();
-    if (now && !was_) Burst();
+    if (now && !was_) burst();
     was_ = now;
 }
 
 void Celebration::onDisabled() {
-    coroutineBurst = {};
+    burstHandle_ = {};
     for (Piece& p : pieces_) p.image->gameObject().setActive(false);
     was_ = false;
 }

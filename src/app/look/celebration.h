@@ -19,8 +19,8 @@ public:
     float seconds = 1.4f;
     bool playSound = true;
 
-    void Burst();
-    bool bursting() const { return static_cast<bool>(coroutineBurst); }
+    void burst();
+    bool bursting() const { return static_cast<bool>(burstHandle_); }
     // The pieces shown now (for tests).
     int shownPieces() const;
 
@@ -33,11 +33,11 @@ private:
         Vec2 velocity;
         float spin = 0;  // degrees a second
     };
-    Task IBurst();
+    Task burstTask();
     void makePieces();
 
     std::vector<Piece> pieces_;
-    TaskHandle coroutineBurst;
+    TaskHandle burstHandle_;
     bool was_ = false;
 };
 

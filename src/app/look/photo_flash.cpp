@@ -20,11 +20,11 @@ void PhotoFlash::onFrame() {
     std::string now = lastPhoto();
     if (now.empty() || now == seen_) return;
     seen_ = now;
-    stopTask(coroutineFlash);
-    coroutineFlash = startTask(IFlash(std::move(now)));
+    stopTask(flashHandle_);
+    flashHandle_ = startTask(flashTask(std::move(now)));
 }
 
-Task PhotoFlash::IFlash(std::string file) {
+Task PhotoFlash::flashTask(std::string file) {
     if (thumbnail) {
         cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR), rgba;
         auto* rt = thumbnail->gameObject().get<RectTransform>();

@@ -23,8 +23,8 @@ public:
     void onFrame() override;
 
 private:
-    Task IFlash(std::string file);
-    TaskHandle coroutineFlash;
+    Task flashTask(std::string file);
+    TaskHandle flashHandle_;
     std::string seen_;
 };
 

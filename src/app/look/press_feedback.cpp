@@ -29,13 +29,13 @@ void PressFeedback::rest() {
 
 void PressFeedback::onDisabled() {
     // A control hidden mid-press comes back at rest.
-    stopTask(coroutineFeedback);
+    stopTask(feedbackHandle_);
     pressed_ = false;
     rest();
 }
 
-void PressFeedback::OnPressStarted() {
-    stopTask(coroutineFeedback);
+void PressFeedback::onPressStarted() {
+    stopTask(feedbackHandle_);
     if (image && !shaded_) {
         restColor_ = image->color;
         shadeColor_ = pressedShade(restColor_);
@@ -44,17 +44,17 @@ void PressFeedback::OnPressStarted() {
     }
     pressed_ = true;
     pressStart_ = engine().time();
-    coroutineFeedback = startTask(IPress());
+    feedbackHandle_ = startTask(pressTask());
 }
 
-void PressFeedback::OnPressEnded() {
+void PressFeedback::onPressEnded() {
     if (!pressed_) return;
     pressed_ = false;
-    stopTask(coroutineFeedback);
-    coroutineFeedback = startTask(IRelease());
+    stopTask(feedbackHandle_);
+    feedbackHandle_ = startTask(releaseTask());
 }
 
-Task PressFeedback::IPress() {
+Task PressFeedback::pressTask() {
     const int frames = std::max(1, static_cast<int>(downSeconds * 60 + 0.5f));
     const float from = factor_;
     for (int i = 1; i <= frames; ++i) {
@@ -63,7 +63,7 @@ Task PressFeedback::IPress() {
     }
 }
 
-Task PressFeedback::IRelease() {
+Task PressFeedback::releaseTask() {
     const float held = engine().time() - pressStart_;
     if (held < shortestPress) co_await wait::seconds(shortestPress - held);
     setFactor(pressedScale);

@@ -22,19 +22,19 @@ public:
 
     void onCreated() override;
     void onDisabled() override;
-    void OnPressStarted() override;
-    void OnPressEnded() override;
+    void onPressStarted() override;
+    void onPressEnded() override;
     void remapReferences(const RefMap& map) override { map.apply(image); }
 
 private:
-    Task IPress();
-    Task IRelease();
+    Task pressTask();
+    Task releaseTask();
     // The look's factor on the scale: relative, so a scale set by the control's own behaviour
     // while pressed (a flip) is kept.
     void setFactor(float f);
     void rest();
 
-    TaskHandle coroutineFeedback;
+    TaskHandle feedbackHandle_;
     float factor_ = 1;
     Vec3 base_{1, 1, 1};  // the scale at rest
     Color restColor_ = Color::white();

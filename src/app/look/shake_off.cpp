@@ -5,7 +5,7 @@
 namespace pl::look {
 
 void ShakeOff::Play(GameObject& like) {
-    stopTask(coroutineShake);
+    stopTask(shakeHandle_);
     gameObject().setActive(true);
     if (image) {
         if (auto* src = like.get<UIImage>()) {
@@ -30,10 +30,10 @@ void ShakeOff::Play(GameObject& like) {
             text->color = srcText->color;
         }
     }
-    coroutineShake = startTask(IShake(like.transform.localPosition));
+    shakeHandle_ = startTask(shakeTask(like.transform.localPosition));
 }
 
-Task ShakeOff::IShake(Vec3 at) {
+Task ShakeOff::shakeTask(Vec3 at) {
     const int frames = std::max(2, static_cast<int>(seconds * 60 + 0.5f));
     for (int f = 0; f <= frames; ++f) {
         const float t = static_cast<float>(f) / frames;
@@ -45,11 +45,11 @@ Task ShakeOff::IShake(Vec3 at) {
         if (text) text->color.a = a;
         co_await wait::frame();
     }
-    coroutineShake = {};
+    shakeHandle_ = {};
     gameObject().setActive(false);
 }
 
-void WrongShake::OnPressEnded() {
+void WrongShake::onPressEnded() {
     armed_ = isRight && !isRight(gameObject()) && shake;
 }
 

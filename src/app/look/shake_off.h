@@ -21,13 +21,13 @@ public:
 
     // Takes the look of the control (its image, its first child picture and text) and shakes.
     void Play(GameObject& like);
-    bool playing() const { return static_cast<bool>(coroutineShake); }
+    bool playing() const { return static_cast<bool>(shakeHandle_); }
 
-    void onDisabled() override { coroutineShake = {}; }
+    void onDisabled() override { shakeHandle_ = {}; }
 
 private:
-    Task IShake(Vec3 at);
-    TaskHandle coroutineShake;
+    Task shakeTask(Vec3 at);
+    TaskHandle shakeHandle_;
 };
 
 // On a bubble: when a press on it ends in its hiding and the answer was wrong, the shake plays.
@@ -36,8 +36,8 @@ public:
     std::function<bool(GameObject& bubble)> isRight;  // asked as the finger lifts, before the tap is handled
     ShakeOff* shake = nullptr;
 
-    void OnPressStarted() override { armed_ = false; }
-    void OnPressEnded() override;
+    void onPressStarted() override { armed_ = false; }
+    void onPressEnded() override;
     void onFrame() override { armed_ = false; }  // still here a frame later: nothing was hidden
     void onDisabled() override;
 

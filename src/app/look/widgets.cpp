@@ -54,7 +54,7 @@ void addPressFeedback(GameObject* control) {
 void addClick(Button* button) {
     if (!button) return;
     auto* audio = button->gameObject().add<ButtonAudio>();
-    button->onClick.addListener([audio] { audio->BTNFUNC_AudioPlay(); });
+    button->onClick.addListener([audio] { audio->onAudioPlayPressed(); });
 }
 
 void dress(UIImage* image, const Dress& d) {

@@ -133,7 +133,7 @@ std::vector<Printable> collectPrintables(pl::AssetLoader& loader) {
             for (size_t p = 0; p < unitRec.tex2DReadingPatterns.size(); ++p)
                 add(out, unitRec.tex2DReadingPatterns[p], unitName(step, unit) + " reading page " + std::to_string(p + 1),
                     PrintKind::Reading, step, unit);
-            add(out, unitRec.tex2DColoringPattern, unitName(step, unit) + " colouring page", PrintKind::Colouring, step, unit);
+            add(out, unitRec.colouringPage, unitName(step, unit) + " colouring page", PrintKind::Colouring, step, unit);
         }
         loader.releaseUnused();
     }

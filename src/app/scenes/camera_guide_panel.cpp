@@ -5,8 +5,8 @@
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_ui.h"
 #include "activities/reading.h"
-#include "arscenes/coloring.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/colouring.h"
+#include "arscenes/card_viewer.h"
 #include "arscenes/wrong_card_watcher.h"
 #include "content/course_selection.h"
 #include "content/database_step_level.h"
@@ -29,12 +29,12 @@ struct Wanted {
 };
 
 // The card the viewer asks for, from the same selection its set-up reads.
-Wanted wantedCard(Engine& e, const WebcamAR& viewer) {
+Wanted wantedCard(Engine& e, const CardViewer& viewer) {
     Wanted w;
-    const DatabaseStepLevel* step = DatabaseStepLevel::Instance;
+    const DatabaseStepLevel* step = DatabaseStepLevel::instance;
     const std::vector<PictureRef>* list = nullptr;
     int index = -1;
-    if (viewer.bCameraUnlock) {
+    if (viewer.cameraUnlock) {
         w.kind = CardKind::Camera;
         auto* selection = e.service<CameraItemSelection>();
         index = selection ? selection->selectedItemUnit() : -1;
@@ -75,7 +75,7 @@ look::CameraGuide* buildCameraGuide(Engine& e, GameObject* parent, Vec2 anchor, 
 }
 
 void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasParent) {
-    WebcamAR* viewer = rig.viewer;
+    CardViewer* viewer = rig.viewer;
     // At the top, clear of the card held in the middle: beside the Back button on a landscape
     // screen, under it on a portrait one.
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
@@ -89,8 +89,8 @@ void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasPare
         if (w.card) want.pictures.push_back(w.card);
         return want;
     };
-    guide->searching = [viewer] { return viewer->isActiveAndEnabled() && !viewer->bAnalyizeCompete; };
-    guide->found = [viewer] { return viewer->ARObject && viewer->ARObject->activeInHierarchy(); };
+    guide->searching = [viewer] { return viewer->isActiveAndEnabled() && !viewer->scanComplete; };
+    guide->found = [viewer] { return viewer->arObject && viewer->arObject->activeInHierarchy(); };
 
     auto* watcher = rig.root->add<WrongCardWatcher>();
     watcher->viewer = viewer;
@@ -108,22 +108,22 @@ void guideReading(Engine& e, GameObject* canvas, Reading* finder) {
     look::CameraGuide* guide = pageGuide(e, canvas);
     guide->want = [] {
         look::GuideWant want{holdPageLine(PageKind::Reading), {}};
-        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::Instance) want.pictures = unit->tex2DReadingPatterns;
+        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::instance) want.pictures = unit->tex2DReadingPatterns;
         return want;
     };
     guide->searching = [finder] { return finder->isActiveAndEnabled(); };
-    guide->found = [finder] { return finder->iLastFindIndex >= 0; };
+    guide->found = [finder] { return finder->lastFoundIndex >= 0; };
 }
 
-void guideColouring(Engine& e, GameObject* canvas, Coloring* coloring) {
+void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring) {
     look::CameraGuide* guide = pageGuide(e, canvas);
     guide->want = [] {
         look::GuideWant want{holdPageLine(PageKind::Colouring), {}};
-        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::Instance) want.pictures = {unit->tex2DColoringPattern};
+        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::instance) want.pictures = {unit->colouringPage};
         return want;
     };
-    guide->searching = [coloring] { return coloring->isActiveAndEnabled(); };
-    guide->found = [coloring] { return coloring->ARObject && coloring->ARObject->activeInHierarchy(); };
+    guide->searching = [colouring] { return colouring->isActiveAndEnabled(); };
+    guide->found = [colouring] { return colouring->arObject && colouring->arObject->activeInHierarchy(); };
 }
 
 }  // namespace pl

@@ -7,7 +7,7 @@
 namespace pl {
 
 struct CardViewerRig;
-class Coloring;
+class Colouring;
 class Reading;
 
 // Built under `parent` (a canvas object), anchored at `anchor` of it at `pos`, `width` wide.
@@ -20,6 +20,6 @@ void guideCardViewer(Engine& engine, const CardViewerRig& rig, GameObject* canva
 // Until the first page is read: "Hold up your reading page", with the unit's pages in turn.
 void guideReading(Engine& engine, GameObject* canvas, Reading* finder);
 // While the page is not in view: "Hold up your colouring page", with the unit's page.
-void guideColouring(Engine& engine, GameObject* canvas, Coloring* coloring);
+void guideColouring(Engine& engine, GameObject* canvas, Colouring* colouring);
 
 }  // namespace pl

@@ -45,13 +45,13 @@ void buildCapturePattern(Engine& e) {
     scene->patternImageView = view->add<UIRawImage>();
 
     button(e, "CaptureButton", canvas, {-110, 280}, {0.9f, 0.3f, 0.3f, 1})->onClick.addListener([scene] {
-        scene->OnCaptureButtonClick();
+        scene->onCaptureButtonClick();
     });
     button(e, "SaveButton", canvas, {-110, 170}, {0.3f, 0.7f, 0.3f, 1})->onClick.addListener([scene] {
-        scene->OnSaveButtonClick();
+        scene->onSaveButtonClick();
     });
     button(e, "ChangeCameraButton", canvas, {-110, 60}, {0.4f, 0.4f, 0.8f, 1})->onClick.addListener([scene] {
-        scene->OnChangeCameraButtonClick();
+        scene->onChangeCameraButtonClick();
     });
 }
 

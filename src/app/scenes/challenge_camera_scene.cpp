@@ -100,16 +100,16 @@ void buildChallengeCameraScene(Engine& e) {
     auto* root = e.createObject("ChallengeCameraManager");
     auto* cm = root->add<ChallengeCameraManager>();
 
-    cm->rawImageWebcam = fullRawImage(e, "WebcamView", ui);
-    cm->imagePhoto = image(e, "PhotoItem", ui, {0, 20}, {520, 520}, Color::white());
-    cm->imagePhoto->raycastTarget = false;
-    cm->imagePhoto->gameObject().setActive(false);
+    cm->webcamImage = fullRawImage(e, "WebcamView", ui);
+    cm->photoImage = image(e, "PhotoItem", ui, {0, 20}, {520, 520}, Color::white());
+    cm->photoImage->raycastTarget = false;
+    cm->photoImage->gameObject().setActive(false);
     // The step character's picture is portrait, 300 x 420 in the other activities.
-    auto* step = DatabaseStepLevel::Instance;
+    auto* step = DatabaseStepLevel::instance;
     if (step && !step->stepCharacter && loader) buildStepCharacter(e, *loader, *step);
-    cm->rawimageCharcterRenderTexture = rawImage(e, "CharacterView", ui, {0, 20}, {420, 588});
-    cm->rawimageCharcterRenderTexture->texture = stepCharacterPicture();
-    cm->rawimageCharcterRenderTexture->gameObject().setActive(false);
+    cm->characterImage = rawImage(e, "CharacterView", ui, {0, 20}, {420, 588});
+    cm->characterImage->texture = stepCharacterPicture();
+    cm->characterImage->gameObject().setActive(false);
 
     // The controls: hidden for a photo; hidden with the panel while a card is scanned.
     auto* controls = fullObject(e, "Controls", ui);
@@ -117,27 +117,27 @@ void buildChallengeCameraScene(Engine& e) {
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
     const float columnY = portrait ? 420 : 250;
     auto* shutter = button(e, "ShutterButton", controls, {-80, 0}, {130, 130}, "Photo", Color::white(),
-                           [cm] { cm->BTNFUNC_TakePhoto(); });
+                           [cm] { cm->onTakePhotoPressed(); });
     look::dress(shutter->gameObject().get<UIImage>(), look::Dress{look::kBerry, true, look::Icon::Photo, 65, true});
     if (GameObject* label = shutter->gameObject().findChild("ShutterButtonLabel")) label->get<UIText>()->text.clear();
     auto* flip = button(e, "SwitchButton", controls, {-80, columnY}, {130, 80}, "Flip", kBlue,
-                        [cm] { cm->BTNFUNC_CamDeviceSwitch(); });
+                        [cm] { cm->onSwitchCameraPressed(); });
     // Music on: a bright note; off: a grey key with a faded note.
     look::ShapeStyle key;
     key.fill = look::kLeaf.fill;
-    cm->spriteNormalBGM = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::kInk, {0, 3});
+    cm->normalBGMSprite = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::kInk, {0, 3});
     key.fill = look::rgb(190, 186, 200);
-    cm->spriteMuteBGM = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::rgb(110, 104, 120), {0, 3});
-    cm->spriteNormalBGM->name = "bgm_normal";
-    cm->spriteMuteBGM->name = "bgm_mute";
+    cm->muteBGMSprite = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::rgb(110, 104, 120), {0, 3});
+    cm->normalBGMSprite->name = "bgm_normal";
+    cm->muteBGMSprite->name = "bgm_mute";
     auto* music = button(e, "MusicButton", controls, {-80, -columnY}, {130, 80}, "Music", Color::white(),
-                         [cm] { cm->BTNFUNC_BGM(); });
+                         [cm] { cm->onBGMPressed(); });
     for (Button* b : {shutter, flip, music}) {
         auto* rt = b->gameObject().get<RectTransform>();
         rt->anchorMin = rt->anchorMax = {1, 0.5f};
     }
-    cm->imageBGMButton = music->gameObject().get<UIImage>();
-    cm->imageBGMButton->sprite = cm->spriteNormalBGM;
+    cm->bgmButtonImage = music->gameObject().get<UIImage>();
+    cm->bgmButtonImage->sprite = cm->normalBGMSprite;
     if (GameObject* label = music->gameObject().findChild("MusicButtonLabel")) label->get<UIText>()->text.clear();
     look::addPressFeedback(&music->gameObject());
     activityHomeButton(e, controls, {0, 1});
@@ -147,76 +147,76 @@ void buildChallengeCameraScene(Engine& e) {
     constexpr float kPanelHeight = 150;
     cm->panelClosedY = -kPanelHeight / 2;
     cm->panelOpenY = kPanelHeight / 2 + 12;
-    cm->fMovePower = 4;  // the longer way in the same time
+    cm->movePower = 4;  // the longer way in the same time
     auto* panel = object(e, "ItemPanel", controls, {0, cm->panelClosedY}, {portrait ? 700.0f : 980.0f, kPanelHeight});
-    cm->rectTransformSelectItemFrame = panel->get<RectTransform>();
-    cm->rectTransformSelectItemFrame->anchorMin = cm->rectTransformSelectItemFrame->anchorMax = {0.5f, 0};
+    cm->selectItemFrameRect = panel->get<RectTransform>();
+    cm->selectItemFrameRect->anchorMin = cm->selectItemFrameRect->anchorMax = {0.5f, 0};
     look::dress(panel->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 28, false});
-    cm->imageSelectItem = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
-                                 [cm] { cm->BTNFUNC_ClickShowItem(); })->gameObject().get<UIImage>();
-    auto* closePanel = cm->imageSelectItem->gameObject().add<BackKey>();
+    cm->selectItemImage = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
+                                 [cm] { cm->onShowItemPressed(); })->gameObject().get<UIImage>();
+    auto* closePanel = cm->selectItemImage->gameObject().add<BackKey>();
     closePanel->priority = BackKey::kDialog;
-    closePanel->when = [cm] { return cm->bShowItems; };
+    closePanel->when = [cm] { return cm->showItems; };
     look::ShapeStyle slotStyle;
     slotStyle.fill = look::rgb(150, 140, 175);
-    cm->sprLockImg = look::withIcon(look::roundedPicture({170, 130}, slotStyle), look::Icon::Lock, 44,
+    cm->lockSprite = look::withIcon(look::roundedPicture({170, 130}, slotStyle), look::Icon::Lock, 44,
                                     look::rgb(255, 255, 255, 0.9f), {52, 30});
-    cm->sprLockImg->name = "item_locked";
+    cm->lockSprite->name = "item_locked";
     slotStyle.fill = look::rgb(255, 236, 180);
-    cm->sprUnlockImg = look::roundedPicture({170, 130}, slotStyle);
+    cm->unlockSprite = look::roundedPicture({170, 130}, slotStyle);
     for (int s = 0; s < 4; ++s) {
         const float x = portrait ? -225.0f + 150.0f * static_cast<float>(s) : -300.0f + 200.0f * static_cast<float>(s);
         auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, {x, 0}, {portrait ? 140.0f : 170.0f, 130}, "",
-                            Color::white(), [cm, s] { cm->BTNFUNC_SelectItem(s); });
+                            Color::white(), [cm, s] { cm->onSelectItemPressed(s); });
         CameraItem item;
-        item.imageButton = slot->gameObject().get<UIImage>();
-        item.imageItem = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
-        item.imageItem->raycastTarget = false;
+        item.buttonImage = slot->gameObject().get<UIImage>();
+        item.itemImage = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
+        item.itemImage->raycastTarget = false;
         look::addPressFeedback(&slot->gameObject());
-        cm->listImageItems.push_back(item);
+        cm->cameraItems.push_back(item);
     }
     const float pageX = portrait ? 320 : 445, pageW = portrait ? 50 : 70;
-    cm->imagePrev = button(e, "ItemPrev", panel, {-pageX, 0}, {pageW, 110}, "<", kYellow,
-                           [cm] { cm->BTNFUNC_PrevItemPage(); })->gameObject().get<UIImage>();
-    cm->imageNext = button(e, "ItemNext", panel, {pageX, 0}, {pageW, 110}, ">", kYellow,
-                           [cm] { cm->BTNFUNC_NextItemPage(); })->gameObject().get<UIImage>();
+    cm->prevImage = button(e, "ItemPrev", panel, {-pageX, 0}, {pageW, 110}, "<", kYellow,
+                           [cm] { cm->onPrevItemPagePressed(); })->gameObject().get<UIImage>();
+    cm->nextImage = button(e, "ItemNext", panel, {pageX, 0}, {pageW, 110}, ">", kYellow,
+                           [cm] { cm->onNextItemPagePressed(); })->gameObject().get<UIImage>();
     cm->gameObjectsPictureDisable = {controls};
     cm->gameObjectsUnlockDisable = {controls};
 
     // The card scan of a locked item.
-    cm->goUnlock = fullObject(e, "UnlockView", ui);
-    const CardViewerRig rig = buildCardViewer(e, cm->goUnlock, cm->goUnlock, true);
+    cm->unlock = fullObject(e, "UnlockView", ui);
+    const CardViewerRig rig = buildCardViewer(e, cm->unlock, cm->unlock, true);
     rig.root->setActive(true);
     cm->webcamAR = rig.viewer;
-    rig.viewer->progressDoneEvent.addListener([cm] { cm->ProgressDoneCameraCardUnlock(); });
+    rig.viewer->progressDoneEvent.addListener([cm] { cm->progressDoneCameraCardUnlock(); });
     auto* cancel =
-        button(e, "UnlockCancel", cm->goUnlock, {100, -70}, {170, 80}, "Back", kYellow, [cm] { cm->BTNFUNC_UnlockCancel(); });
+        button(e, "UnlockCancel", cm->unlock, {100, -70}, {170, 80}, "Back", kYellow, [cm] { cm->onUnlockCancelPressed(); });
     cancel->gameObject().add<BackKey>();
     cancel->gameObject().get<RectTransform>()->anchorMin = cancel->gameObject().get<RectTransform>()->anchorMax = {0, 1};
-    cm->goUnlock->setActive(false);
+    cm->unlock->setActive(false);
 
-    cm->popup.goMain = fullObject(e, "Popup", ui);
-    cm->popup.goMain->add<UIImage>()->color = look::rgb(43, 33, 64, 0.5f);
-    look::panel(e, "PopupPanel", cm->popup.goMain, {0, 0}, {640, 360}, look::kCloud);
-    cm->popup.imageText = image(e, "PopupText", cm->popup.goMain, {0, 50}, {540, 160}, Color::white());
-    cm->popup.imageText->raycastTarget = false;
-    cm->popup.spriteTextScan = messagePicture("ScanText", "Show the camera card\nto unlock this item", look::kSun.fill);
-    cm->popup.spriteTextScanComplete =
+    cm->popup.mainObject = fullObject(e, "Popup", ui);
+    cm->popup.mainObject->add<UIImage>()->color = look::rgb(43, 33, 64, 0.5f);
+    look::panel(e, "PopupPanel", cm->popup.mainObject, {0, 0}, {640, 360}, look::kCloud);
+    cm->popup.messageImage = image(e, "PopupText", cm->popup.mainObject, {0, 50}, {540, 160}, Color::white());
+    cm->popup.messageImage->raycastTarget = false;
+    cm->popup.scanMessageSprite = messagePicture("ScanText", "Show the camera card\nto unlock this item", look::kSun.fill);
+    cm->popup.scanCompleteMessageSprite =
         messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", look::kLeaf.fill);
-    button(e, "PopupOK", cm->popup.goMain, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
-           [cm] { cm->BTNFUNC_PopupOK(); });
+    button(e, "PopupOK", cm->popup.mainObject, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
+           [cm] { cm->onOkPressed(); });
     // Esc on the scan prompt gives up the unlock; on the scan's success it is OK, which keeps it.
-    auto* closePopup = cm->popup.goMain->add<BackKey>();
+    auto* closePopup = cm->popup.mainObject->add<BackKey>();
     closePopup->priority = BackKey::kDialog;
     closePopup->onBack.addListener([cm] {
-        if (cm->popup.imageText && cm->popup.imageText->sprite == cm->popup.spriteTextScanComplete) {
-            cm->BTNFUNC_PopupOK();
+        if (cm->popup.messageImage && cm->popup.messageImage->sprite == cm->popup.scanCompleteMessageSprite) {
+            cm->onOkPressed();
             return;
         }
-        cm->popup.SetActive(false, nullptr);
-        cm->BTNFUNC_UnlockCancel();
+        cm->popup.setActive(false, nullptr);
+        cm->onUnlockCancelPressed();
     });
-    cm->popup.goMain->setActive(false);
+    cm->popup.mainObject->setActive(false);
 
     auto* confirm = root->add<PhotoConfirmation>();
     confirm->camera = cm;
@@ -227,10 +227,10 @@ void buildChallengeCameraScene(Engine& e) {
     confirm->saved->gameObject().add<UIOutline>()->effectDistance = {2, -2};
     confirm->saved->gameObject().setActive(false);
 
-    cm->goLoading = fullObject(e, "Loading", ui);
-    cm->goLoading->add<UIImage>()->color = Color::black();
-    text(e, "LoadingText", cm->goLoading, {0, 0}, {600, 100}, "Loading", 48);
-    cm->goLoading->setActive(false);
+    cm->loading = fullObject(e, "Loading", ui);
+    cm->loading->add<UIImage>()->color = Color::black();
+    text(e, "LoadingText", cm->loading, {0, 0}, {600, 100}, "Loading", 48);
+    cm->loading->setActive(false);
     // The photo's flash, then the photo small in the corner.
     auto* flashObj = fullObject(e, "PhotoFlash", ui);
     auto* flash = flashObj->add<UIImage>();

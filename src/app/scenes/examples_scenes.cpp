@@ -87,8 +87,8 @@ template <class Scene>
 void wireCameraScene(Scene* s, const ExampleSceneRig& rig) {
     s->frameSource = rig.quad->get<CameraFrameSource>();
     s->mainCamera = rig.mainCamera;
-    s->ARCamera = rig.arCamera;
-    s->ARObject = rig.arObject;
+    s->arCamera = rig.arCamera;
+    s->arObject = rig.arObject;
 }
 
 // Play, pause, stop, camera switch and back, as every example camera scene offers them.
@@ -116,17 +116,17 @@ void pipelineButtons(Engine& e, GameObject* canvas, CameraScene* s) {
         if (k == 0) b->gameObject().add<BackKey>();
         ++k;
     };
-    add("BackButton", "Back", [s] { s->OnBackButtonClick(); });
-    add("PlayButton", "Play", [s] { s->OnPlayButtonClick(); });
-    add("PauseButton", "Pause", [s] { s->OnPauseButtonClick(); });
-    add("StopButton", "Stop", [s] { s->OnStopButtonClick(); });
-    add("ChangeCameraButton", "Camera", [s] { s->OnChangeCameraButtonClick(); });
+    add("BackButton", "Back", [s] { s->onBackButtonClick(); });
+    add("PlayButton", "Play", [s] { s->onPlayButtonClick(); });
+    add("PauseButton", "Pause", [s] { s->onPauseButtonClick(); });
+    add("StopButton", "Stop", [s] { s->onStopButtonClick(); });
+    add("ChangeCameraButton", "Camera", [s] { s->onChangeCameraButtonClick(); });
 }
 
 PictureRef squarePage(const Picture& page) {
     cv::Mat m;
     pictureToMat(page, m);
-    cv::resize(m, m, cv::Size(Coloring_test::kCutSize, Coloring_test::kCutSize), 0, 0, cv::INTER_AREA);
+    cv::resize(m, m, cv::Size(ColouringBench::kCutSize, ColouringBench::kCutSize), 0, 0, cv::INTER_AREA);
     auto out = std::make_shared<Picture>();
     matToPicture(m, *out);
     return out;
@@ -160,14 +160,14 @@ StillImageTrackingExample* buildStillImageTrackingExample(Engine& e, AssetLoader
     ExampleSceneRig rig = cameraRig(e, false);
     auto* s = rig.quad->add<StillImageTrackingExample>();
     s->mainCamera = rig.mainCamera;
-    s->ARCamera = rig.arCamera;
-    s->ARObject = rig.arObject;
+    s->arCamera = rig.arCamera;
+    s->arObject = rig.arObject;
     // A block standing on the middle of the page, small enough to leave the page's outline whole.
     box(e, "Cube", rig.arObject, {0.2f, 0.2f, 0.2f}, {0, 0, 0.1f}, {0.95f, 0.75f, 0.2f, 1});
 
     if (AssetLoader* loader = packLoader(e, given)) {
         s->patternTexture = loader->loadPicture(kExamplePage);
-        if (s->patternTexture) s->imgTexture = exampleStillPicture(*s->patternTexture, e.screen.width, e.screen.height);
+        if (s->patternTexture) s->textureImage = exampleStillPicture(*s->patternTexture, e.screen.width, e.screen.height);
     } else {
         Log::error("StillImageTrackingExample: no content pack");
     }
@@ -175,7 +175,7 @@ StillImageTrackingExample* buildStillImageTrackingExample(Engine& e, AssetLoader
     GameObject* ui = canvas(e, "Canvas");
     GameObject* previews = object(e, "Previews", ui, {0, 0}, {1280, 720});
     previews->get<RectTransform>()->stretch();
-    s->goCaptureDisable = previews;
+    s->captureDisable = previews;
     s->patternPreview = nearSide(rawImage(e, "PatternPreview", previews, {-540, 260}, {180, 180}));
     s->screenshotPreview = nearSide(rawImage(e, "ScreenshotPreview", previews, {540, 250}, {192, 108}));
     s->edgePreview = nearSide(rawImage(e, "EdgePreview", previews, {540, 120}, {192, 108}));
@@ -225,15 +225,15 @@ PatternTrackingExample* buildPatternTrackingExample(Engine& e, AssetLoader* give
     nearSide(button(e, "VideoToggle", ui, {580, -80}, {110, 50}, "Video", toggle, [s] { s->setDisplayVideo(!s->displayVideo); }));
     pipelineButtons(e, ui, s);
     nearSide(button(e, "CapturePatternButton", ui, {560, -320}, {140, 56}, "Capture", {0.6f, 0.3f, 0.2f, 0.85f},
-                    [s] { s->OnCapturePatternButtonClick(); }));
+                    [s] { s->onCapturePatternButtonClick(); }));
     return s;
 }
 
-Coloring_test* buildColoringTest(Engine& e, AssetLoader* given) {
+ColouringBench* buildColouringTest(Engine& e, AssetLoader* given) {
     using namespace activityui;
     Engine::BuildScope scope(e);
     ExampleSceneRig rig = cameraRig(e, true);
-    auto* s = rig.quad->add<Coloring_test>();
+    auto* s = rig.quad->add<ColouringBench>();
     wireCameraScene(s, rig);
     // Where a page held up to the camera lies, so that the first pose is near enough to take.
     rig.arObject->transform.localPosition = {0, 0, 1.5f};
@@ -245,7 +245,7 @@ Coloring_test* buildColoringTest(Engine& e, AssetLoader* given) {
     s->rendererARObj = page;
 
     PictureRef printed;
-    if (DatabaseUnitLevel::Instance) printed = DatabaseUnitLevel::Instance->tex2DColoringPattern;
+    if (DatabaseUnitLevel::instance) printed = DatabaseUnitLevel::instance->colouringPage;
     if (!printed)
         if (AssetLoader* loader = packLoader(e, given)) printed = loader->loadPicture(kExamplePage);
     if (printed && !printed->empty()) s->patternTexture = squarePage(*printed);
@@ -261,12 +261,12 @@ Coloring_test* buildColoringTest(Engine& e, AssetLoader* given) {
     return s;
 }
 
-Reading_test* buildReadingTest(Engine& e, AssetLoader* given) {
-    if (!DatabaseUnitLevel::Instance)
+ReadingBench* buildReadingTest(Engine& e, AssetLoader* given) {
+    if (!DatabaseUnitLevel::instance)
         if (AssetLoader* loader = packLoader(e, given)) createUnitLevel(e, *loader, 1, 1);
     Engine::BuildScope scope(e);
     ExampleSceneRig rig = cameraRig(e, true);
-    auto* s = rig.quad->add<Reading_test>();
+    auto* s = rig.quad->add<ReadingBench>();
     s->frameSource = rig.quad->get<CameraFrameSource>();
     s->mainCamera = rig.mainCamera;
     rig.arObject->setActive(false);
@@ -289,7 +289,7 @@ void buildExampleMenu(Engine& e) {
            [&e] { e.loadScene(kPatternTrackingScene); });
     const Color bench{0.35f, 0.35f, 0.4f, 1};
     button(e, "ColoringTestButton", ui, {-140, -170}, {250, 70}, "Colouring bench", bench,
-           [&e] { e.loadScene(kColoringTestScene); });
+           [&e] { e.loadScene(kColouringBenchScene); });
     button(e, "ReadingTestButton", ui, {140, -170}, {250, 70}, "Reading bench", bench,
            [&e] { e.loadScene(kReadingTestScene); });
 }
@@ -298,7 +298,7 @@ void registerExampleScenes(Engine& engine, AssetLoader* loader) {
     engine.registerScene(kExampleMenuScene, [](Engine& e) { buildExampleMenu(e); });
     engine.registerScene(kStillImageTrackingScene, [loader](Engine& e) { buildStillImageTrackingExample(e, loader); });
     engine.registerScene(kPatternTrackingScene, [loader](Engine& e) { buildPatternTrackingExample(e, loader); });
-    engine.registerScene(kColoringTestScene, [loader](Engine& e) { buildColoringTest(e, loader); });
+    engine.registerScene(kColouringBenchScene, [loader](Engine& e) { buildColouringTest(e, loader); });
     engine.registerScene(kReadingTestScene, [loader](Engine& e) { buildReadingTest(e, loader); });
 }
 

@@ -4,7 +4,7 @@
 // from the given loader (the engine's AssetLoader service when none is given).
 #include <opencv2/core.hpp>
 
-#include "arscenes/coloring_bench.h"
+#include "arscenes/colouring_bench.h"
 #include "content/asset_paths.h"
 #include "arscenes/pattern_tracking_example.h"
 #include "arscenes/reading_bench.h"
@@ -18,7 +18,7 @@ class AssetLoader;
 inline constexpr const char* kExampleMenuScene = "ExampleMenu";
 inline constexpr const char* kStillImageTrackingScene = "StillImageTrackingExample";
 inline constexpr const char* kPatternTrackingScene = "PatternTrackingExample";
-inline constexpr const char* kColoringTestScene = "Coloring_test";
+inline constexpr const char* kColouringBenchScene = "Coloring_test";
 inline constexpr const char* kReadingTestScene = "Reading_test";
 inline constexpr int kExampleDisplayLayer = 8;
 
@@ -41,9 +41,9 @@ StillImageTrackingExample* buildStillImageTrackingExample(Engine& engine, AssetL
 PatternTrackingExample* buildPatternTrackingExample(Engine& engine, AssetLoader* loader);
 // The bench's page is the live unit record's colouring page (the pack's unit 1 page when no
 // record is live), made 512 x 512 so that its strips can agree with the cut-out's.
-Coloring_test* buildColoringTest(Engine& engine, AssetLoader* loader);
+ColouringBench* buildColouringTest(Engine& engine, AssetLoader* loader);
 // Without a live unit record, step 1 unit 1 is made the live one.
-Reading_test* buildReadingTest(Engine& engine, AssetLoader* loader);
+ReadingBench* buildReadingTest(Engine& engine, AssetLoader* loader);
 void buildExampleMenu(Engine& engine);
 
 void registerExampleScenes(Engine& engine, AssetLoader* loader);

@@ -12,7 +12,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/intro_manager.h"
 
 namespace pl {
@@ -39,7 +39,7 @@ public:
 }  // namespace
 
 void buildIntroScene(Engine& engine) {
-    engine.createObject("DataControlManager")->add<DataControlManager>();
+    engine.createObject("DataControlManager")->add<ProgressStore>();
     auto* loader = engine.service<AssetLoader>();
 
     GameObject* canvas = shellui::canvas(engine);
@@ -71,11 +71,11 @@ void buildIntroScene(Engine& engine) {
 
     auto* intro = engine.createObject("IntroManager")->add<IntroManager>();
     intro->videoPlayerIntro = video;
-    intro->goLoading = &loading->gameObject();
+    intro->loading = &loading->gameObject();
     // In the top right corner whatever the orientation.
     Button* skip = shellui::button(engine, "Skip", canvas, {-100, -60}, {160, 64}, "Skip", look::kCloud.fill);
     skip->gameObject().get<RectTransform>()->anchorMin = skip->gameObject().get<RectTransform>()->anchorMax = {1, 1};
-    skip->onClick.addListener([intro] { intro->BTNFUNC_VideoSkip(); });
+    skip->onClick.addListener([intro] { intro->onVideoSkipPressed(); });
     skip->gameObject().add<BackKey>();
 }
 

@@ -3,7 +3,7 @@
 #include "app/look/backdrop.h"
 #include "app/look/palette.h"
 #include "app/scenes/shell_ui.h"
-#include "shell/scene_loading_manager.h"
+#include "shell/scene_loader.h"
 #include "shell/scene_names.h"
 
 namespace pl {
@@ -13,8 +13,8 @@ void buildLoaderScene(Engine& engine) {
     shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
     shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadBar", canvas, {0, -60}, {600, 24});
-    auto* loading = engine.createObject("SceneLoadingManager")->add<SceneLoadingManager>();
-    loading->imgLoadBarFill = fill;
+    auto* loading = engine.createObject("SceneLoadingManager")->add<SceneLoader>();
+    loading->loadBarFillImage = fill;
 }
 
 void registerShellScenes(Engine& engine) {

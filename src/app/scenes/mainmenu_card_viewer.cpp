@@ -1,6 +1,6 @@
 #include "arscenes/card_character.h"
 #include "arscenes/delayable_set_active.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "app/look/icons.h"
 #include "app/look/palette.h"
 #include "app/look/shapes.h"
@@ -49,7 +49,7 @@ std::vector<PictureRef> starFrames() {
 // card, the pose the camera item gives on a camera card. The character the activities built
 // is used when there is one; otherwise its record is read once.
 std::vector<PictureRef> characterFrames(Engine& e, bool cameraUnlock) {
-    auto* step = DatabaseStepLevel::Instance;
+    auto* step = DatabaseStepLevel::instance;
     if (!step) return starFrames();
     int animation = 0;
     if (cameraUnlock) {
@@ -96,7 +96,7 @@ GameObject* buildARObject(Engine& e, GameObject* parent, Camera* arCamera, bool 
 CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasParent, bool cameraUnlock) {
     CardViewerRig rig;
     Engine::BuildScope scope(e);
-    rig.root = e.createObject("CamUnlockSystem", parent);
+    rig.root = e.createObject("CardViewer", parent);
     rig.root->setActive(false);
 
     auto* viewObj = e.createObject("ARMainCamera", rig.root);
@@ -118,15 +118,15 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     quad->get<MeshRenderer>()->layer = kCameraDisplayLayer;
     quad->transform.localPosition = {0, 0, kDisplayDistance};
     auto* source = quad->add<CameraFrameSource>();
-    rig.viewer = quad->add<WebcamAR>();
+    rig.viewer = quad->add<CardViewer>();
     rig.viewer->frameSource = source;
     rig.viewer->mainCamera = view;
-    rig.viewer->ARCamera = arCam;
-    rig.viewer->ARObject = buildARObject(e, rig.root, arCam, cameraUnlock);
-    rig.viewer->bCameraUnlock = cameraUnlock;
+    rig.viewer->arCamera = arCam;
+    rig.viewer->arObject = buildARObject(e, rig.root, arCam, cameraUnlock);
+    rig.viewer->cameraUnlock = cameraUnlock;
     // Only a new camera picture is a hit, and a webcam gives 30 a second to the screen's 60: at
     // the default rate a child would hold the card four seconds; this keeps it to two.
-    rig.viewer->fProgressPower = kCardHoldProgressPerSecond;
+    rig.viewer->progressRate = kCardHoldProgressPerSecond;
 
     rig.progressRoot = e.createObject("Progress", canvasParent);
     auto* barRect = rig.progressRoot->add<RectTransform>();
@@ -140,8 +140,8 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     look::dressBar(barBack, fillImage);
     fillImage->fillAmount = 0;
     fillImage->raycastTarget = false;
-    rig.viewer->goProgress = rig.progressRoot;
-    rig.viewer->imageProgress = fillImage;
+    rig.viewer->progressBar = rig.progressRoot;
+    rig.viewer->progressImage = fillImage;
     rig.progressRoot->setActive(false);
     guideCardViewer(e, rig, canvasParent);
     return rig;

@@ -12,7 +12,7 @@
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_ui.h"
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator_controller.h"
 #include "platform/ui/back_key.h"
@@ -146,9 +146,9 @@ Unit* unitButton(Engine& e, GameObject* parent, int unit) {
     auto* o = ui(e, name, parent, unitPosition(e, unit), tile);
     image(o, Color::white());
     auto* u = o->add<Unit>();
-    u->iUnit = unit;
+    u->unitNumber = unit;
     auto* picture = o->add<look::CardPicture>();
-    picture->iUnit = unit;
+    picture->unitNumber = unit;
     picture->style.lip = 8;
     picture->style.rim = look::kSun.fill;
     picture->style.rimWidth = 5;
@@ -177,23 +177,23 @@ void buildMainmenu(Engine& e) {
     auto* managerObj = e.createObject("MainmenuManager");
     auto* m = managerObj->add<MainmenuManager>();
 
-    m->goBackgroundImage = fullScreen(e, "Background", canvasObj);
-    image(m->goBackgroundImage, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sky);
+    m->backgroundImage = fullScreen(e, "Background", canvasObj);
+    image(m->backgroundImage, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sky);
 
-    m->goUnitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
-    for (int u = 1; u <= 10; ++u) m->listUnitData.push_back(unitButton(e, m->goUnitSelectView, u));
+    m->unitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
+    for (int u = 1; u <= 10; ++u) m->units.push_back(unitButton(e, m->unitSelectView, u));
     const float headerY = portrait(e) ? 500 : 290;
-    auto* stepImage = ui(e, "StepImage", m->goUnitSelectView, {0, headerY}, {260, 90});
-    m->imageStepChangeButton = image(stepImage, Color::white());
+    auto* stepImage = ui(e, "StepImage", m->unitSelectView, {0, headerY}, {260, 90});
+    m->stepChangeButtonImage = image(stepImage, Color::white());
     for (int s = 1; s <= 3; ++s)
-        m->spriteSteps.push_back(namedPicture("Step" + std::to_string(s), {260, 90}, look::stepTone(s).fill, 7));
+        m->stepSprites.push_back(namedPicture("Step" + std::to_string(s), {260, 90}, look::stepTone(s).fill, 7));
     // The step picture opens a choice of the three steps.
-    auto* chooser = ui(e, "StepChooser", m->goUnitSelectView, {0, headerY - 100}, {440, 100});
+    auto* chooser = ui(e, "StepChooser", m->unitSelectView, {0, headerY - 100}, {440, 100});
     look::dress(image(chooser, Color::white()), look::Dress{look::kCloud, false, look::Icon::Star, 28, false});
     for (int s = 1; s <= 3; ++s) {
         Button* choose = button(e, "ChooseStep" + std::to_string(s), chooser, {-140.0f + 140.0f * float(s - 1), 0},
                                 {120, 80}, look::stepTone(s).fill, "Step " + std::to_string(s));
-        choose->onClick.addListener([m, s] { m->BTNFUNC_StepChange(s); });
+        choose->onClick.addListener([m, s] { m->onStepChangePressed(s); });
         look::dress(choose->gameObject().get<UIImage>(), look::stepTone(s));
     }
     chooser->setActive(false);
@@ -201,97 +201,97 @@ void buildMainmenu(Engine& e) {
     closeChooser->priority = BackKey::kDialog;
     closeChooser->onBack.addListener([chooser] { chooser->setActive(false); });
     auto* stepCaption = stepImage->add<PictureCaption>();
-    stepCaption->image = m->imageStepChangeButton;
+    stepCaption->image = m->stepChangeButtonImage;
     stepCaption->text = shellui::text(e, "Label", stepImage, {0, 3}, {260, 84}, "", 40, look::kInk);
-    for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->spriteSteps[s - 1], "Step " + std::to_string(s));
+    for (int s = 1; s <= 3; ++s) stepCaption->captions.emplace_back(m->stepSprites[s - 1], "Step " + std::to_string(s));
     auto* stepToggle = stepImage->add<Button>();
     stepToggle->onClick.addListener([chooser] { chooser->setActive(!chooser->activeSelf()); });
     look::addClick(stepToggle);
     look::addPressFeedback(stepImage);
-    auto* prev = button(e, "PrevStep", m->goUnitSelectView, {-220, headerY}, {120, 90}, look::kCloud.fill, "<");
-    prev->onClick.addListener([m] { m->BTNFUNC_PrevStep(); });
-    m->goPrevStep = &prev->gameObject();
-    auto* next = button(e, "NextStep", m->goUnitSelectView, {220, headerY}, {120, 90}, look::kCloud.fill, ">");
-    next->onClick.addListener([m] { m->BTNFUNC_NextStep(); });
-    m->goNextStep = &next->gameObject();
+    auto* prev = button(e, "PrevStep", m->unitSelectView, {-220, headerY}, {120, 90}, look::kCloud.fill, "<");
+    prev->onClick.addListener([m] { m->onPrevStepPressed(); });
+    m->prevStep = &prev->gameObject();
+    auto* next = button(e, "NextStep", m->unitSelectView, {220, headerY}, {120, 90}, look::kCloud.fill, ">");
+    next->onClick.addListener([m] { m->onNextStepPressed(); });
+    m->nextStep = &next->gameObject();
 
-    m->goPlayMenuView = fullScreen(e, "PlayMenuView", canvasObj);
+    m->playMenuView = fullScreen(e, "PlayMenuView", canvasObj);
     for (int i = 0; i < 5; ++i) {
         const Activity& a = kActivities[i];
         // A row across a landscape screen; three over two on a portrait one.
         const Vec2 at = portrait(e) ? Vec2{i < 3 ? -220.0f + 220.0f * float(i) : -110.0f + 220.0f * float(i - 3),
                                            i < 3 ? 120.0f : -100.0f}
                                     : Vec2{-440.0f + 220.0f * float(i), 0};
-        auto* o = ui(e, std::string(a.scene) + "Button", m->goPlayMenuView, at, {180, 180});
+        auto* o = ui(e, std::string(a.scene) + "Button", m->playMenuView, at, {180, 180});
         image(o, a.tone.fill);
         auto* b = o->add<SceneChangeButton>();
-        b->imageButton = o->get<UIImage>();
-        b->strChangeSceneManu = a.scene;
-        look::dress(b->imageButton, a.tone);
+        b->buttonImage = o->get<UIImage>();
+        b->targetScene = a.scene;
+        look::dress(b->buttonImage, a.tone);
         look::icon(e, "Icon", o, {0, 26}, 96, a.icon, a.tone.ink);
         shellui::text(e, "Label", o, {0, -52}, {170, 44}, a.label, 28, a.tone.ink);
     }
-    auto* back = button(e, "BackButton", m->goPlayMenuView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
+    auto* back = button(e, "BackButton", m->playMenuView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
     cornerBack(&back->gameObject());
-    back->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    back->onClick.addListener([m] { m->onBackUnitSelectMenuPressed(); });
     back->gameObject().add<BackKey>();
-    m->goPlayMenuView->setActive(false);
+    m->playMenuView->setActive(false);
 
-    m->goUnitUnlockView = fullScreen(e, "UnitUnlockView", canvasObj);
-    const CardViewerRig rig = buildCardViewer(e, nullptr, m->goUnitUnlockView, false);
-    m->goCamUnlockSystem = rig.root;
+    m->unitUnlockView = fullScreen(e, "UnitUnlockView", canvasObj);
+    const CardViewerRig rig = buildCardViewer(e, nullptr, m->unitUnlockView, false);
+    m->cardViewer = rig.root;
     rig.viewer->unitCardScans = m;
     // Without the card at hand the child goes back to the units.
     auto* unlockBack =
-        button(e, "UnlockBackButton", m->goUnitUnlockView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
+        button(e, "UnlockBackButton", m->unitUnlockView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
     cornerBack(&unlockBack->gameObject());
-    unlockBack->onClick.addListener([m] { m->BTNFUNC_BackUnitSelectMenu(); });
+    unlockBack->onClick.addListener([m] { m->onBackUnitSelectMenuPressed(); });
     unlockBack->gameObject().add<BackKey>();
-    m->goUnitUnlockView->setActive(false);
+    m->unitUnlockView->setActive(false);
 
-    m->goPopup = fullScreen(e, "Popup", canvasObj);
-    image(m->goPopup, look::rgb(43, 33, 64, 0.45f));
-    look::panel(e, "PopupPanel", m->goPopup, {0, 0}, {640, 360}, look::kCloud);
-    m->imagePopupText = image(ui(e, "PopupText", m->goPopup, {0, -20}, {560, 84}), Color::white());
-    m->spriteScanText = namedPicture("ScanText", {560, 84}, look::kSun.fill);
-    m->spriteUnlockUnitText = namedPicture("UnlockUnitText", {560, 84}, look::kLeaf.fill);
-    auto* popupCaption = m->goPopup->add<PictureCaption>();
-    popupCaption->image = m->imagePopupText;
-    popupCaption->text = shellui::text(e, "Message", &m->imagePopupText->gameObject(), {0, 0}, {540, 80}, "", 34,
+    m->popup = fullScreen(e, "Popup", canvasObj);
+    image(m->popup, look::rgb(43, 33, 64, 0.45f));
+    look::panel(e, "PopupPanel", m->popup, {0, 0}, {640, 360}, look::kCloud);
+    m->popupTextImage = image(ui(e, "PopupText", m->popup, {0, -20}, {560, 84}), Color::white());
+    m->scanTextSprite = namedPicture("ScanText", {560, 84}, look::kSun.fill);
+    m->unlockUnitTextSprite = namedPicture("UnlockUnitText", {560, 84}, look::kLeaf.fill);
+    auto* popupCaption = m->popup->add<PictureCaption>();
+    popupCaption->image = m->popupTextImage;
+    popupCaption->text = shellui::text(e, "Message", &m->popupTextImage->gameObject(), {0, 0}, {540, 80}, "", 34,
                                        look::kInk);
-    popupCaption->captions = {{m->spriteScanText, "Show this card to the camera"},
-                              {m->spriteUnlockUnitText, "Well done! The unit is open"}};
+    popupCaption->captions = {{m->scanTextSprite, "Show this card to the camera"},
+                              {m->unlockUnitTextSprite, "Well done! The unit is open"}};
     // The card to hold up, over the message while the scan is asked for; a star once it is open.
-    auto* card = ui(e, "PopupCard", m->goPopup, {0, 95}, {190, 140});
+    auto* card = ui(e, "PopupCard", m->popup, {0, 95}, {190, 140});
     image(card, Color::white())->raycastTarget = false;
     card->add<look::CardPicture>()->style.rimWidth = 4;
-    auto* hint = m->goPopup->add<ShownWithPicture>();
-    hint->image = m->imagePopupText;
-    hint->picture = m->spriteScanText;
+    auto* hint = m->popup->add<ShownWithPicture>();
+    hint->image = m->popupTextImage;
+    hint->picture = m->scanTextSprite;
     hint->target = card;
-    auto* star = look::icon(e, "PopupStar", m->goPopup, {0, 95}, 120, look::Icon::Star, look::kSun.fill);
-    auto* starHint = m->goPopup->add<ShownWithPicture>();
-    starHint->image = m->imagePopupText;
-    starHint->picture = m->spriteUnlockUnitText;
+    auto* star = look::icon(e, "PopupStar", m->popup, {0, 95}, 120, look::Icon::Star, look::kSun.fill);
+    auto* starHint = m->popup->add<ShownWithPicture>();
+    starHint->image = m->popupTextImage;
+    starHint->picture = m->unlockUnitTextSprite;
     starHint->target = &star->gameObject();
-    button(e, "PopupOK", m->goPopup, {0, -115}, {200, 80}, look::kLeaf.fill, "OK")->onClick.addListener([m] {
-        m->BTNFUNC_PopupOK();
+    button(e, "PopupOK", m->popup, {0, -115}, {200, 80}, look::kLeaf.fill, "OK")->onClick.addListener([m] {
+        m->onOkPressed();
     });
     // Esc on the scan prompt goes back to the units; on the unlock's success it is OK, which keeps it.
-    auto* closePopup = m->goPopup->add<BackKey>();
+    auto* closePopup = m->popup->add<BackKey>();
     closePopup->priority = BackKey::kDialog;
     closePopup->onBack.addListener([m] {
-        if (m->imagePopupText->sprite == m->spriteUnlockUnitText)
-            m->BTNFUNC_PopupOK();
+        if (m->popupTextImage->sprite == m->unlockUnitTextSprite)
+            m->onOkPressed();
         else
-            m->BTNFUNC_BackUnitSelectMenu();
+            m->onBackUnitSelectMenuPressed();
     });
-    m->goPopup->setActive(false);
+    m->popup->setActive(false);
     // Stars and the "correct" sound when the unit opens.
     auto* party = fullScreen(e, "UnlockCelebration", canvasObj)->add<look::Celebration>();
     party->from = {0, 95};
     party->when = [m] {
-        return m->goPopup->activeInHierarchy() && m->imagePopupText->sprite == m->spriteUnlockUnitText;
+        return m->popup->activeInHierarchy() && m->popupTextImage->sprite == m->unlockUnitTextSprite;
     };
     // Esc on the units asks before the app closes.
     auto* quit = fullScreen(e, "QuitDialog", canvasObj);
@@ -305,14 +305,14 @@ void buildMainmenu(Engine& e) {
         e.requestQuit();
     });
     quit->setActive(false);
-    auto* askQuit = m->goUnitSelectView->add<BackKey>();
+    auto* askQuit = m->unitSelectView->add<BackKey>();
     askQuit->priority = 0;
     askQuit->onBack.addListener([quit] { quit->setActive(true); });
     look::dressButtons(canvasObj);
 
-    m->goLoadingView = fullScreen(e, "LoadingView", canvasObj);
-    image(m->goLoadingView, {0, 0, 0, 1});
-    m->goLoadingView->setActive(false);
+    m->loadingView = fullScreen(e, "LoadingView", canvasObj);
+    image(m->loadingView, {0, 0, 0, 1});
+    m->loadingView->setActive(false);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace pl {
 
 class Canvas;
-class WebcamAR;
+class CardViewer;
 
 // Layer of the display quad: only the main view camera draws it.
 inline constexpr int kCameraDisplayLayer = 8;
@@ -15,7 +15,7 @@ inline constexpr float kCardHoldProgressPerSecond = 1.0f;
 struct CardViewerRig {
     GameObject* root = nullptr;         // cameras, display quad and AR object
     GameObject* progressRoot = nullptr; // the bar, on the canvas
-    WebcamAR* viewer = nullptr;
+    CardViewer* viewer = nullptr;
 };
 
 // The camera view of a card scan: a main view camera showing the camera picture on the display

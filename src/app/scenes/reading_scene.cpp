@@ -77,20 +77,20 @@ void buildReadingScene(Engine& e) {
     constexpr int kReadingFontSize = 22;
     textObj->transform.localPosition.x = -17;
     textObj->transform.localPosition.y = 3;
-    rm->textReading = textObj->add<UIText>();
-    rm->textReading->fontSize = kReadingFontSize;
+    rm->readingText = textObj->add<UIText>();
+    rm->readingText->fontSize = kReadingFontSize;
     // The estimate puts a sentence's lines 30 units apart, at whatever size they are drawn.
-    rm->textReading->linePitch = 30.0f;
+    rm->readingText->linePitch = 30.0f;
 
-    rm->textReading->alignment = TextAnchor::MiddleCenter;
-    rm->textReading->color = look::kInk;
-    rm->textReading->raycastTarget = false;
-    rm->imageReadingFrame = frame;
+    rm->readingText->alignment = TextAnchor::MiddleCenter;
+    rm->readingText->color = look::kInk;
+    rm->readingText->raycastTarget = false;
+    rm->readingFrameImage = frame;
     auto* wordButton = button(e, "WordButton", &frame->gameObject(), {0, 0}, {40, 30}, "", {1, 0.85f, 0.1f, 0.45f},
-                              [card] { card->BTNFUNC_ShowWord(); });
-    rm->imageWordButton = wordButton->gameObject().get<UIImage>();
+                              [card] { card->onShowWordPressed(); });
+    rm->wordButtonImage = wordButton->gameObject().get<UIImage>();
     // A pill under the word, with a lip like every button; the word stays readable through it.
-    rm->imageWordButton->color = Color::white();
+    rm->wordButtonImage->color = Color::white();
     auto* pill = wordButton->gameObject().add<look::FitShape>();
     pill->style.fill = look::rgb(255, 201, 60, 0.6f);
     pill->style.rim = look::rgb(230, 160, 20);
@@ -98,33 +98,33 @@ void buildReadingScene(Engine& e) {
     pill->style.radius = 10 / kTextScale;
     pill->style.lip = 4 / kTextScale;
     look::addPressFeedback(&wordButton->gameObject());
-    rm->imageWordButton->gameObject().setActive(false);
+    rm->wordButtonImage->gameObject().setActive(false);
     button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 270} : Vec2{560, 240}, {portrait ? 140.0f : 100.0f, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
-           [rm] { rm->RepeatSentence(); });
+           [rm] { rm->repeatSentence(); });
 
-    card->goFrame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();
-    card->imageWord = card->goFrame->get<UIImage>();
-    card->goPrev = &button(e, "CardPrev", card->goFrame, {-230, 0}, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1},
-                           [rm] { rm->BTNFUNC_PrevWordButton(); })->gameObject();
-    card->goNext = &button(e, "CardNext", card->goFrame, {230, 0}, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1},
-                           [rm] { rm->BTNFUNC_NextWordButton(); })->gameObject();
-    button(e, "CardRepeat", card->goFrame, {0, -220}, {120, 60}, "Say", {0.2f, 0.5f, 0.9f, 1},
-           [card] { card->BTNFUNC_Repeat(); });
+    card->frame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();
+    card->wordImage = card->frame->get<UIImage>();
+    card->prev = &button(e, "CardPrev", card->frame, {-230, 0}, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1},
+                           [rm] { rm->onPrevWordButtonPressed(); })->gameObject();
+    card->next = &button(e, "CardNext", card->frame, {230, 0}, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1},
+                           [rm] { rm->onNextWordButtonPressed(); })->gameObject();
+    button(e, "CardRepeat", card->frame, {0, -220}, {120, 60}, "Say", {0.2f, 0.5f, 0.9f, 1},
+           [card] { card->onRepeatPressed(); });
     // Esc closes an open card back to the sentence and its word button.
-    auto* closeCard = card->goFrame->add<BackKey>();
+    auto* closeCard = card->frame->add<BackKey>();
     closeCard->priority = BackKey::kDialog;
     closeCard->onBack.addListener([card, rm] {
-        card->HideWord();
-        if (rm->imageWordButton) rm->imageWordButton->gameObject().setActive(true);
+        card->hideWord();
+        if (rm->wordButtonImage) rm->wordButtonImage->gameObject().setActive(true);
     });
     activityHomeButton(e, ui, {1, 0});
     guideReading(e, ui, finder);
     look::dressButtons(ui);
-    for (GameObject* o : {card->goPrev, card->goNext}) look::addClick(o->get<Button>());
+    for (GameObject* o : {card->prev, card->next}) look::addClick(o->get<Button>());
     card->audiosourceWordReading = player(e, "WordAudio", root);
-    card->HideWord();
+    card->hideWord();
 
-    rm->audioSourceReading = player(e, "ReadingAudio", root);
+    rm->readingPlayer = player(e, "ReadingAudio", root);
     rm->wordManager = card;
 }
 

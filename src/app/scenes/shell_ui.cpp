@@ -75,9 +75,9 @@ SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
     img->gameObject().transform.localPosition = {-24, 24, 0};
     text(engine, "Label", &img->gameObject(), {0, 0}, size, "Home", 28, look::kInk);
     auto* b = img->gameObject().add<SceneChangeButton>();
-    b->imageButton = img;
+    b->buttonImage = img;
     look::dress(img, look::kCloud, look::Icon::Home);
-    b->strChangeSceneManu = kMainmenuScene;
+    b->targetScene = kMainmenuScene;
     img->gameObject().add<BackKey>();
     return b;
 }

@@ -36,38 +36,38 @@ void buildSpeakingScene(Engine& e) {
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
     const auto at = [portrait](Vec2 landscape, Vec2 upright) { return portrait ? upright : landscape; };
 
-    sm->rawimage_cam = fullRawImage(e, "WebcamView", ui);
-    sm->rawImageRenderTextureKivoCharacter =
+    sm->webcamImage = fullRawImage(e, "WebcamView", ui);
+    sm->characterImage =
         rawImage(e, "CharacterView", ui, at({470, -60}, {180, 310}), at({300, 420}, {240, 336}));
-    sm->rawImageRenderTextureKivoCharacter->texture = stepCharacterPicture();
-    sm->rawImageRenderTextureKivoCharacter->gameObject().setActive(false);
-    sm->imageSentence = image(e, "SentencePicture", ui, at({-420, 80}, {-170, 330}), at({320, 320}, {300, 300}),
+    sm->characterImage->texture = stepCharacterPicture();
+    sm->characterImage->gameObject().setActive(false);
+    sm->sentenceImage = image(e, "SentencePicture", ui, at({-420, 80}, {-170, 330}), at({320, 320}, {300, 300}),
                               Color::white());
-    sm->imageSentence->raycastTarget = false;
+    sm->sentenceImage->raycastTarget = false;
     auto* frame = image(e, "SentenceFrame", ui, at({0, -250}, {0, -190}), at({900, 110}, {680, 130}), Color::white());
     look::dress(frame, look::Dress{look::kDusk, false, look::Icon::Star, 26, false});
     frame->raycastTarget = false;
-    sm->textSentence = text(e, "SentenceText", &frame->gameObject(), {0, 0}, at({880, 100}, {660, 120}), "",
+    sm->sentenceText = text(e, "SentenceText", &frame->gameObject(), {0, 0}, at({880, 100}, {660, 120}), "",
                              portrait ? 38 : 44, look::kPaper);
-    sm->textSentence->richText = true;
+    sm->sentenceText->richText = true;
 
     // A round red button; while recording it turns dark with its dot lit.
     look::ShapeStyle round;
     round.radius = 60;
     round.lip = 8;
     round.fill = look::kBerry.fill;
-    sm->spriteRecordNormal = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::kPaper, {0, 20});
+    sm->recordNormalSprite = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::kPaper, {0, 20});
     round.fill = look::rgb(110, 20, 30);
-    sm->spriteRecording = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
+    sm->recordingSprite = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
     // Without a microphone: grey, its dot dim, plainly not to be pressed.
     round.fill = look::rgb(112, 108, 122);
-    sm->spriteRecordDisabled = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(190, 186, 200), {0, 20});
-    sm->spriteRecordNormal->name = "record_normal";
-    sm->spriteRecording->name = "record_recording";
-    sm->spriteRecordDisabled->name = "record_disabled";
-    auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(), [sm] { sm->BTNFUNC_Record(); });
+    sm->recordDisabledSprite = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(190, 186, 200), {0, 20});
+    sm->recordNormalSprite->name = "record_normal";
+    sm->recordingSprite->name = "record_recording";
+    sm->recordDisabledSprite->name = "record_disabled";
+    auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(), [sm] { sm->onRecordPressed(); });
     sm->buttonRecord = record->gameObject().get<UIImage>();
-    sm->buttonRecord->sprite = sm->spriteRecordNormal;
+    sm->buttonRecord->sprite = sm->recordNormalSprite;
     if (GameObject* label = record->gameObject().findChild("RecordButtonLabel")) {
         auto* t = label->get<UIText>();
         t->color = look::kPaper;
@@ -82,22 +82,22 @@ void buildSpeakingScene(Engine& e) {
     text(e, "NoMicrophoneText", &noMic->gameObject(), {0, 0}, at({540, 50}, {580, 50}), "No microphone found: plug one in",
          28, look::kPaper);
     noMic->gameObject().setActive(false);
-    sm->goNoMicrophone = &noMic->gameObject();
-    sm->goRepeatButton = &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
-                                 [sm] { sm->BTNFUNC_Repeat(); })->gameObject();
-    sm->goPrevButton = &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},
-                               [sm] { sm->BTNFUNC_Prev(); })->gameObject();
-    sm->goNextButton = &button(e, "NextButton", ui, at({560, -250}, {250, -350}), {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1},
-                               [sm] { sm->BTNFUNC_Next(); })->gameObject();
-    for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->goRepeatButton, sm->goPrevButton, sm->goNextButton})
+    sm->noMicrophone = &noMic->gameObject();
+    sm->repeatButton = &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
+                                 [sm] { sm->onRepeatPressed(); })->gameObject();
+    sm->prevButton = &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},
+                               [sm] { sm->onPrevPressed(); })->gameObject();
+    sm->nextButton = &button(e, "NextButton", ui, at({560, -250}, {250, -350}), {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1},
+                               [sm] { sm->onNextPressed(); })->gameObject();
+    for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->repeatButton, sm->prevButton, sm->nextButton})
         o->setActive(false);
 
     activityHomeButton(e, ui, {1, 1});
     look::dressButtons(ui);
-    for (GameObject* o : {sm->goPrevButton, sm->goNextButton}) look::addClick(o->get<Button>());
+    for (GameObject* o : {sm->prevButton, sm->nextButton}) look::addClick(o->get<Button>());
 
-    sm->audioSourceReading = player(e, "ReadingAudio", root);
-    sm->audioSourceRecord = player(e, "RecordAudio", root);
+    sm->readingPlayer = player(e, "ReadingAudio", root);
+    sm->recordPlayer = player(e, "RecordAudio", root);
     for (const char* path : kSpeakingReadyAssets) sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 

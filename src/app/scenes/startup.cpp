@@ -10,8 +10,8 @@
 #include "platform/devices/asset_loader.h"
 #include "platform/ui/back_key.h"
 #include "shell/fade_in_out.h"
-#include "shell/load_manager.h"
-#include "shell/loading_scene_manager.h"
+#include "shell/catalogue_loading_bar.h"
+#include "shell/startup_loader.h"
 #include "shell/warning_popup.h"
 
 namespace pl {
@@ -20,7 +20,7 @@ namespace {
 
 // The catalogue lives from start-up to the end of the run.
 void ensureCatalogue(Engine& engine) {
-    if (ImageDatabase::Instance) return;
+    if (ImageDatabase::instance) return;
     if (auto* loader = engine.service<AssetLoader>()) createImageDatabase(engine, *loader);
 }
 
@@ -32,8 +32,8 @@ void buildStartupScene(Engine& engine) {
     shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
     shellui::text(engine, "Title", canvas, {0, 80}, {800, 120}, "pagelens", 72, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadingBar", canvas, {0, -160}, {600, 24});
-    auto* loading = engine.createObject("LoadingSceneManager")->add<LoadingSceneManager>();
-    loading->imageLoadingProgress = fill;
+    auto* loading = engine.createObject("LoadingSceneManager")->add<StartupLoader>();
+    loading->loadingProgressImage = fill;
 }
 
 void buildWarningScene(Engine& engine) {
@@ -43,8 +43,8 @@ void buildWarningScene(Engine& engine) {
     // The catalogue is normalised under a bar while the overlay fades in.
     UIImage* barBack = shellui::image(engine, "CatalogueBar", canvas, {-400, -300}, {0, 16}, look::kLeaf.fill);
     barBack->gameObject().get<RectTransform>()->pivot = {0, 0.5f};
-    auto* load = engine.createObject("LoadManager")->add<LoadManager>();
-    load->imgLoadingbar = barBack;
+    auto* load = engine.createObject("LoadManager")->add<CatalogueLoadingBar>();
+    load->loadingBarImage = barBack;
 
     UIImage* overlay = shellui::fullImage(engine, "FadeOverlay", canvas, Color{1, 1, 1, 0});
     overlay->raycastTarget = false;
@@ -55,14 +55,14 @@ void buildWarningScene(Engine& engine) {
                   "Look around you before you use the camera.\nStay where it is safe to play.", 30);
     auto* warning = popup->gameObject().add<WarningPopup>();
     Button* ok = shellui::button(engine, "OK", &popup->gameObject(), {0, -120}, {200, 70}, "OK", look::kSun.fill);
-    ok->onClick.addListener([warning] { warning->OKButtonARWarning(); });
+    ok->onClick.addListener([warning] { warning->onWarningOkPressed(); });
     ok->gameObject().add<BackKey>()->priority = BackKey::kDialog;
     popup->gameObject().setActive(false);
 
     auto* fade = engine.createObject("FadeInOut")->add<FadeInOut>();
-    fade->imgTarget = overlay;
-    fade->fFadeTime = 1.5f;
-    fade->goWarningPopup = &popup->gameObject();
+    fade->targetImage = overlay;
+    fade->fadeTime = 1.5f;
+    fade->warningPopup = &popup->gameObject();
 }
 
 }  // namespace pl

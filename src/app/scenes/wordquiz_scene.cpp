@@ -38,22 +38,22 @@ void buildWordQuizScene(Engine& e) {
     auto* quiz = root->add<WordQuizManager>();
 
     quiz->camRawImage = fullRawImage(e, "WebcamView", ui);
-    quiz->rawImageRenderTexture = rawImage(e, "CharacterView", ui, {0, -40}, {300, 420});
-    quiz->rawImageRenderTexture->texture = stepCharacterPicture();
-    quiz->rawImageRenderTexture->gameObject().setActive(false);
+    quiz->renderTextureImage = rawImage(e, "CharacterView", ui, {0, -40}, {300, 420});
+    quiz->renderTextureImage->texture = stepCharacterPicture();
+    quiz->renderTextureImage->gameObject().setActive(false);
 
     // Portrait: the word at the top, the bubbles rising below it, the word list two slots wide.
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
     auto* quizFrame = image(e, "QuizFrame", ui, portrait ? Vec2{0, 400} : Vec2{-470, 170}, {300, 300}, Color::white());
     look::dress(quizFrame, look::Dress{look::kCloud, false, look::Icon::Star, 30, false});
-    quiz->goFrameWordQuiz = &quizFrame->gameObject();
-    quiz->imageWordQuiz = image(e, "QuizImage", quiz->goFrameWordQuiz, {0, 0}, {260, 260}, Color::white());
-    quiz->textWordQuiz = text(e, "QuizText", quiz->goFrameWordQuiz, {0, 0}, {280, 120}, "", 56, look::kInk);
-    button(e, "RepeatWordButton", quiz->goFrameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
-           [quiz] { quiz->RepeatWordSound(); });
+    quiz->frameWordQuiz = &quizFrame->gameObject();
+    quiz->wordQuizImage = image(e, "QuizImage", quiz->frameWordQuiz, {0, 0}, {260, 260}, Color::white());
+    quiz->wordQuizText = text(e, "QuizText", quiz->frameWordQuiz, {0, 0}, {280, 120}, "", 56, look::kInk);
+    button(e, "RepeatWordButton", quiz->frameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+           [quiz] { quiz->repeatWordSound(); });
 
     auto* bubbles = object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
-    quiz->goBubbleSpawn =
+    quiz->bubbleSpawn =
         object(e, "BubbleSpawn", bubbles, {0, -330}, {portrait ? 560.0f : 800.0f, 10})->get<RectTransform>();
     // A soap bubble: clear blue with a white rim and a shine.
     look::ShapeStyle soap;
@@ -79,7 +79,7 @@ void buildWordQuizScene(Engine& e) {
     auto roundPicture = [roundPictures](const std::string& word) {
         auto it = roundPictures->find(word);
         if (it == roundPictures->end()) {
-            UIPictureRef cut = look::circleCut(DatabaseUnitLevel::Instance ? DatabaseUnitLevel::Instance->GetWordSprite(word) : nullptr);
+            UIPictureRef cut = look::circleCut(DatabaseUnitLevel::instance ? DatabaseUnitLevel::instance->getWordSprite(word) : nullptr);
             it = roundPictures->emplace(word, cut).first;
         }
         return it->second;
@@ -88,20 +88,20 @@ void buildWordQuizScene(Engine& e) {
         auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, Color::white());
         b->sprite = bubblePicture;
         auto* bubble = b->gameObject().add<WordQuizBubble>();
-        bubble->fLimiteYPos = 360;
+        bubble->topLimit = 360;
         bubble->swingAnim = b->gameObject().add<ImageSwingPosition>();
-        bubble->swingAnim->fUpPower = 120;
+        bubble->swingAnim->upPower = 120;
         // Inside the bubble's rim, cut to its round shape.
-        bubble->imageWord = image(e, "Picture", &b->gameObject(), {0, 0}, {128, 128}, Color::white());
-        bubble->imageWord->raycastTarget = false;
+        bubble->wordImage = image(e, "Picture", &b->gameObject(), {0, 0}, {128, 128}, Color::white());
+        bubble->wordImage->raycastTarget = false;
         bubble->pictureForWord = roundPicture;
-        bubble->textWord = text(e, "Word", &b->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
-        bubble->outline = bubble->textWord->gameObject().add<UIOutline>();
+        bubble->wordText = text(e, "Word", &b->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
+        bubble->outline = bubble->wordText->gameObject().add<UIOutline>();
         bubble->outline->effectDistance = {2, -2};
         auto* wrong = b->gameObject().add<look::WrongShake>();
         wrong->shake = shake;
         wrong->isRight = [bubble](GameObject&) {
-            return WordQuizManager::Instance && !bubble->word().empty() && bubble->word() == WordQuizManager::Instance->quizWord();
+            return WordQuizManager::instance && !bubble->word().empty() && bubble->word() == WordQuizManager::instance->quizWord();
         };
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);
@@ -110,12 +110,12 @@ void buildWordQuizScene(Engine& e) {
     auto heartPicture = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
                                        look::Icon::Heart, 34, look::rgb(255, 255, 255, 0.75f));
     heartPicture->name = "heart_empty";
-    quiz->spriteFullHeart = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
+    quiz->fullHeartSprite = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
                                            look::Icon::Heart, 34, look::rgb(235, 50, 80));
-    quiz->spriteFullHeart->name = "heart_full";
+    quiz->fullHeartSprite->name = "heart_full";
     // One heart for each word of the unit, in a row along the top between the word's frame and
     // the Words button.
-    const int words = DatabaseUnitLevel::Instance ? static_cast<int>(DatabaseUnitLevel::Instance->spritesWord.size()) : 0;
+    const int words = DatabaseUnitLevel::instance ? static_cast<int>(DatabaseUnitLevel::instance->spritesWord.size()) : 0;
     const float rowLeft = portrait ? -340.0f : -280.0f, rowRight = portrait ? 170.0f : 470.0f;
     const float rowY = portrait ? 600.0f : 320.0f;
     const float pitch = words > 0 ? std::min(48.0f, (rowRight - rowLeft) / static_cast<float>(words)) : 0.0f;
@@ -133,50 +133,50 @@ void buildWordQuizScene(Engine& e) {
         quiz->heartByStep.push_back(set);
     }
 
-    quiz->goWordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
-                                     [quiz] { quiz->BTNFUNC_WordListShow(); })->gameObject();
-    auto* listFrame = image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
-    look::dress(listFrame, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
-    quiz->goWordListFrame = &listFrame->gameObject();
-    const Vec2 listPrev = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, listNext = {-listPrev.x, listPrev.y};
-    quiz->goWordListPrev = &button(e, "WordListPrev", quiz->goWordListFrame, listPrev, {80, 80}, "<",
-                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListPrev(); })->gameObject();
-    quiz->goWordListNext = &button(e, "WordListNext", quiz->goWordListFrame, listNext, {80, 80}, ">",
-                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->BTNFUNC_WordListNext(); })->gameObject();
-    button(e, "WordListBack", quiz->goWordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
-           [quiz] { quiz->BTNFUNC_WordListBack(); })
+    quiz->wordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
+                                     [quiz] { quiz->onWordListShowPressed(); })->gameObject();
+    auto* wordListImage = image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
+    look::dress(wordListImage, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
+    quiz->wordListFrame = &wordListImage->gameObject();
+    const Vec2 prevArrowAt = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, nextArrowAt = {-prevArrowAt.x, prevArrowAt.y};
+    quiz->wordListPrev = &button(e, "WordListPrev", quiz->wordListFrame, prevArrowAt, {80, 80}, "<",
+                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListPrevPressed(); })->gameObject();
+    quiz->wordListNext = &button(e, "WordListNext", quiz->wordListFrame, nextArrowAt, {80, 80}, ">",
+                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListNextPressed(); })->gameObject();
+    button(e, "WordListBack", quiz->wordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
+           [quiz] { quiz->onWordListBackPressed(); })
         ->gameObject()
         .add<BackKey>()
         ->priority = BackKey::kDialog;
     for (int s = 0; s < 8; ++s) {
         const float x = portrait ? -110.0f + 220.0f * static_cast<float>(s % 2) : -330.0f + 220.0f * static_cast<float>(s % 4);
         const float y = portrait ? 330.0f - 220.0f * static_cast<float>(s / 2) : (s < 4 ? 120.0f : -120.0f);
-        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->goWordListFrame, {x, y}, {200, 200});
+        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->wordListFrame, {x, y}, {200, 200});
         auto* picture = image(e, "Picture", slot, {0, 0}, {200, 200}, Color::white());
         auto* item = slot->add<WordQuizListImage>();
-        item->imageWord = picture;
+        item->wordImage = picture;
         quiz->wordlistView.push_back(item);
     }
-    quiz->goWordListFrame->setActive(false);
+    quiz->wordListFrame->setActive(false);
 
     activityHomeButton(e, ui, {0, 0});
     // The words right, over the end clip, under the stars.
     auto* score = look::panel(e, "QuizScore", ui, portrait ? Vec2{0, 60} : Vec2{95, 40}, {560, 130}, look::kLeaf, 40);
     score->raycastTarget = false;
-    quiz->textGameEndScore = text(e, "QuizScoreText", &score->gameObject(), {0, 0}, {530, 110}, "", 60, look::kInk);
+    quiz->gameEndScoreText = text(e, "QuizScoreText", &score->gameObject(), {0, 0}, {530, 110}, "", 60, look::kInk);
     score->gameObject().setActive(false);
-    quiz->goGameEndScore = &score->gameObject();
+    quiz->gameEndScore = &score->gameObject();
     // Stars and the "correct" sound when the last question is answered.
     auto* partyObj = object(e, "QuizCelebration", ui, {0, 0}, {1280, 720});
     auto* party = partyObj->add<look::Celebration>();
     party->when = [quiz] {
-        return quiz->audioSourceWord && quiz->audioClipGameEnd && quiz->audioSourceWord->clip == quiz->audioClipGameEnd;
+        return quiz->wordPlayer && quiz->gameEndClip && quiz->wordPlayer->clip == quiz->gameEndClip;
     };
     look::dressButtons(ui);
 
-    quiz->audioSourceWord = root->add<AudioPlayer>();
-    quiz->audioSourceWord->playOnAwake = false;
-    quiz->audioClipGameEnd = loader ? loader->loadClip(kQuizGameEndAsset) : nullptr;
+    quiz->wordPlayer = root->add<AudioPlayer>();
+    quiz->wordPlayer->playOnAwake = false;
+    quiz->gameEndClip = loader ? loader->loadClip(kQuizGameEndAsset) : nullptr;
     for (const char* path : kQuizReadyAssets) quiz->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/devices/atomic_file.h"
 #include "platform/devices/json_text.h"
 #include "shell/client_data.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 
 namespace fs = std::filesystem;
 
@@ -66,8 +66,8 @@ CourseMonkey::~CourseMonkey() {
 
 int CourseMonkey::unlocked() const {
     int n = 0;
-    if (auto* store = pl::DataControlManager::Instance)
-        for (auto& step : store->GetClientData().stepDatas) n += static_cast<int>(std::count(step.unitsUnlock.begin(), step.unitsUnlock.end(), true));
+    if (auto* store = pl::ProgressStore::instance)
+        for (auto& step : store->progressRecord().stepDatas) n += static_cast<int>(std::count(step.unitsUnlock.begin(), step.unitsUnlock.end(), true));
     return n;
 }
 
@@ -111,15 +111,15 @@ std::string CourseMonkey::broken() {
     if (!scene.empty() && !engine_->hasScene(scene)) return "a scene the flow cannot reach: " + scene;
     if (!staleFrame_.empty()) return "a frame left undrawn as unchanged is not what drawing it makes, in " + staleFrame_;
     if (std::find(scenes_.begin(), scenes_.end(), scene) == scenes_.end()) scenes_.push_back(scene);
-    auto* store = pl::DataControlManager::Instance;
+    auto* store = pl::ProgressStore::instance;
     if (store && unitActivity(scene)) {
-        const int step = store->iStep_Selected, unit = store->iUnit_Selected;
-        const auto& steps = store->GetClientData().stepDatas;
+        const int step = store->currentStep, unit = store->currentUnit;
+        const auto& steps = store->progressRecord().stepDatas;
         const bool open = step >= 1 && step <= static_cast<int>(steps.size()) && unit >= 1 &&
                           unit <= static_cast<int>(steps[step - 1].unitsUnlock.size()) && steps[step - 1].unitsUnlock[unit - 1];
         if (!open) return scene + " is open for unit " + std::to_string(unit) + " of step " + std::to_string(step) + ", which is locked";
     }
-    const std::string record = app_->preferences().getString(pl::DataControlManager::kKey);
+    const std::string record = app_->preferences().getString(pl::ProgressStore::kKey);
     if (record != lastRecord_) {
         lastRecord_ = record;
         ++saves_;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/core/clock.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/mainmenu_manager.h"
 
 namespace fs = std::filesystem;
@@ -85,12 +85,12 @@ bool CourseSoak::tap(const std::string& objectName, std::string& error) {
 }
 
 bool CourseSoak::switchTo(const std::string& scene, std::string& error) {
-    auto* store = pl::DataControlManager::Instance;
+    auto* store = pl::ProgressStore::instance;
     if (!store) {
         error = "no progress store in " + engine_->sceneName();
         return false;
     }
-    store->strLoadSceneName = scene;
+    store->sceneToLoad = scene;
     engine_->loadScene(kLoader);
     if (!reachScene(kLoader, 2) || !reachScene(scene, 10)) {
         error = "the loader did not open \"" + scene + "\" (now in " + engine_->sceneName() + ")";
@@ -135,15 +135,15 @@ bool CourseSoak::prepare(std::string& error) {
         return false;
     }
     devices_->back->show(*picture, engine_->timeExact(), engine_->timeExact() + 6, pl::CardPose{.distance = 1.6f});
-    if (!waitFor([&] { return menu->goPopup->activeSelf(); }, 8)) {
+    if (!waitFor([&] { return menu->popup->activeSelf(); }, 8)) {
         error = "unit 1's card was not scanned";
         return false;
     }
     if (!tap("PopupOK", error)) return false;
     runSeconds(6);
     devices_->back->shots.clear();
-    auto* store = pl::DataControlManager::Instance;
-    if (!store || !store->GetClientData().stepDatas[0].unitsUnlock[0]) {
+    auto* store = pl::ProgressStore::instance;
+    if (!store || !store->progressRecord().stepDatas[0].unitsUnlock[0]) {
         error = "unit 1 was not unlocked";
         return false;
     }
@@ -156,7 +156,7 @@ bool CourseSoak::cardViewer(std::string& error) {
     if (!tap("Unit02", error) || !tap("PopupOK", error)) return false;
     hold("Cards/Step1/unit02", 1.0, 1.5);
     hold("Cards/Step1/unit02", 0.6, 1.2);
-    if (auto* store = pl::DataControlManager::Instance) store->iUnit_Selected = -1;
+    if (auto* store = pl::ProgressStore::instance) store->currentUnit = -1;
     return switchTo("Mainmenu", error);
 }
 

@@ -10,7 +10,7 @@
 namespace pl {
 
 namespace {
-Engine* g_current = nullptr;
+Engine* currentEngine = nullptr;
 }
 
 const char* orientationName(ScreenOrientation o) {
@@ -23,8 +23,8 @@ const char* orientationName(ScreenOrientation o) {
     return "Unknown";
 }
 
-Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), previous_(g_current) {
-    g_current = this;
+Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), previous_(currentEngine) {
+    currentEngine = this;
     behaviours_.reserve(1024);
     toStart_.reserve(256);
     startScratch_.reserve(256);
@@ -32,7 +32,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), previou
 
 Engine::~Engine() {
     destroyAllNow();
-    g_current = previous_;
+    currentEngine = previous_;
 }
 
 void Engine::destroyAllNow() {
@@ -55,8 +55,8 @@ void Engine::announceQuit() {
     for (Behaviour* b : live) b->onQuitting();
 }
 
-Engine& Engine::current() { return *g_current; }
-bool Engine::exists() { return g_current != nullptr; }
+Engine& Engine::current() { return *currentEngine; }
+bool Engine::exists() { return currentEngine != nullptr; }
 
 Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
 

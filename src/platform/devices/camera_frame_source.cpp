@@ -8,9 +8,9 @@ namespace pl {
 
 const char* cameraErrorName(CameraErrorCode code) {
     switch (code) {
-        case CameraErrorCode::UNKNOWN: return "UNKNOWN";
-        case CameraErrorCode::CAMERA_DEVICE_NOT_EXIST: return "CAMERA_DEVICE_NOT_EXIST";
-        case CameraErrorCode::TIMEOUT: return "TIMEOUT";
+        case CameraErrorCode::Unknown: return "UNKNOWN";
+        case CameraErrorCode::CameraDeviceNotExist: return "CAMERA_DEVICE_NOT_EXIST";
+        case CameraErrorCode::Timeout: return "TIMEOUT";
     }
     return "UNKNOWN";
 }
@@ -99,12 +99,12 @@ void CameraFrameSource::openDevice() {
             if (!info) info = list->find("");  // no camera of that facing: any camera
         }
     }
-    if (!info) return fail(CameraErrorCode::CAMERA_DEVICE_NOT_EXIST);
+    if (!info) return fail(CameraErrorCode::CameraDeviceNotExist);
     deviceName_ = info->name;
     front_ = info->isFrontFacing;
     turns_ = info->turnsWithScreen;
     device_ = list->create(info->name);
-    if (!device_) return fail(CameraErrorCode::CAMERA_DEVICE_NOT_EXIST);
+    if (!device_) return fail(CameraErrorCode::CameraDeviceNotExist);
 
     FrameRequest request{requestedWidth, requestedHeight, requestedFPS};
     const Screen& screen = engine().screen;
@@ -112,7 +112,7 @@ void CameraFrameSource::openDevice() {
         std::swap(request.width, request.height);
     if (!device_->open(request)) {
         Log::error("camera could not be started: " + deviceName_);
-        return fail(CameraErrorCode::UNKNOWN);
+        return fail(CameraErrorCode::Unknown);
     }
 }
 
@@ -141,11 +141,11 @@ void CameraFrameSource::poll() {
     const FramePoll got = device_->poll(engine().timeExact(), raw_);
     if (got == FramePoll::Lost) {
         Log::error("camera lost: " + deviceName_);
-        return fail(CameraErrorCode::UNKNOWN);
+        return fail(CameraErrorCode::Unknown);
     }
     if (state_ == State::Opening) {
         if (got != FramePoll::NewFrame || raw_.type() != CV_8UC4) {
-            if (++framesWaited_ >= timeoutFrameCount) fail(CameraErrorCode::TIMEOUT);
+            if (++framesWaited_ >= timeoutFrameCount) fail(CameraErrorCode::Timeout);
             return;
         }
         present();

@@ -14,7 +14,7 @@
 
 namespace pl {
 
-enum class CameraErrorCode { UNKNOWN, CAMERA_DEVICE_NOT_EXIST, TIMEOUT };
+enum class CameraErrorCode { Unknown, CameraDeviceNotExist, Timeout };
 const char* cameraErrorName(CameraErrorCode code);
 
 class CameraFrameSource : public Behaviour, public FramePoller {

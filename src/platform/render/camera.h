@@ -13,7 +13,7 @@
 //   angle in degrees; the width follows from the target's aspect ratio.
 // - OpenCV camera axes (x right, y down, z forward) become this camera's axes through
 //   invertYM = scale(1, -1, 1); a pattern's unit square (y down) becomes object space through
-//   invertZM = scale(1, 1, -1). So ARM = ARCamera local-to-world x invertYM x pose x invertZM
+//   invertZM = scale(1, 1, -1). So ARM = arCamera local-to-world x invertYM x pose x invertZM
 //   maps an object's local (x, y, 0) to where the pose puts the square's (x, y, 0).
 // - UI canvas: reference-resolution units scaled to the screen, y up, origin at the canvas
 //   centre (see ui/canvas.h).

@@ -22,9 +22,9 @@ bool BackKey::pressTop(const Engine& engine) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (h && (!b || b->isActiveAndEnabled())) {
             const PressEvent at{{-1, -1}, -1};
-            h->OnPointerDown(at);
-            h->OnPointerUp(at);
-            h->OnPointerClick(at);
+            h->onPointerDown(at);
+            h->onPointerUp(at);
+            h->onPointerClick(at);
             return true;
         }
     }

@@ -28,9 +28,9 @@ void EventSystem::notifyObservers(GameObject& o, bool started) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!obs || (b && !b->isActiveAndEnabled())) continue;
         if (started)
-            obs->OnPressStarted();
+            obs->onPressStarted();
         else
-            obs->OnPressEnded();
+            obs->onPressEnded();
     }
 }
 
@@ -66,7 +66,7 @@ void EventSystem::pressDown(Vec2 screen, int pointerId) {
     downTargets_[pointerId] = target;
     if (!target) return;
     notifyObservers(*target, true);
-    if (PressHandler* h = handlerOn(*target)) h->OnPointerDown({screen, pointerId});
+    if (PressHandler* h = handlerOn(*target)) h->onPointerDown({screen, pointerId});
 }
 
 void EventSystem::pressUp(Vec2 screen, int pointerId) {
@@ -78,9 +78,9 @@ void EventSystem::pressUp(Vec2 screen, int pointerId) {
     const PressEvent ev{screen, pointerId};
     notifyObservers(*down, false);
     if (!alive(down)) return;
-    if (PressHandler* h = handlerOn(*down)) h->OnPointerUp(ev);
+    if (PressHandler* h = handlerOn(*down)) h->onPointerUp(ev);
     if (alive(down) && handlerAt(screen) == down)
-        if (PressHandler* h = handlerOn(*down)) h->OnPointerClick(ev);
+        if (PressHandler* h = handlerOn(*down)) h->onPointerClick(ev);
 }
 
 bool EventSystem::screenCenter(const GameObject& object, Vec2& out) const {

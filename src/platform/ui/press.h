@@ -16,10 +16,10 @@ struct PressEvent {
 class PressHandler {
 public:
     virtual ~PressHandler() = default;
-    virtual void OnPointerDown(const PressEvent&) {}
-    virtual void OnPointerUp(const PressEvent&) {}
+    virtual void onPointerDown(const PressEvent&) {}
+    virtual void onPointerUp(const PressEvent&) {}
     // Down and up on the same handler.
-    virtual void OnPointerClick(const PressEvent&) {}
+    virtual void onPointerClick(const PressEvent&) {}
 };
 
 // On the object whose handler takes a press: told when the press goes down and when it comes
@@ -27,8 +27,8 @@ public:
 class PressObserver {
 public:
     virtual ~PressObserver() = default;
-    virtual void OnPressStarted() {}
-    virtual void OnPressEnded() {}
+    virtual void onPressStarted() {}
+    virtual void onPressEnded() {}
 };
 
 class Button : public Behaviour, public PressHandler {
@@ -36,7 +36,7 @@ public:
     PL_COPYABLE(Button)
     bool interactable = true;
     Event<> onClick;
-    void OnPointerClick(const PressEvent&) override {
+    void onPointerClick(const PressEvent&) override {
         if (interactable) onClick.invoke();
     }
 };

@@ -22,7 +22,7 @@ void TextInput::eraseLast() {
     setText(text_.substr(0, i));
 }
 
-void TextInput::OnPointerClick(const PressEvent&) {
+void TextInput::onPointerClick(const PressEvent&) {
     if (auto* events = engine().service<EventSystem>()) events->focus(this);
 }
 

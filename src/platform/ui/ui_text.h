@@ -51,7 +51,7 @@ public:
     void type(const std::string& utf8);
     void eraseLast();
     void remapReferences(const RefMap& map) override { map.apply(textComponent); }
-    void OnPointerClick(const PressEvent&) override;
+    void onPointerClick(const PressEvent&) override;
     void onDisabled() override;
 
 private:

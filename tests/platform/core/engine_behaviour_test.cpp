@@ -130,11 +130,11 @@ TEST(EngineBehaviour, InstanceIsClearedWhenItsObjectIsDestroyed) {
     Engine engine;
     GameObject* o = engine.createObject("manager");
     auto* m = o->add<Manager>();
-    EXPECT_EQ(Manager::Instance, m);
+    EXPECT_EQ(Manager::instance, m);
     engine.destroy(o);
-    EXPECT_EQ(Manager::Instance, m);
+    EXPECT_EQ(Manager::instance, m);
     engine.frame();
-    EXPECT_EQ(Manager::Instance, nullptr);
+    EXPECT_EQ(Manager::instance, nullptr);
 }
 
 TEST(EngineBehaviour, EventsRunEveryWiredHandler) {

@@ -12,9 +12,9 @@ namespace {
 
 struct Recorder : Behaviour, PressHandler {
     std::vector<std::string>* log = nullptr;
-    void OnPointerDown(const PressEvent&) override { log->push_back(gameObject().name + " down"); }
-    void OnPointerUp(const PressEvent&) override { log->push_back(gameObject().name + " up"); }
-    void OnPointerClick(const PressEvent&) override { log->push_back(gameObject().name + " click"); }
+    void onPointerDown(const PressEvent&) override { log->push_back(gameObject().name + " down"); }
+    void onPointerUp(const PressEvent&) override { log->push_back(gameObject().name + " up"); }
+    void onPointerClick(const PressEvent&) override { log->push_back(gameObject().name + " click"); }
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 namespace pl {
 
-class LoadingSceneManager : public Behaviour {
+class StartupLoader : public Behaviour {
 public:
-    UIImage* imageLoadingProgress = nullptr;
+    UIImage* loadingProgressImage = nullptr;
 
     void onStarted() override;
     void onFrame() override;

@@ -1,23 +1,23 @@
-#include "shell/load_manager.h"
+#include "shell/catalogue_loading_bar.h"
 
 #include "content/image_database.h"
 #include "platform/core/log.h"
 
 namespace pl {
 
-void LoadManager::onStarted() {
-    if (!imgLoadingbar) {
+void CatalogueLoadingBar::onStarted() {
+    if (!loadingBarImage) {
         Log::error("Loading Bar Image Not Imported...");
         return;
     }
-    rect_ = imgLoadingbar->gameObject().get<RectTransform>();
-    if (!rect_) rect_ = imgLoadingbar->gameObject().add<RectTransform>();
-    startTask(ILoading());
+    rect_ = loadingBarImage->gameObject().get<RectTransform>();
+    if (!rect_) rect_ = loadingBarImage->gameObject().add<RectTransform>();
+    startTask(loadingTask());
 }
 
-Task LoadManager::ILoading() {
-    if (ImageDatabase::Instance)
-        ImageDatabase::Instance->SetDB();
+Task CatalogueLoadingBar::loadingTask() {
+    if (ImageDatabase::instance)
+        ImageDatabase::instance->setDatabase();
     else
         Log::error("LoadManager: no content catalogue to load");
     const int end = 800;

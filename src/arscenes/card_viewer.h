@@ -17,30 +17,30 @@ public:
     virtual int selectedItemUnit() const = 0;
 };
 
-class WebcamAR : public CameraScene {
+class CardViewer : public CameraScene {
 public:
-    float fProgressPower = 0.5f;
-    GameObject* goProgress = nullptr;
-    UIImage* imageProgress = nullptr;
-    bool bCameraUnlock = false;
+    float progressRate = 0.5f;
+    GameObject* progressBar = nullptr;
+    UIImage* progressImage = nullptr;
+    bool cameraUnlock = false;
     PictureRef patternTexture;
-    bool bAnalyizeCompete = false;
+    bool scanComplete = false;
     Event<> progressDoneEvent;
     // Handed by the scene's authoring; told the step and unit of a finished unit card's scan.
     UnitCardScans* unitCardScans = nullptr;
-    int iPatternMinCheck = 20;
+    int matchMinimum = 20;
 
-    WebcamAR() : CameraScene(CameraSceneVariation{}) {}
+    CardViewer() : CameraScene(CameraSceneVariation{}) {}
 
-    void WebCamDisable();
-    Task iARObjectDisable(float fTime);
-    bool hideTaskHeld() const { return static_cast<bool>(coroutineHide_); }
-    float progress() const { return imageProgress ? imageProgress->fillAmount : 0.0f; }
+    void disableWebcam();
+    Task hideARObjectTask(float time);
+    bool hideTaskHeld() const { return static_cast<bool>(hideHandle_); }
+    float progress() const { return progressImage ? progressImage->fillAmount : 0.0f; }
 
 protected:
     bool prepareScene() override;
     bool skipSearch() override;
-    int minMatchCount() const override { return iPatternMinCheck; }
+    int minMatchCount() const override { return matchMinimum; }
     void onHit() override;
     void onMiss() override;
 
@@ -48,7 +48,7 @@ private:
     PictureRef chooseCard() const;
     void showARObject(bool show);
 
-    TaskHandle coroutineHide_;
+    TaskHandle hideHandle_;
     int scannedStep_ = 0;
     int scannedUnit_ = 0;
 };

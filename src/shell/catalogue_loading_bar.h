@@ -7,12 +7,12 @@
 
 namespace pl {
 
-class LoadManager : public Behaviour {
+class CatalogueLoadingBar : public Behaviour {
 public:
-    UIImage* imgLoadingbar = nullptr;
+    UIImage* loadingBarImage = nullptr;
 
     void onStarted() override;
-    Task ILoading();
+    Task loadingTask();
 
 private:
     RectTransform* rect_ = nullptr;

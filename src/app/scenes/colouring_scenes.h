@@ -1,8 +1,8 @@
 #pragma once
 // The colouring scene built in code: camera picture quad, AR camera, the holder with the model
 // parent, the read-outs and the tuning panel.
-#include "arscenes/coloring.h"
-#include "arscenes/coloring_camera_setting.h"
+#include "arscenes/colouring.h"
+#include "arscenes/colouring_camera_setting.h"
 #include "platform/core/engine.h"
 #include "platform/ui/press.h"
 
@@ -10,11 +10,11 @@ namespace pl {
 
 class AssetLoader;
 
-inline constexpr int kColoringDisplayLayer = 8;
+inline constexpr int kColouringDisplayLayer = 8;
 
-struct ColoringSceneRig {
+struct ColouringSceneRig {
     GameObject* root = nullptr;
-    Coloring* coloring = nullptr;
+    Colouring* colouring = nullptr;
     Camera* mainCamera = nullptr;
     Camera* arCamera = nullptr;
     GameObject* holder = nullptr;
@@ -25,8 +25,8 @@ struct ColoringSceneRig {
 // The model parent stands an OBJ model of the page (x across, y up off it, z up the page, one
 // page width across, its origin the page's middle) on the found page.
 // `tuning`: with the camera tuning panel and the capture's read-outs (the grown-up's `--debug`).
-ColoringSceneRig buildColoringScene(Engine& engine, AssetLoader* loader, bool tuning = false);
+ColouringSceneRig buildColouringScene(Engine& engine, AssetLoader* loader, bool tuning = false);
 // "Coloring".
-void registerColoringScenes(Engine& engine, AssetLoader* loader, bool tuning = false);
+void registerColouringScenes(Engine& engine, AssetLoader* loader, bool tuning = false);
 
 }  // namespace pl

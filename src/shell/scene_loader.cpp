@@ -1,29 +1,29 @@
-#include "shell/scene_loading_manager.h"
+#include "shell/scene_loader.h"
 
 #include "platform/core/log.h"
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 #include "shell/scene_names.h"
 
 namespace pl {
 
-void SceneLoadingManager::onStarted() { startTask(ILoadScene()); }
+void SceneLoader::onStarted() { startTask(loadSceneTask()); }
 
-Task SceneLoadingManager::ILoadScene() {
-    while (!DataControlManager::Instance) co_await wait::endOfFrame();
+Task SceneLoader::loadSceneTask() {
+    while (!ProgressStore::instance) co_await wait::endOfFrame();
     engine().unloadUnusedAssets();
     engine().collectGarbage();
     co_await wait::seconds(1.0f);
-    if (imgLoadBarFill) imgLoadBarFill->fillAmount = 0;
+    if (loadBarFillImage) loadBarFillImage->fillAmount = 0;
     load_ = startLoad();
     if (!load_) co_return;
     while (!load_->isDone) {
-        if (imgLoadBarFill) imgLoadBarFill->fillAmount = load_->progress;
+        if (loadBarFillImage) loadBarFillImage->fillAmount = load_->progress;
         co_await wait::endOfFrame();
     }
 }
 
-std::shared_ptr<SceneLoad> SceneLoadingManager::startLoad() {
-    const std::string& name = DataControlManager::Instance->strLoadSceneName;
+std::shared_ptr<SceneLoad> SceneLoader::startLoad() {
+    const std::string& name = ProgressStore::instance->sceneToLoad;
     if (engine().hasScene(name)) return engine().loadSceneAsync(name);
     // A misspelt button target (or the store's default) would otherwise leave the child on a
     // loading bar for ever.

@@ -1,4 +1,4 @@
-#include "arscenes/webcam_ar.h"
+#include "arscenes/card_viewer.h"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 
 namespace pl {
 
-bool WebcamAR::prepareScene() {
-    if (goProgress) goProgress->setActive(true);
-    if (imageProgress) imageProgress->fillAmount = 0;
-    if (ARObject) ARObject->setActive(false);
-    bAnalyizeCompete = false;
+bool CardViewer::prepareScene() {
+    if (progressBar) progressBar->setActive(true);
+    if (progressImage) progressImage->fillAmount = 0;
+    if (arObject) arObject->setActive(false);
+    scanComplete = false;
 
     patternTexture = chooseCard();
     if (!patternTexture) {
@@ -28,12 +28,12 @@ bool WebcamAR::prepareScene() {
     return true;
 }
 
-PictureRef WebcamAR::chooseCard() const {
-    const DatabaseStepLevel* step = DatabaseStepLevel::Instance;
+PictureRef CardViewer::chooseCard() const {
+    const DatabaseStepLevel* step = DatabaseStepLevel::instance;
     const std::vector<PictureRef>* list = nullptr;
     int index = -1;
     std::string what;
-    if (bCameraUnlock) {
+    if (cameraUnlock) {
         auto* selection = engine().service<CameraItemSelection>();
         index = selection ? selection->selectedItemUnit() : -1;
         what = "camera item " + std::to_string(index);
@@ -55,54 +55,54 @@ PictureRef WebcamAR::chooseCard() const {
     return (*list)[index];
 }
 
-bool WebcamAR::skipSearch() {
-    if (!bAnalyizeCompete) return false;
-    if (ARObject && ARObject->activeInHierarchy()) ARObject->setActive(false);
+bool CardViewer::skipSearch() {
+    if (!scanComplete) return false;
+    if (arObject && arObject->activeInHierarchy()) arObject->setActive(false);
     return true;
 }
 
-void WebcamAR::onHit() {
-    iPatternMinCheck = std::min(iPatternMinCheck + 4, 50);
+void CardViewer::onHit() {
+    matchMinimum = std::min(matchMinimum + 4, 50);
     if (shouldMoveARCamera) {
         placeARContent();
         return;
     }
-    if (coroutineHide_) {
-        stopTask(coroutineHide_);
-        coroutineHide_ = {};
+    if (hideHandle_) {
+        stopTask(hideHandle_);
+        hideHandle_ = {};
     }
     placeARContent();
     showARObject(true);
 
-    if (!imageProgress) return;
-    imageProgress->fillAmount += fProgressPower * engine().deltaTime();
-    if (imageProgress->fillAmount >= 1.0f) {
-        bAnalyizeCompete = true;
-        if (!bCameraUnlock && unitCardScans) unitCardScans->unitCardScanned(scannedStep_, scannedUnit_);
+    if (!progressImage) return;
+    progressImage->fillAmount += progressRate * engine().deltaTime();
+    if (progressImage->fillAmount >= 1.0f) {
+        scanComplete = true;
+        if (!cameraUnlock && unitCardScans) unitCardScans->unitCardScanned(scannedStep_, scannedUnit_);
         if (progressDoneEvent.listenerCount() > 0) progressDoneEvent.invoke();
     }
 }
 
-void WebcamAR::onMiss() {
-    iPatternMinCheck = std::max(iPatternMinCheck - 2, 8);
-    if (!coroutineHide_) coroutineHide_ = startTask(iARObjectDisable(1.0f));
+void CardViewer::onMiss() {
+    matchMinimum = std::max(matchMinimum - 2, 8);
+    if (!hideHandle_) hideHandle_ = startTask(hideARObjectTask(1.0f));
 }
 
-Task WebcamAR::iARObjectDisable(float fTime) {
-    co_await wait::seconds(fTime);
-    if (imageProgress) imageProgress->fillAmount = 0;
+Task CardViewer::hideARObjectTask(float time) {
+    co_await wait::seconds(time);
+    if (progressImage) progressImage->fillAmount = 0;
     showARObject(false);
 }
 
-void WebcamAR::showARObject(bool show) {
-    if (!ARObject) return;
-    if (auto* d = ARObject->get<DelayableSetActive>())
-        d->SetActive(show, 0);
+void CardViewer::showARObject(bool show) {
+    if (!arObject) return;
+    if (auto* d = arObject->get<DelayableSetActive>())
+        d->setActive(show, 0);
     else
-        ARObject->setActive(show);
+        arObject->setActive(show);
 }
 
-void WebcamAR::WebCamDisable() {
+void CardViewer::disableWebcam() {
     if (frameSource) frameSource->dispose();
 }
 

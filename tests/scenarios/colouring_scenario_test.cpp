@@ -7,7 +7,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/scenes/coloring_scenes.h"
+#include "app/scenes/colouring_scenes.h"
 #include "arscenes/ar_placement.h"
 #include "content/content_pack.h"
 #include "platform/core/engine.h"
@@ -40,31 +40,31 @@ bool colouredOnly(const Picture& printed, const Picture& coloured, int x, int y)
     return true;
 }
 
-struct ColoringRun {
+struct ColouringRun {
     Engine engine;
     FrameRenderer renderer{(engine.screen.resize(1280, 720), engine)};
     CameraDevices devices;
     std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
     AssetLoader loader{demoPackDir()};
-    ColoringSceneRig rig;
+    ColouringSceneRig rig;
 
-    ColoringRun() {
+    ColouringRun() {
         addVirtualCamera(devices, camera);
         engine.provide<CameraDevices>(&devices);
         EXPECT_TRUE(createUnitLevel(engine, loader, 1, 1));
     }
-    void start() { rig = buildColoringScene(engine, &loader); }
+    void start() { rig = buildColouringScene(engine, &loader); }
 
     // Of the model's vertices that face the camera where the coloured page differs from the
     // printed one, how many lie on the screen, and how many of those show the coloured page's
     // colour. Front and back of the figure share texture coordinates; the one nearer the camera
     // is the one seen.
     std::pair<int, int> modelShowsColours(const Picture& printed, const Picture& coloured, float tolerance) {
-        const auto* model = rig.coloring->InstaiatedARObject->get<MeshRenderer>();
+        const auto* model = rig.colouring->spawnedARObject->get<MeshRenderer>();
         EXPECT_TRUE(model && model->mesh);
         if (!model || !model->mesh) return {0, 0};
         const Mesh& mesh = *model->mesh;
-        const Mat4 toWorld = rig.coloring->InstaiatedARObject->transform.localToWorldMatrix();
+        const Mat4 toWorld = rig.colouring->spawnedARObject->transform.localToWorldMatrix();
         // Where each vertex lands on the screen (z its depth), and the light on it.
         std::map<std::pair<float, float>, std::vector<std::pair<Vec3, float>>> byUv;
         for (size_t i = 0; i < mesh.positions.size(); ++i)
@@ -91,25 +91,25 @@ struct ColoringRun {
     }
 };
 
-TEST(ColoringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsItsColours) {
+TEST(ColouringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsItsColours) {
     ASSERT_FALSE(demoPackDir().empty()) << "the demo pack is built with the program";
-    ColoringRun run;
+    ColouringRun run;
     auto printed = run.loader.loadPicture("Colouring/S1U01/page");
     auto coloured = run.loader.loadPicture("Colouring/S1U01/page_coloured");
     ASSERT_TRUE(printed && coloured);
     run.camera->show(*coloured, 0.5, 20, CardPose{.distance = 1.3f, .tiltX = 12});
     run.start();
-    Coloring* c = run.rig.coloring;
+    Colouring* c = run.rig.colouring;
     // Until the page is in view, the screen asks for it with its picture.
     run.engine.runFrames(5);
     GameObject* guide = run.engine.find("CameraGuide");
     ASSERT_TRUE(guide && guide->activeInHierarchy());
     EXPECT_EQ(guide->findChild("GuideLine")->get<UIText>()->text, "Hold up your colouring page");
     EXPECT_TRUE(guide->findChild("GuidePicture")->activeInHierarchy());
-    ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600));
-    ASSERT_TRUE(c->InstaiatedARObject);
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->textureCaptured; }, 600));
+    ASSERT_TRUE(c->spawnedARObject);
     run.engine.runFrames(2);
-    ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
+    ASSERT_TRUE(c->spawnedARObject->activeInHierarchy());
     EXPECT_FALSE(guide->activeInHierarchy()) << "nothing over the page once it is found";
     auto [matching, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
     EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points (of the page's coloured parts) show the page's colour";
@@ -117,8 +117,8 @@ TEST(ColoringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsIts
 
 // The child scans the page blank, colours it, and presses "Scan my colours": the figure changes
 // from the blank page's colours to the child's, without the page ever leaving the camera.
-TEST(ColoringScenario, ScanMyColoursPutsThePageAsColouredNowOnTheFigure) {
-    ColoringRun run;
+TEST(ColouringScenario, ScanMyColoursPutsThePageAsColouredNowOnTheFigure) {
+    ColouringRun run;
     auto printed = run.loader.loadPicture("Colouring/S1U01/page");
     auto coloured = run.loader.loadPicture("Colouring/S1U01/page_coloured");
     ASSERT_TRUE(printed && coloured);
@@ -126,9 +126,9 @@ TEST(ColoringScenario, ScanMyColoursPutsThePageAsColouredNowOnTheFigure) {
     run.camera->show(*printed, 0.5, 4, pose);
     run.camera->show(*coloured, 4, 1e9, pose);
     run.start();
-    Coloring* c = run.rig.coloring;
+    Colouring* c = run.rig.colouring;
     ASSERT_TRUE(run.rig.scanButton);
-    ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 200));
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->textureCaptured; }, 200));
     const PictureRef blank = c->finalTexture;
     pltest::runUntilTime(run.engine, 5);
     EXPECT_EQ(c->captures(), 1);
@@ -139,7 +139,7 @@ TEST(ColoringScenario, ScanMyColoursPutsThePageAsColouredNowOnTheFigure) {
     EXPECT_TRUE(c->scanPending());
     ASSERT_TRUE(run.engine.runUntil([&] { return c->captures() == 2; }, 60));
     run.engine.runFrames(2);
-    const auto* figure = c->InstaiatedARObject->get<MeshRenderer>();
+    const auto* figure = c->spawnedARObject->get<MeshRenderer>();
     EXPECT_NE(figure->material.mainTexture, blank);
     EXPECT_EQ(figure->material.mainTexture, c->finalTexture);
     auto [after, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
@@ -147,38 +147,38 @@ TEST(ColoringScenario, ScanMyColoursPutsThePageAsColouredNowOnTheFigure) {
 }
 
 // The tuning panel and the capture's read-outs are the grown-up's, shown only with `--debug`.
-TEST(ColoringScenario, TheTuningPanelAndReadOutsShowOnlyWhenAskedFor) {
+TEST(ColouringScenario, TheTuningPanelAndReadOutsShowOnlyWhenAskedFor) {
     for (bool tuning : {false, true}) {
         SCOPED_TRACE(tuning ? "with --debug" : "without");
-        ColoringRun run;
-        run.rig = buildColoringScene(run.engine, &run.loader, tuning);
+        ColouringRun run;
+        run.rig = buildColouringScene(run.engine, &run.loader, tuning);
         run.engine.runFrames(2);
         for (const char* name : {"ColoringCameraSetting", "ReadoutTab", "TextColorDif", "RawDebugFindPattern"}) {
             const GameObject* o = run.engine.find(name);
             EXPECT_EQ(o && o->activeInHierarchy(), tuning) << name;
         }
-        EXPECT_EQ(run.rig.coloring->txtMatchCount != nullptr, tuning);
+        EXPECT_EQ(run.rig.colouring->matchCountText != nullptr, tuning);
         EXPECT_TRUE(run.engine.find("ScanMyColoursButton")->activeInHierarchy());
     }
 }
 
 // Where the figure meets the page on the screen against where the camera filmed that spot of the
 // page: the figure is seated when they agree, at every tilt.
-TEST(ColoringScenario, TheFiguresFootStaysOnThePageAtEveryTilt) {
+TEST(ColouringScenario, TheFiguresFootStaysOnThePageAtEveryTilt) {
     for (float tilt : {0.0f, 20.0f, 40.0f, -20.0f, -40.0f}) {
         SCOPED_TRACE("tilt " + std::to_string(tilt));
-        ColoringRun run;
+        ColouringRun run;
         auto coloured = run.loader.loadPicture("Colouring/S1U01/page_coloured");
         ASSERT_TRUE(coloured);
         const CardPose pose{.distance = 1.4f, .tiltX = tilt};
         run.camera->show(*coloured, 0.5, 1e9, pose);
         run.start();
-        Coloring* c = run.rig.coloring;
-        ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600));
+        Colouring* c = run.rig.colouring;
+        ASSERT_TRUE(run.engine.runUntil([&] { return c->textureCaptured; }, 600));
         // A second on: a tilted page has shown the camera's lens by then.
         run.engine.runFrames(60);
-        const Mesh& mesh = *c->InstaiatedARObject->get<MeshRenderer>()->mesh;
-        const Mat4 toWorld = c->InstaiatedARObject->transform.localToWorldMatrix();
+        const Mesh& mesh = *c->spawnedARObject->get<MeshRenderer>()->mesh;
+        const Mat4 toWorld = c->spawnedARObject->transform.localToWorldMatrix();
         const Mat4 toHolder = run.rig.holder->transform.localToWorldMatrix().inverse();
         const cv::Size frame(c->frameSource->width(), c->frameSource->height());
         std::array<cv::Point2f, 4> corners;
@@ -258,8 +258,8 @@ std::string photographSheet(const cv::Mat& pageRgba, const std::string& file) {
     return file;
 }
 
-TEST(ColoringScenario, AHandColouredPhotoGivenAsAFileColoursTheModel) {
-    ColoringRun run;
+TEST(ColouringScenario, AHandColouredPhotoGivenAsAFileColoursTheModel) {
+    ColouringRun run;
     auto printed = run.loader.loadPicture("Colouring/S1U01/page");
     ASSERT_TRUE(printed);
     cv::Mat printedMat;
@@ -272,11 +272,11 @@ TEST(ColoringScenario, AHandColouredPhotoGivenAsAFileColoursTheModel) {
     ASSERT_TRUE(run.camera->showFile(file, 0.5, 20, CardPose{.distance = 0.62f}));
 
     run.start();
-    Coloring* c = run.rig.coloring;
-    ASSERT_TRUE(run.engine.runUntil([&] { return c->bGetTexture; }, 600))
-        << "match demand " << c->iMinMatchCount << ", tolerance " << c->fColorDif;
+    Colouring* c = run.rig.colouring;
+    ASSERT_TRUE(run.engine.runUntil([&] { return c->textureCaptured; }, 600))
+        << "match demand " << c->matchMinimum << ", tolerance " << c->colourDifference;
     run.engine.runFrames(2);
-    ASSERT_TRUE(c->InstaiatedARObject->activeInHierarchy());
+    ASSERT_TRUE(c->spawnedARObject->activeInHierarchy());
     Picture colouredPage;
     matToPicture(coloured, colouredPage);
     // Twice filmed and lit from one side: the colours come through a little darker.
@@ -286,16 +286,16 @@ TEST(ColoringScenario, AHandColouredPhotoGivenAsAFileColoursTheModel) {
 
 // The colouring scene on the realistic virtual camera (the look `play --camera virtual` gives),
 // the page's true pose worked out from where the camera put its corners.
-struct WebcamColoring {
+struct WebcamColouring {
     Engine engine;
     CameraDevices devices;
     std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
     AssetLoader loader{demoPackDir()};
-    ColoringSceneRig rig;
+    ColouringSceneRig rig;
     cv::Mat page;
     std::uint64_t look = 0;
 
-    explicit WebcamColoring(int unit) {
+    explicit WebcamColouring(int unit) {
         engine.screen.resize(1280, 720);
         camera->usePreset("webcam");
         camera->tablePerShot = false;
@@ -308,8 +308,8 @@ struct WebcamColoring {
         pictureToMat(*picture, page);
         if (page.channels() == 3) cv::cvtColor(page, page, cv::COLOR_RGB2RGBA);
     }
-    void start() { rig = buildColoringScene(engine, &loader); }
-    Coloring& coloring() { return *rig.coloring; }
+    void start() { rig = buildColouringScene(engine, &loader); }
+    Colouring& colouring() { return *rig.colouring; }
 
     // The page moved from a to b between the times; every leg keeps the first one's print and light.
     void hold(double from, double to, const CardPose& a, const CardPose& b) {
@@ -321,7 +321,7 @@ struct WebcamColoring {
     }
     // Where the holder belongs at time t: the pose of the page's true corners in the frame.
     Vec3 truePosition(double t) {
-        const Coloring& c = coloring();
+        const Colouring& c = colouring();
         for (const VirtualShot& shot : camera->shots) {
             if (t < shot.from || t >= shot.to) continue;
             std::array<cv::Point2f, 4> corners;
@@ -330,7 +330,7 @@ struct WebcamColoring {
             PatternTrackingInfo info;
             info.points2d.assign(corners.begin(), corners.end());
             info.computePose(c.pattern, c.cameraModel.camMatrix, c.cameraModel.distCoeffs);
-            return objectPlacementMatrix(c.ARCamera->transform().localToWorldMatrix(), c.cameraModel, info.pose3d)
+            return objectPlacementMatrix(c.arCamera->transform().localToWorldMatrix(), c.cameraModel, info.pose3d)
                 .translation();
         }
         ADD_FAILURE() << "no page in view at " << t;
@@ -338,13 +338,13 @@ struct WebcamColoring {
     }
     Vec3 holder() const { return rig.holder->transform.localPosition; }
     // The pose of the latest frame that found the page, whether the holder took it or not.
-    Vec3 latestPose() const { return toMat4(rig.coloring->cameraModel.ARM).translation(); }
+    Vec3 latestPose() const { return toMat4(rig.colouring->cameraModel.ARM).translation(); }
 };
 
 constexpr double kForever = 1e300;
 
-TEST(ColoringScenario, OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace) {
-    WebcamColoring run(4);
+TEST(ColouringScenario, OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace) {
+    WebcamColouring run(4);
     ASSERT_FALSE(run.page.empty());
     const CardPose held{.distance = 1.3f};
     // A page is about 25 cm wide: 0.4 widths a second is 10 cm/s.
@@ -366,8 +366,8 @@ TEST(ColoringScenario, OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace) {
     }
     run.hold(t, kForever, from, from);
     run.start();
-    Coloring& c = run.coloring();
-    ASSERT_TRUE(run.engine.runUntil([&] { return c.bGetTexture; }, 5 * 60));
+    Colouring& c = run.colouring();
+    ASSERT_TRUE(run.engine.runUntil([&] { return c.textureCaptured; }, 5 * 60));
     pltest::runUntilTime(run.engine, 6);
     const Vec3 start = run.holder();
     float worst = 0, travelled = 0;
@@ -387,14 +387,14 @@ TEST(ColoringScenario, OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace) {
     EXPECT_GT(travelled, 0.6f) << "the page moved far enough for a model left behind to show";
 }
 
-TEST(ColoringScenario, OnTheWebcamAOneFrameJumpOfThePageLeavesTheModelWhereItIs) {
-    WebcamColoring run(4);
+TEST(ColouringScenario, OnTheWebcamAOneFrameJumpOfThePageLeavesTheModelWhereItIs) {
+    WebcamColouring run(4);
     ASSERT_FALSE(run.page.empty());
     const CardPose held{.x = 0.25f, .distance = 1.3f};
     run.hold(0.5, kForever, held, held);
     run.start();
-    Coloring& c = run.coloring();
-    ASSERT_TRUE(run.engine.runUntil([&] { return c.bGetTexture; }, 5 * 60));
+    Colouring& c = run.colouring();
+    ASSERT_TRUE(run.engine.runUntil([&] { return c.textureCaptured; }, 5 * 60));
     pltest::runUntilTime(run.engine, 6);
     ASSERT_TRUE(run.engine.runUntil([&] { return c.frameSource->didUpdateThisFrame(); }, 4));
     // Ten camera frames on, one frame shows the page elsewhere: a jerk of the hand, a wrong match.

@@ -1,9 +1,9 @@
-#include "arscenes/coloring_bench.h"
+#include "arscenes/colouring_bench.h"
 
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
-#include "arscenes/coloring.h"
+#include "arscenes/colouring.h"
 #include "arscenes/delayable_set_active.h"
 #include "arscenes/edge_colour_check.h"
 #include "arscenes/rgb_copy.h"
@@ -24,10 +24,10 @@ CameraSceneVariation benchVariation() {
 }
 }  // namespace
 
-Coloring_test::Coloring_test() : CameraScene(benchVariation()) {}
+ColouringBench::ColouringBench() : CameraScene(benchVariation()) {}
 
-bool Coloring_test::prepareScene() {
-    if (ARObject) ARObject->setActive(false);
+bool ColouringBench::prepareScene() {
+    if (arObject) arObject->setActive(false);
     if (!listening_ && frameSource) {
         listening_ = true;
         // After the pipeline's own handler, so this scene's fit and camera model win.
@@ -60,7 +60,7 @@ bool Coloring_test::prepareScene() {
     return true;
 }
 
-void Coloring_test::onSourceReady() {
+void ColouringBench::onSourceReady() {
     const int w = frameSource->width(), h = frameSource->height();
     const Screen& screen = engine().screen;
     if (Camera* view = viewCamera()) {
@@ -68,10 +68,10 @@ void Coloring_test::onSourceReady() {
         view->orthographicSize = byWidth ? float(w) / 2.5f : float(h) / 2.315f;
     }
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, false);
-    if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    if (arCamera) arCamera->fieldOfView = cameraModel.fieldOfView;
 }
 
-void Coloring_test::showStrip(UIRawImage* preview, const std::vector<Color>& strip, int w, int h) {
+void ColouringBench::showStrip(UIRawImage* preview, const std::vector<Color>& strip, int w, int h) {
     if (!preview || w <= 0 || h <= 0 || int(strip.size()) != w * h) return;
     auto picture = std::make_shared<Picture>(w, h, PictureFormat::RGB24);
     picture->setPixels(0, 0, w, h, strip);
@@ -79,7 +79,7 @@ void Coloring_test::showStrip(UIRawImage* preview, const std::vector<Color>& str
     preview->texture = picture;
 }
 
-void Coloring_test::processFrame(const cv::Mat& frame) {
+void ColouringBench::processFrame(const cv::Mat& frame) {
     cv::inRange(frame, cv::Scalar(0, 0, 0, 0), cv::Scalar(50, 50, 50, 255), dark_);
     if (darkPreview) {
         if (!darkPicture_) darkPicture_ = std::make_shared<Picture>();
@@ -95,18 +95,18 @@ void Coloring_test::processFrame(const cv::Mat& frame) {
     patternTrackingInfo.computePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs);
     if (shouldMoveARCamera) {
         placeARContent();
-    } else if (ARCamera && ARObject) {
+    } else if (arCamera && arObject) {
         cameraModel.transformationM = patternTrackingInfo.pose3d;
-        const Mat4 arm = objectPlacementMatrix(ARCamera->transform().localToWorldMatrix(), cameraModel,
+        const Mat4 arm = objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel,
                                                cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
-        if (!Coloring::CheckPositionSoFar(ARObject->transform, arm, kFarDistance))
-            setTransformFromMatrix(ARObject->transform, arm);
+        if (!Colouring::checkPositionSoFar(arObject->transform, arm, kFarDistance))
+            setTransformFromMatrix(arObject->transform, arm);
     }
-    startTask(IEdgeCheckByPattern());
+    startTask(edgeCheckByPatternTask());
 }
 
-Task Coloring_test::IEdgeCheckByPattern() {
+Task ColouringBench::edgeCheckByPatternTask() {
     if (!frameSource || patternTrackingInfo.points2d.size() != 4) co_return;
     cv::Mat corners(4, 1, CV_32FC2);
     for (int i = 0; i < 4; ++i) {
@@ -133,7 +133,7 @@ Task Coloring_test::IEdgeCheckByPattern() {
                   {kCutSize - bw, 0, bw, kCutSize, &patternColorRight, rightPreview}};
     for (const Strip& k : strips) {
         cut->getPixels(k.x, k.y, k.w, k.h, strip_);
-        if (!CheckColors(strip_, *k.printed)) co_return;
+        if (!checkColours(strip_, *k.printed)) co_return;
         showStrip(k.preview, strip_, k.w, k.h);
     }
     ++passedChecks_;
@@ -143,24 +143,24 @@ Task Coloring_test::IEdgeCheckByPattern() {
     setARObjectActive(true, 0);
 }
 
-bool Coloring_test::CheckColors(const std::vector<Color>& a, const std::vector<Color>& b) const {
+bool ColouringBench::checkColours(const std::vector<Color>& a, const std::vector<Color>& b) const {
     if (a.size() != b.size()) {
         Log::info("Dif Length");
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::fabs(a[i].r - b[i].r) > fColorDif || std::fabs(a[i].g - b[i].g) > fColorDif ||
-            std::fabs(a[i].b - b[i].b) > fColorDif)
+        if (std::fabs(a[i].r - b[i].r) > colourDifference || std::fabs(a[i].g - b[i].g) > colourDifference ||
+            std::fabs(a[i].b - b[i].b) > colourDifference)
             return false;
     return true;
 }
 
-void Coloring_test::setARObjectActive(bool value, float delay) {
-    if (!ARObject) return;
-    if (auto* delayable = ARObject->get<DelayableSetActive>())
-        delayable->SetActive(value, delay);
+void ColouringBench::setARObjectActive(bool value, float delay) {
+    if (!arObject) return;
+    if (auto* delayable = arObject->get<DelayableSetActive>())
+        delayable->setActive(value, delay);
     else if (value || delay == 0)
-        ARObject->setActive(value);
+        arObject->setActive(value);
 }
 
 }  // namespace pl

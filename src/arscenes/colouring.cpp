@@ -1,4 +1,4 @@
-#include "arscenes/coloring.h"
+#include "arscenes/colouring.h"
 
 #include "arscenes/camera_scene.h"
 
@@ -27,13 +27,13 @@ std::string decimalText(float v) { return floatText(v); }
 
 }  // namespace
 
-void Coloring::onStarted() {
-    if (!DatabaseUnitLevel::Instance) {
+void Colouring::onStarted() {
+    if (!DatabaseUnitLevel::instance) {
         engine().loadScene("Intro");
         return;
     }
-    if (ARObject && !ARObject->get<DelayableSetActive>())
-        Log::error("Coloring: " + ARObject->name + " has no DelayableSetActive; it is shown and hidden directly");
+    if (arObject && !arObject->get<DelayableSetActive>())
+        Log::error("Coloring: " + arObject->name + " has no DelayableSetActive; it is shown and hidden directly");
     const bool authored = setUpFromUnitRecord();
     if (!frameSource) frameSource = gameObject().get<CameraFrameSource>();
     if (!frameSource) {
@@ -41,38 +41,38 @@ void Coloring::onStarted() {
         return;
     }
     if (authored) trainPrintedPage();
-    frameSource->onInitialized.addListener([this] { OnFrameSourceInitialized(); });
-    frameSource->onDisposed.addListener([this] { OnFrameSourceDisposed(); });
-    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { OnFrameSourceErrorOccurred(c); });
+    frameSource->onInitialized.addListener([this] { onFrameSourceInitialized(); });
+    frameSource->onDisposed.addListener([this] { onFrameSourceDisposed(); });
+    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { onFrameSourceErrorOccurred(c); });
     frameSource->avoidAndroidFrontCameraLowLightIssue = true;
     frameSource->initialize();
 }
 
 // The page and the model come from the live unit record; without either the scene still shows
 // the camera, but has nothing to find.
-bool Coloring::setUpFromUnitRecord() {
-    const auto& unit = *DatabaseUnitLevel::Instance;
-    if (!unit.tex2DColoringPattern || unit.tex2DColoringPattern->empty() || unit.goColoringModel.empty()) {
+bool Colouring::setUpFromUnitRecord() {
+    const auto& unit = *DatabaseUnitLevel::instance;
+    if (!unit.colouringPage || unit.colouringPage->empty() || unit.colouringModel.empty()) {
         Log::error(std::string("Coloring: the unit record has no ") +
-                   (unit.goColoringModel.empty() && !unit.tex2DColoringPattern ? "tex2DColoringPattern or goColoringModel"
-                    : unit.goColoringModel.empty()                             ? "goColoringModel"
+                   (unit.colouringModel.empty() && !unit.colouringPage ? "tex2DColoringPattern or goColoringModel"
+                    : unit.colouringModel.empty()                             ? "goColoringModel"
                                                                                : "tex2DColoringPattern") +
                    "; the camera runs without a page to find");
-        if (ARObject) setARObjectActive(false);
+        if (arObject) setARObjectActive(false);
         return false;
     }
-    patternTexture = unit.tex2DColoringPattern;
-    createModelCopy(unit.goColoringModel);
+    patternTexture = unit.colouringPage;
+    createModelCopy(unit.colouringModel);
     if (auto* sounds = interfaceSounds()) sounds->playChant(false);
-    if (InstaiatedARObject) SearchRenderer(*InstaiatedARObject);
+    if (spawnedARObject) searchRenderer(*spawnedARObject);
     addShadow();
     takeReferenceStrips();
-    if (InstaiatedARObject) InstaiatedARObject->setActive(false);
-    if (ARObject) setARObjectActive(false);
+    if (spawnedARObject) spawnedARObject->setActive(false);
+    if (arObject) setARObjectActive(false);
     return true;
 }
 
-void Coloring::createModelCopy(const std::string& modelAsset) {
+void Colouring::createModelCopy(const std::string& modelAsset) {
     AssetLoader* loader = assetLoader ? assetLoader : engine().service<AssetLoader>();
     if (!loader) {
         Log::error("Coloring: no asset loader for the model \"" + modelAsset + "\"");
@@ -83,24 +83,24 @@ void Coloring::createModelCopy(const std::string& modelAsset) {
     MeshRef mesh = loadObjMesh(*file);
     if (!mesh) return;
     if (mesh->winding != SurfaceWinding::Open) lightFromAbove(*mesh);
-    InstaiatedARObject = engine().createObject(AssetLoader::assetName(modelAsset), ARObjectInstiatePoint);
-    InstaiatedARObject->add<MeshRenderer>()->mesh = mesh;
+    spawnedARObject = engine().createObject(AssetLoader::assetName(modelAsset), arObjectSpawnPoint);
+    spawnedARObject->add<MeshRenderer>()->mesh = mesh;
 }
 
 // Made after the renderers are listed: the capture paints the model, never its shadow.
-void Coloring::addShadow() {
-    const auto* model = InstaiatedARObject ? InstaiatedARObject->get<MeshRenderer>() : nullptr;
+void Colouring::addShadow() {
+    const auto* model = spawnedARObject ? spawnedARObject->get<MeshRenderer>() : nullptr;
     if (!model || !model->mesh) return;
     FigureShadow shadow = figureShadow(*model->mesh);
     if (!shadow.quad) return;
-    auto* object = engine().createObject("Shadow", InstaiatedARObject);
+    auto* object = engine().createObject("Shadow", spawnedARObject);
     auto* renderer = object->add<MeshRenderer>();
     renderer->mesh = shadow.quad;
     renderer->material.mainTexture = shadow.picture;
     renderer->layer = model->layer;
 }
 
-void Coloring::trainPrintedPage() {
+void Colouring::trainPrintedPage() {
     cv::Mat prepared;
     pictureToMat(*patternTexture, prepared);
     // Training takes the picture with its first and third channels exchanged, alpha dropped.
@@ -121,18 +121,18 @@ void Coloring::trainPrintedPage() {
 }
 
 // The tracker gives corners only: the pose takes this page's own corners and the learnt lens.
-void Coloring::resetTracker() {
+void Colouring::resetTracker() {
     PatternTracker::Settings settings = tracker.settings();
     settings.mode = chosenRecognition(engine());
     tracker = PatternTracker(settings);
 }
 
-void Coloring::SearchRenderer(GameObject& object) {
+void Colouring::searchRenderer(GameObject& object) {
     if (auto* r = object.get<Renderer>()) renderersARObject.push_back(r);
-    for (auto* child : object.children()) SearchRenderer(*child);
+    for (auto* child : object.children()) searchRenderer(*child);
 }
 
-void Coloring::OnFrameSourceInitialized() {
+void Colouring::onFrameSourceInitialized() {
     Log::info("OnFrameSourceInitialized");
     const cv::Mat& frame = frameSource->getMat();
     const int w = frame.cols, h = frame.rows;
@@ -151,28 +151,28 @@ void Coloring::OnFrameSourceInitialized() {
 
     cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
                                    false);
-    if (ARCamera) ARCamera->fieldOfView = cameraModel.fieldOfView;
+    if (arCamera) arCamera->fieldOfView = cameraModel.fieldOfView;
     // The view shows the picture enlarged; an AR camera that sees the whole frame height would
     // draw the figure smaller than the page and pulled towards the middle. It sees what the view
     // shows instead, so the figure's foot stays on the page.
-    if (ARCamera && mainCamera && mainCamera->orthographic)
-        ARCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
+    if (arCamera && mainCamera && mainCamera->orthographic)
+        arCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
     resetTracker();
     frameSource->flipHorizontal = frameSource->isFrontFacing();
 }
 
-void Coloring::OnFrameSourceDisposed() { Log::info("OnFrameSourceDisposed"); }
+void Colouring::onFrameSourceDisposed() { Log::info("OnFrameSourceDisposed"); }
 
-void Coloring::OnFrameSourceErrorOccurred(CameraErrorCode errorCode) {
+void Colouring::onFrameSourceErrorOccurred(CameraErrorCode errorCode) {
     Log::info(std::string("OnFrameSourceErrorOccurred ") + cameraErrorName(errorCode));
 }
 
-void Coloring::onFrame() {
+void Colouring::onFrame() {
     if (!frameSource || !frameSource->isPlaying() || !frameSource->didUpdateThisFrame()) return;
     const cv::Mat& frame = frameSource->getMat();
     if (patternDetector) {
         currentFrame_ = &frame;
-        const int minCount = bGetTexture ? iMinMatchCountTextured : iMinMatchCount;
+        const int minCount = textureCaptured ? matchMinimumTextured : matchMinimum;
         if (tracker.step(*patternDetector, frame, minCount, engine().timeExact(), patternTrackingInfo))
             onPageFound();
         else
@@ -182,54 +182,54 @@ void Coloring::onFrame() {
     if (texture) fastMatToPicture(frame, *texture);
 }
 
-void Coloring::onPageFound() {
-    if (bGetTexture) {
-        iMinMatchCountTextured = std::min(iMinMatchCountTextured + 4, kMatchCountCap);
+void Colouring::onPageFound() {
+    if (textureCaptured) {
+        matchMinimumTextured = std::min(matchMinimumTextured + 4, kMatchCountCap);
     } else {
-        iMinMatchCount = std::min(iMinMatchCount + 4, kMatchCountCap);
-        iMinMatchCountTextured = iMinMatchCount;
+        matchMinimum = std::min(matchMinimum + 4, kMatchCountCap);
+        matchMinimumTextured = matchMinimum;
     }
     const bool lensChanged = learnFocalLength();
     tracker.solvePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs, patternTrackingInfo);
     cameraModel.transformationM = patternTrackingInfo.pose3d;
-    if (coroutineHide_) {
-        stopTask(coroutineHide_);
-        coroutineHide_ = {};
+    if (hideHandle_) {
+        stopTask(hideHandle_);
+        hideHandle_ = {};
     }
-    if (!ARObject || !ARCamera) {
+    if (!arObject || !arCamera) {
         Log::error("Coloring: no AR object or AR camera to place");
         return;
     }
     if (shouldMoveARCamera) {
-        Mat4 arm = cameraPlacementMatrix(ARObject->transform.localToWorldMatrix(), cameraModel, cameraModel.transformationM);
+        Mat4 arm = cameraPlacementMatrix(arObject->transform.localToWorldMatrix(), cameraModel, cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
-        setTransformFromMatrix(ARCamera->transform(), arm);
+        setTransformFromMatrix(arCamera->transform(), arm);
     } else {
-        Mat4 arm = objectPlacementMatrix(ARCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
+        Mat4 arm = objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
-        const bool capture = bGetTexture ? scanPending_ : !bFirstFind;
-        if (capture && EdgeCheckByPattern()) {
-            setTransformFromMatrix(ARObject->transform, arm);
-            bFirstFind = true;
-        } else if ((bGetTexture && !bFirstFind) || lensChanged ||
-                   !CheckPositionSoFar(ARObject->transform, arm, fFarDistance)) {
+        const bool capture = textureCaptured ? scanPending_ : !firstFind;
+        if (capture && edgeCheckByPattern()) {
+            setTransformFromMatrix(arObject->transform, arm);
+            firstFind = true;
+        } else if ((textureCaptured && !firstFind) || lensChanged ||
+                   !checkPositionSoFar(arObject->transform, arm, farPoseLimit)) {
             // A page found again after it was away, or seen through a newly learnt lens, is
             // where this pose says: the model held where it was last would float off it.
-            setTransformFromMatrix(ARObject->transform, arm);
-            if (bGetTexture) bFirstFind = true;
+            setTransformFromMatrix(arObject->transform, arm);
+            if (textureCaptured) firstFind = true;
         }
     }
     setARObjectActive(true);
 }
 
-void Coloring::scanMyColours() {
+void Colouring::scanMyColours() {
     if (shouldMoveARCamera || !patternDetector) return;
     scanPending_ = true;
     // The printed page finds a page however it is coloured now; the old capture may not.
-    if (bGetTexture) patternDetector->train(pattern);
+    if (textureCaptured) patternDetector->train(pattern);
 }
 
-bool Coloring::learnFocalLength() {
+bool Colouring::learnFocalLength() {
     if (cameraModel.camMatrix.empty()) return false;
     cv::Mat& k = cameraModel.camMatrix;
     pageFocal_.addView(pattern.points3d, patternTrackingInfo.points2d, {k.at<double>(0, 2), k.at<double>(1, 2)});
@@ -237,55 +237,55 @@ bool Coloring::learnFocalLength() {
     if (!focal) return false;
     const double before = k.at<double>(1, 1);
     k.at<double>(0, 0) = k.at<double>(1, 1) = *focal;
-    if (ARCamera && mainCamera && mainCamera->orthographic)
-        ARCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
+    if (arCamera && mainCamera && mainCamera->orthographic)
+        arCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
     return std::fabs(*focal - before) > 0.02 * before;
 }
 
-void Coloring::onPageMissed() {
-    if (bGetTexture) {
-        iMinMatchCountTextured = std::max(iMinMatchCountTextured - 2, kMatchCountFloor);
+void Colouring::onPageMissed() {
+    if (textureCaptured) {
+        matchMinimumTextured = std::max(matchMinimumTextured - 2, kMatchCountFloor);
     } else {
-        iMinMatchCount = std::max(iMinMatchCount - 2, kMatchCountFloor);
-        iMinMatchCountTextured = iMinMatchCount;
+        matchMinimum = std::max(matchMinimum - 2, kMatchCountFloor);
+        matchMinimumTextured = matchMinimum;
     }
-    if (!coroutineHide_) coroutineHide_ = startTask(iColoringObjectActiveDisable(kHideDelay));
+    if (!hideHandle_) hideHandle_ = startTask(hideModelTask(kHideDelay));
 }
 
-bool Coloring::EdgeCheckByPattern() {
+bool Colouring::edgeCheckByPattern() {
     if (!currentFrame_ || !rectifyPage(*currentFrame_, patternTrackingInfo.points2d) || !checkBorderStrips()) return false;
     for (auto* r : renderersARObject) {
         r->material.mainTexture = finalTexture;
         r->material.setFloat("_SmoothnessTextureChannel", 0);
     }
-    bGetTexture = true;
+    textureCaptured = true;
     scanPending_ = false;
     ++captures_;
-    iMinMatchCountTextured = iMinMatchCount;
+    matchMinimumTextured = matchMinimum;
     cv::Mat rgb;
     pictureToMat(*finalTexture, rgb);
     cv::cvtColor(rgb, capturedMat_, cv::COLOR_RGB2RGBA);
-    if (txtColorDif) txtColorDif->text = decimalText(fColorDif);
-    if (txtMatchCount) txtMatchCount->text = std::to_string(iMinMatchCount);
+    if (colourDifferenceText) colourDifferenceText->text = decimalText(colourDifference);
+    if (matchCountText) matchCountText->text = std::to_string(matchMinimum);
     if (rawDebugFindPattern) rawDebugFindPattern->texture = finalTexture;
     // The detector keeps its own copy of the coloured page's record, so the search stays valid.
     Pattern coloured;
     patternDetector->buildPatternFromImage(capturedMat_, coloured);
     patternDetector->train(coloured);
     resetTracker();
-    if (InstaiatedARObject) InstaiatedARObject->setActive(true);
+    if (spawnedARObject) spawnedARObject->setActive(true);
     return true;
 }
 
-Task Coloring::iColoringObjectActiveDisable(float time) {
+Task Colouring::hideModelTask(float time) {
     co_await wait::seconds(time);
     setARObjectActive(false);
-    bFirstFind = false;
+    firstFind = false;
     // The child may have coloured on while the page was away: it is scanned again when it is back.
-    if (bGetTexture) scanMyColours();
+    if (textureCaptured) scanMyColours();
 }
 
-bool Coloring::CheckPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance) {
+bool Colouring::checkPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance) {
     const float d = (transform.localPosition - matrix.translation()).length();
     if (d >= farDistance) return true;
     const Vec3 target = lookRotation(matrix.column(2), matrix.column(1)).eulerAngles();
@@ -297,15 +297,15 @@ bool Coloring::CheckPositionSoFar(const Transform& transform, const Mat4& matrix
     return true;
 }
 
-void Coloring::setARObjectActive(bool value) {
-    if (!ARObject) return;
-    if (auto* delayable = ARObject->get<DelayableSetActive>())
-        delayable->SetActive(value, 0);
+void Colouring::setARObjectActive(bool value) {
+    if (!arObject) return;
+    if (auto* delayable = arObject->get<DelayableSetActive>())
+        delayable->setActive(value, 0);
     else
-        ARObject->setActive(value);
+        arObject->setActive(value);
 }
 
-void Coloring::onDestroyed() {
+void Colouring::onDestroyed() {
     if (frameSource) frameSource->dispose();
 }
 

@@ -9,18 +9,18 @@ namespace pl {
 class GameObject;
 class UIImage;
 
-class PopupTackePicture {
+class PopupTakePicture {
 public:
-    GameObject* goMain = nullptr;
-    UIImage* imageText = nullptr;
-    UIPictureRef spriteTextScan;
-    UIPictureRef spriteTextScanComplete;
+    GameObject* mainObject = nullptr;
+    UIImage* messageImage = nullptr;
+    UIPictureRef scanMessageSprite;
+    UIPictureRef scanCompleteMessageSprite;
     std::function<void()> actionPopupOK;
 
     // Replaces any stored action.
-    void SetActive(bool _show, std::function<void()> _actionPopupOK);
+    void setActive(bool show, std::function<void()> onOk);
     // Nothing without a stored action; otherwise the click sound, then the action, once.
-    void ClickOKButton();
+    void onOkClicked();
     void setMessage(const UIPictureRef& sprite);
     bool shown() const;
 };

@@ -1,4 +1,4 @@
-#include "shell/data_control_manager.h"
+#include "shell/progress_store.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +10,8 @@
 
 namespace pl {
 
-void DataControlManager::onCreated() {
-    if (Instance) {
+void ProgressStore::onCreated() {
+    if (instance) {
         // A reload of the start scene must not reset the record or the selection.
         engine().destroy(&gameObject());
         return;
@@ -27,37 +27,37 @@ void DataControlManager::onCreated() {
         Log::error("DataControlManager: no preference store; progress will not be kept");
 }
 
-void DataControlManager::onStarted() {
-    if (Instance != this || SoundManager::Instance) return;
+void ProgressStore::onStarted() {
+    if (instance != this || SoundManager::instance) return;
     if (auto* loader = engine().service<AssetLoader>())
         createSoundManager(engine(), *loader);
     else
         Log::error("DataControlManager: no asset loader; no sound manager");
 }
 
-void DataControlManager::onDestroyed() {
-    if (Instance != this) return;
+void ProgressStore::onDestroyed() {
+    if (instance != this) return;
     if (engine().service<CourseSelection>() == this) engine().provide<CourseSelection>(nullptr);
     if (engine().service<CourseProgress>() == this) engine().provide<CourseProgress>(nullptr);
 }
 
-std::vector<bool>* DataControlManager::selectedStepCameraUnlocks() {
+std::vector<bool>* ProgressStore::selectedStepCameraUnlocks() {
     auto& steps = clientData.stepDatas;
-    const int s = iStep_Selected - 1;
+    const int s = currentStep - 1;
     return s >= 0 && s < static_cast<int>(steps.size()) ? &steps[s].unitCameraUnlock : nullptr;
 }
 
-bool DataControlManager::unlockUnit(int step, int unit) {
+bool ProgressStore::unlockUnit(int step, int unit) {
     auto& steps = clientData.stepDatas;
     if (step < 1 || step > static_cast<int>(steps.size())) return false;
     auto& flags = steps[step - 1].unitsUnlock;
     if (unit < 1 || unit > static_cast<int>(flags.size())) return false;
     flags[unit - 1] = true;
-    Save();
+    save();
     return true;
 }
 
-void DataControlManager::loadRecord(Preferences& store) {
+void ProgressStore::loadRecord(Preferences& store) {
     const nlohmann::json* stored = store.value(kKey);
     if (!stored) return;
     // The record is JSON text; a record written as the progress object itself is read as well.
@@ -79,25 +79,25 @@ void DataControlManager::loadRecord(Preferences& store) {
     store.setValue(backup, original);
     if (parsed) {
         clientData = std::move(parsed->data);
-        Save();
+        save();
         Log::error("DataControlManager: " + std::to_string(parsed->salvaged) +
                    " entries of the stored progress were not flags and read as locked; every other flag is kept, "
                    "the original kept as \"" + backup + "\"");
         return;
     }
-    // Unreadable: start afresh; the first Save writes the new record.
+    // Unreadable: start afresh; the first save() writes the new record.
     store.deleteKey(kKey);
     Log::error("DataControlManager: the stored progress could not be read; kept it as \"" + backup +
                "\" and started a fresh record");
 }
 
-std::string DataControlManager::backupKey(const Preferences& store) {
+std::string ProgressStore::backupKey(const Preferences& store) {
     std::string key = std::string(kKey) + ".unreadable";
     for (int n = 2; store.hasKey(key); ++n) key = std::string(kKey) + ".unreadable" + std::to_string(n);
     return key;
 }
 
-void DataControlManager::Save() {
+void ProgressStore::save() {
     auto* store = engine().service<Preferences>();
     if (!store) {
         Log::error("DataControlManager: no preference store; progress not saved");

@@ -10,11 +10,11 @@
 
 namespace pl {
 
-class ColoringCameraSetting : public Behaviour, public SingleInstance<ColoringCameraSetting> {
+class ColouringCameraSetting : public Behaviour, public SingleInstance<ColouringCameraSetting> {
 public:
-    float fCameraScale = 0.21f;
+    float cameraScale = 0.21f;
     TextInput* inputFieldFloatChange = nullptr;
-    UIText* textCameraSize = nullptr;
+    UIText* cameraSizeText = nullptr;
     // The panel outlives its scene; outside these scenes it is out of sight, so no other screen
     // (or a child's photo) shows it. Empty: shown everywhere.
     std::vector<std::string> shownInScenes;
@@ -23,7 +23,7 @@ public:
     void onStarted() override;
     void onFrame() override;
     // Wired to the input's value-changed event.
-    void OnValueChanged(const std::string& text);
+    void onValueChanged(const std::string& text);
 
     // The whole text as a finite number, read the same whatever the locale; none otherwise.
     static std::optional<float> parseScale(const std::string& text);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "arscenes/coloring_camera_setting.h"
+#include "arscenes/colouring_camera_setting.h"
 #include "platform/core/engine.h"
 
 namespace pl {
 namespace {
 
-TEST(ColoringCameraSetting, ParsesTheWholeTextAsAFiniteNumberOnly) {
+TEST(ColouringCameraSetting, ParsesTheWholeTextAsAFiniteNumberOnly) {
     struct Case {
         const char* text;
         std::optional<float> value;
@@ -14,12 +14,12 @@ TEST(ColoringCameraSetting, ParsesTheWholeTextAsAFiniteNumberOnly) {
                  {"", {}},        {"0.5x", {}},           {" 0.5", {}},          {"0.5 ", {}},
                  {"0,5", {}},     {"nan", {}},            {"inf", {}},           {"1e999", {}},
                  {"-", {}},       {"0x1p3", {}}};
-    for (auto& c : cases) EXPECT_EQ(ColoringCameraSetting::parseScale(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(ColoringCameraSetting::scaleText(0.21f), "0.21");
+    for (auto& c : cases) EXPECT_EQ(ColouringCameraSetting::parseScale(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(ColouringCameraSetting::scaleText(0.21f), "0.21");
 }
 
 struct Panel {
-    ColoringCameraSetting* setting;
+    ColouringCameraSetting* setting;
     TextInput* input;
     UIText* readout;
 };
@@ -29,13 +29,13 @@ Panel makePanel(Engine& engine) {
     auto* root = engine.createObject("ColoringCameraSetting");
     auto* input = engine.createObject("InputField", root)->add<TextInput>();
     auto* readout = engine.createObject("TextCameraSize", root)->add<UIText>();
-    auto* s = root->add<ColoringCameraSetting>();
+    auto* s = root->add<ColouringCameraSetting>();
     s->inputFieldFloatChange = input;
-    s->textCameraSize = readout;
+    s->cameraSizeText = readout;
     return {s, input, readout};
 }
 
-TEST(ColoringCameraSetting, OnePanelSurvivesScenesAndTypedNumbersChangeTheScale) {
+TEST(ColouringCameraSetting, OnePanelSurvivesScenesAndTypedNumbersChangeTheScale) {
     Engine engine;
     engine.registerScene("Other", [](Engine&) {});
     auto first = makePanel(engine);
@@ -44,26 +44,26 @@ TEST(ColoringCameraSetting, OnePanelSurvivesScenesAndTypedNumbersChangeTheScale)
     EXPECT_EQ(first.readout->text, "0.21");
 
     first.input->setText("0.35");
-    EXPECT_EQ(first.setting->fCameraScale, 0.35f);
+    EXPECT_EQ(first.setting->cameraScale, 0.35f);
     first.input->type("x");
-    EXPECT_EQ(first.setting->fCameraScale, 0.35f);
+    EXPECT_EQ(first.setting->cameraScale, 0.35f);
     first.input->setText("1e999");
-    EXPECT_EQ(first.setting->fCameraScale, 0.35f);
+    EXPECT_EQ(first.setting->cameraScale, 0.35f);
     EXPECT_EQ(first.readout->text, "0.35");
 
     auto second = makePanel(engine);
     engine.loadScene("Other");
     engine.runFrames(2);
-    EXPECT_EQ(ColoringCameraSetting::Instance, first.setting);
-    EXPECT_EQ(engine.findComponent<ColoringCameraSetting>(), first.setting);
+    EXPECT_EQ(ColouringCameraSetting::instance, first.setting);
+    EXPECT_EQ(engine.findComponent<ColouringCameraSetting>(), first.setting);
     int panels = 0;
     for (auto& o : engine.objects())
-        if (!o->destroyed() && o->get<ColoringCameraSetting>()) ++panels;
+        if (!o->destroyed() && o->get<ColouringCameraSetting>()) ++panels;
     EXPECT_EQ(panels, 1);
     (void)second;
 }
 
-TEST(ColoringCameraSetting, ShownOnlyInItsOwnScenesAfterItOutlivesThem) {
+TEST(ColouringCameraSetting, ShownOnlyInItsOwnScenesAfterItOutlivesThem) {
     Engine engine;
     engine.registerScene("Coloring", [](Engine&) {});
     engine.registerScene("Speaking", [](Engine&) {});
@@ -81,7 +81,7 @@ TEST(ColoringCameraSetting, ShownOnlyInItsOwnScenesAfterItOutlivesThem) {
     engine.loadScene("Coloring");
     engine.runFrames(2);
     EXPECT_TRUE(panel.input->gameObject().activeInHierarchy()) << "back with its scene, same panel";
-    EXPECT_EQ(ColoringCameraSetting::Instance, panel.setting);
+    EXPECT_EQ(ColouringCameraSetting::instance, panel.setting);
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "arscenes/coloring_bench.h"
+#include "arscenes/colouring_bench.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace pl {
 namespace {
 
-TEST(ColoringBench, CheckColorsComparesPlainlyAtTheTolerance) {
+TEST(ColouringBench, CheckColorsComparesPlainlyAtTheTolerance) {
     Engine engine;
-    auto* bench = engine.createObject("bench")->add<Coloring_test>();
+    auto* bench = engine.createObject("bench")->add<ColouringBench>();
     const Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
-    const float limit = bench->fColorDif;
+    const float limit = bench->colourDifference;
     struct Case {
         const char* what;
         std::vector<Color> a, b;
@@ -28,14 +28,14 @@ TEST(ColoringBench, CheckColorsComparesPlainlyAtTheTolerance) {
     };
     for (auto& k : cases) {
         LogCapture log;
-        EXPECT_EQ(bench->CheckColors(k.a, k.b), k.pass) << k.what;
+        EXPECT_EQ(bench->checkColours(k.a, k.b), k.pass) << k.what;
         EXPECT_EQ(log.count("Dif Length"), 0) << k.what;
     }
     LogCapture log;
-    EXPECT_FALSE(bench->CheckColors({white}, {white, white}));
+    EXPECT_FALSE(bench->checkColours({white}, {white, white}));
     EXPECT_EQ(log.count("Dif Length"), 1);
     // Failures leave the tolerance as it is.
-    EXPECT_EQ(bench->fColorDif, 0.85f);
+    EXPECT_EQ(bench->colourDifference, 0.85f);
 }
 
 }  // namespace

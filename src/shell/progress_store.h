@@ -13,25 +13,25 @@ namespace pl {
 
 class Preferences;
 
-class DataControlManager : public Behaviour,
-                           public SingleInstance<DataControlManager>,
+class ProgressStore : public Behaviour,
+                           public SingleInstance<ProgressStore>,
                            public CourseSelection,
                            public CourseProgress {
 public:
     static constexpr const char* kKey = "ClientData";
 
-    int iStep_Selected = 1;
-    int iUnit_Selected = -1;
-    std::string strLoadSceneName = "Test";
+    int currentStep = 1;
+    int currentUnit = -1;
+    std::string sceneToLoad = "Test";
 
-    ClientData& GetClientData() { return clientData; }
+    ClientData& progressRecord() { return clientData; }
     // Stores the whole record under "ClientData".
-    void Save();
+    void save();
 
-    int selectedStep() const override { return iStep_Selected; }
-    int selectedUnit() const override { return iUnit_Selected; }
+    int selectedStep() const override { return currentStep; }
+    int selectedUnit() const override { return currentUnit; }
     std::vector<bool>* selectedStepCameraUnlocks() override;
-    void saveProgress() override { Save(); }
+    void saveProgress() override { save(); }
     bool unlockUnit(int step, int unit) override;
 
     void onCreated() override;

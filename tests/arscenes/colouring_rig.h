@@ -9,7 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "arscenes/camera_view.h"
-#include "arscenes/coloring.h"
+#include "arscenes/colouring.h"
 #include "arscenes/delayable_set_active.h"
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
@@ -69,16 +69,16 @@ inline void writeFlatModel(const std::string& file) {
            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 4/4 3/3\nf 1/1 3/3 2/2\n";
 }
 
-// The scene's objects; `coloring` finds no unit record unless one is made first.
-struct ColoringScene {
+// The scene's objects; `colouring` finds no unit record unless one is made first.
+struct ColouringScene {
     camtest::CameraView view;
     pl::GameObject* holder = nullptr;
-    pl::Coloring* coloring = nullptr;
+    pl::Colouring* colouring = nullptr;
 };
 
-inline ColoringScene buildColoringScene(pl::Engine& engine, pl::AssetLoader* loader) {
+inline ColouringScene buildColouringScene(pl::Engine& engine, pl::AssetLoader* loader) {
     pl::Engine::BuildScope scope(engine);
-    ColoringScene s;
+    ColouringScene s;
     s.view = camtest::buildCameraView(engine, "Coloring");
     // Holder space is the page's, one page width across; the model parent stands the model's
     // height (y) out of the page, its z up the page and its x back across it.
@@ -87,32 +87,32 @@ inline ColoringScene buildColoringScene(pl::Engine& engine, pl::AssetLoader* loa
     auto* modelPoint = engine.createObject("ARObjectInstiatePoint", s.holder);
     modelPoint->transform.localRotation = pl::Quat::euler(90, 0, 0);
     modelPoint->transform.localScale = {-1, 1, 1};
-    s.coloring = s.view.quad->add<pl::Coloring>();
-    s.coloring->frameSource = s.view.source;
-    s.coloring->mainCamera = s.view.viewCamera;
-    s.coloring->ARCamera = s.view.arCamera;
-    s.coloring->ARObject = s.holder;
-    s.coloring->ARObjectInstiatePoint = modelPoint;
-    s.coloring->assetLoader = loader;
+    s.colouring = s.view.quad->add<pl::Colouring>();
+    s.colouring->frameSource = s.view.source;
+    s.colouring->mainCamera = s.view.viewCamera;
+    s.colouring->arCamera = s.view.arCamera;
+    s.colouring->arObject = s.holder;
+    s.colouring->arObjectSpawnPoint = modelPoint;
+    s.colouring->assetLoader = loader;
     // The app's limit: above a child's pace of moving the page, below a wrong match's jump.
-    s.coloring->fFarDistance = 0.5f;
+    s.colouring->farPoseLimit = 0.5f;
     auto* readouts = engine.createObject("Readouts");
-    s.coloring->txtColorDif = engine.createObject("TextColorDif", readouts)->add<pl::UIText>();
-    s.coloring->txtMatchCount = engine.createObject("TextMatchCount", readouts)->add<pl::UIText>();
-    s.coloring->rawDebugFindPattern = engine.createObject("RawDebugFindPattern", readouts)->add<pl::UIRawImage>();
+    s.colouring->colourDifferenceText = engine.createObject("TextColorDif", readouts)->add<pl::UIText>();
+    s.colouring->matchCountText = engine.createObject("TextMatchCount", readouts)->add<pl::UIText>();
+    s.colouring->rawDebugFindPattern = engine.createObject("RawDebugFindPattern", readouts)->add<pl::UIRawImage>();
     return s;
 }
 
-struct ColoringRig {
+struct ColouringRig {
     pl::Engine engine;
     pl::CameraDevices devices;
     std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
     std::unique_ptr<pl::AssetLoader> loader;
     pl::DatabaseUnitLevel* unit = nullptr;
-    ColoringScene rig;
-    pl::Coloring* coloring = nullptr;
+    ColouringScene rig;
+    pl::Colouring* colouring = nullptr;
 
-    explicit ColoringRig(const std::string& name, bool withModel = true, bool withPage = true, bool moveCamera = false) {
+    explicit ColouringRig(const std::string& name, bool withModel = true, bool withPage = true, bool moveCamera = false) {
         engine.screen.resize(1280, 720);
         std::string pack = pltest::tempDir(name);
         std::filesystem::create_directories(pack + "/Model");
@@ -124,12 +124,12 @@ struct ColoringRig {
         {
             pl::Engine::BuildScope scope(engine);
             unit = engine.createObject("UnitDBS1U01")->add<pl::DatabaseUnitLevel>();
-            if (withPage) unit->tex2DColoringPattern = pagePicture(false);
-            if (withModel) unit->goColoringModel = "Model/page";
+            if (withPage) unit->colouringPage = pagePicture(false);
+            if (withModel) unit->colouringModel = "Model/page";
         }
-        rig = buildColoringScene(engine, loader.get());
-        coloring = rig.coloring;
-        coloring->shouldMoveARCamera = moveCamera;
+        rig = buildColouringScene(engine, loader.get());
+        colouring = rig.colouring;
+        colouring->shouldMoveARCamera = moveCamera;
     }
 
     void showPage(bool coloured, double from, double to, pl::CardPose pose = {}) {
@@ -137,7 +137,7 @@ struct ColoringRig {
     }
     void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool holderShown() const { return rig.holder->activeInHierarchy(); }
-    bool modelShown() const { return coloring->InstaiatedARObject && coloring->InstaiatedARObject->activeInHierarchy(); }
+    bool modelShown() const { return colouring->spawnedARObject && colouring->spawnedARObject->activeInHierarchy(); }
 };
 
 }  // namespace colortest

@@ -9,15 +9,15 @@
 
 namespace pl {
 
-class SceneLoadingManager : public Behaviour {
+class SceneLoader : public Behaviour {
 public:
-    UIImage* imgLoadBarFill = nullptr;
+    UIImage* loadBarFillImage = nullptr;
 
     void onStarted() override;
     const std::shared_ptr<SceneLoad>& load() const { return load_; }
 
 private:
-    Task ILoadScene();
+    Task loadSceneTask();
     std::shared_ptr<SceneLoad> startLoad();
 
     std::shared_ptr<SceneLoad> load_;

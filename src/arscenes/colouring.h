@@ -26,7 +26,7 @@ namespace pl {
 
 class AssetLoader;
 
-class Coloring : public Behaviour, public EdgeColourCheck {
+class Colouring : public Behaviour, public EdgeColourCheck {
 public:
     static constexpr int kMatchCountCap = 50;
     static constexpr int kMatchCountFloor = 8;
@@ -35,23 +35,23 @@ public:
     // Scene authoring.
     CameraFrameSource* frameSource = nullptr;  // this object's when not set
     Camera* mainCamera = nullptr;              // the object "Main Camera" when not set
-    Camera* ARCamera = nullptr;
-    GameObject* ARObject = nullptr;
-    GameObject* ARObjectInstiatePoint = nullptr;
+    Camera* arCamera = nullptr;
+    GameObject* arObject = nullptr;
+    GameObject* arObjectSpawnPoint = nullptr;
     bool shouldMoveARCamera = false;
-    UIText* txtColorDif = nullptr;
-    UIText* txtMatchCount = nullptr;
+    UIText* colourDifferenceText = nullptr;
+    UIText* matchCountText = nullptr;
     UIRawImage* rawDebugFindPattern = nullptr;
     // Where the unit's model is read from; the engine's AssetLoader service when not set.
     AssetLoader* assetLoader = nullptr;
 
-    float fFarDistance = 0.001f;
-    int iMinMatchCount = 80;
-    int iMinMatchCountTextured = 12;
-    bool bGetTexture = false;
-    bool bFirstFind = false;
+    float farPoseLimit = 0.001f;
+    int matchMinimum = 80;
+    int matchMinimumTextured = 12;
+    bool textureCaptured = false;
+    bool firstFind = false;
 
-    GameObject* InstaiatedARObject = nullptr;
+    GameObject* spawnedARObject = nullptr;
     std::vector<Renderer*> renderersARObject;
 
     PictureRef texture;
@@ -62,17 +62,17 @@ public:
     // Searches, follows and steadies the page around the detector (per-frame: the plain search).
     PatternTracker tracker;
 
-    void OnFrameSourceInitialized();
-    void OnFrameSourceDisposed();
-    void OnFrameSourceErrorOccurred(CameraErrorCode errorCode);
+    void onFrameSourceInitialized();
+    void onFrameSourceDisposed();
+    void onFrameSourceErrorOccurred(CameraErrorCode errorCode);
 
-    void SearchRenderer(GameObject& object);
-    bool EdgeCheckByPattern();
-    Task iColoringObjectActiveDisable(float time);
+    void searchRenderer(GameObject& object);
+    bool edgeCheckByPattern();
+    Task hideModelTask(float time);
     // True when the pose is too far from where the object is to move it there.
-    static bool CheckPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance);
+    static bool checkPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance);
 
-    bool hidePending() const { return static_cast<bool>(coroutineHide_); }
+    bool hidePending() const { return static_cast<bool>(hideHandle_); }
 
     // "Scan my colours": the next found frames check the border again and, when it passes, put
     // the page as it is coloured now on the model. Also after the page was away and is back.
@@ -99,7 +99,7 @@ private:
     void resetTracker();
 
     const cv::Mat* currentFrame_ = nullptr;
-    TaskHandle coroutineHide_;
+    TaskHandle hideHandle_;
     cv::Mat capturedMat_;
     PageFocal pageFocal_;
     bool scanPending_ = false;

@@ -10,7 +10,7 @@
 
 namespace pl {
 
-class Coloring_test : public CameraScene {
+class ColouringBench : public CameraScene {
 public:
     static constexpr int kCutSize = 512;
     static constexpr int kMinMatchCount = 10;
@@ -29,15 +29,15 @@ public:
     UIRawImage* resultPreview = nullptr;
 
     std::vector<Color> patternColorTop, patternColorBot, patternColorLeft, patternColorRight;
-    float fColorDif = 0.85f;
+    float colourDifference = 0.85f;
     bool patternFoundInUpdate = false;
     PictureRef finalTexture;
 
-    Coloring_test();
+    ColouringBench();
 
-    Task IEdgeCheckByPattern();
+    Task edgeCheckByPatternTask();
     // No tolerance growth, no white skip, no neighbours.
-    bool CheckColors(const std::vector<Color>& a, const std::vector<Color>& b) const;
+    bool checkColours(const std::vector<Color>& a, const std::vector<Color>& b) const;
 
     // Passes whose four strips all agreed.
     int passedChecks() const { return passedChecks_; }

@@ -1,4 +1,4 @@
-#include "app/scenes/coloring_scenes.h"
+#include "app/scenes/colouring_scenes.h"
 #include "app/look/widgets.h"
 #include "app/scenes/camera_guide_panel.h"
 #include "app/scenes/shell_ui.h"
@@ -29,7 +29,7 @@ GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 ancho
 }
 
 // The child's controls: the way home and the scan of the page as it is coloured now.
-Button* buildControls(Engine& e, GameObject* canvas, Coloring& c) {
+Button* buildControls(Engine& e, GameObject* canvas, Colouring& c) {
     shellui::homeButton(e, canvas);
     const Vec2 size{340, 76};
     UIImage* img = shellui::image(e, "ScanMyColoursButton", canvas, {0, 0}, size, look::kSun.fill);
@@ -45,19 +45,19 @@ Button* buildControls(Engine& e, GameObject* canvas, Coloring& c) {
 }
 
 // The tuning read-outs and panel, for the grown-up tuning the camera (`--debug`).
-void buildReadouts(Engine& e, GameObject* canvas, Coloring& c) {
+void buildReadouts(Engine& e, GameObject* canvas, Colouring& c) {
     // Small, on a dark tab in the corner.
     auto* tab = uiObject(e, "ReadoutTab", canvas, {0, 1}, {140, -50}, {250, 90});
     look::dress(tab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     tab->get<UIImage>()->raycastTarget = false;
     auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
-    c.txtColorDif = dif->add<UIText>();
-    c.txtColorDif->fontSize = 20;
-    c.txtColorDif->color = look::kPaper;
+    c.colourDifferenceText = dif->add<UIText>();
+    c.colourDifferenceText->fontSize = 20;
+    c.colourDifferenceText->color = look::kPaper;
     auto* count = uiObject(e, "TextMatchCount", canvas, {0, 1}, {75, -60}, {120, 30});
-    c.txtMatchCount = count->add<UIText>();
-    c.txtMatchCount->fontSize = 20;
-    c.txtMatchCount->color = look::kPaper;
+    c.matchCountText = count->add<UIText>();
+    c.matchCountText->fontSize = 20;
+    c.matchCountText->color = look::kPaper;
     auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
     c.rawDebugFindPattern = raw->add<UIRawImage>();
 
@@ -81,19 +81,19 @@ void buildReadouts(Engine& e, GameObject* canvas, Coloring& c) {
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
     auto* size = uiObject(e, "TextCameraSize", panel, anchor, at + Vec2{-110, 0}, {200, 40});
-    auto* setting = panel->add<ColoringCameraSetting>();
+    auto* setting = panel->add<ColouringCameraSetting>();
     setting->inputFieldFloatChange = input;
-    setting->textCameraSize = size->add<UIText>();
-    setting->textCameraSize->raycastTarget = false;
-    setting->textCameraSize->fontSize = 20;
-    setting->textCameraSize->color = look::kPaper;
+    setting->cameraSizeText = size->add<UIText>();
+    setting->cameraSizeText->raycastTarget = false;
+    setting->cameraSizeText->fontSize = 20;
+    setting->cameraSizeText->color = look::kPaper;
     setting->shownInScenes = {"Coloring", "Coloring_test"};
 }
 
 }  // namespace
 
-ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader, bool tuning) {
-    ColoringSceneRig rig;
+ColouringSceneRig buildColouringScene(Engine& e, AssetLoader* loader, bool tuning) {
+    ColouringSceneRig rig;
     Engine::BuildScope scope(e);
     rig.root = e.createObject("Coloring");
 
@@ -101,7 +101,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader, bool tuning)
     rig.mainCamera = viewObj->add<Camera>();
     rig.mainCamera->orthographic = true;
     rig.mainCamera->farClipPlane = 2 * kDisplayDistance;
-    rig.mainCamera->cullingMask = 1u << kColoringDisplayLayer;
+    rig.mainCamera->cullingMask = 1u << kColouringDisplayLayer;
     rig.mainCamera->depth = -1;
 
     auto* arCamObj = e.createObject("ARCamera", rig.root);
@@ -109,7 +109,7 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader, bool tuning)
     rig.arCamera->nearClipPlane = 0.05f;
     rig.arCamera->farClipPlane = 100;
     rig.arCamera->clearFlags = CameraClear::DepthOnly;
-    rig.arCamera->cullingMask = ~(1u << kColoringDisplayLayer);
+    rig.arCamera->cullingMask = ~(1u << kColouringDisplayLayer);
 
     // Holder space is the page's: x right, y down the page, z out of it towards the viewer, one
     // page width across.
@@ -124,27 +124,27 @@ ColoringSceneRig buildColoringScene(Engine& e, AssetLoader* loader, bool tuning)
     auto* quad = e.createObject("WebcamQuad", rig.root);
     auto* quadRenderer = quad->add<MeshRenderer>();
     quadRenderer->mesh = Mesh::quad();
-    quadRenderer->layer = kColoringDisplayLayer;
+    quadRenderer->layer = kColouringDisplayLayer;
     quad->transform.localPosition = {0, 0, kDisplayDistance};
     auto* source = quad->add<CameraFrameSource>();
-    rig.coloring = quad->add<Coloring>();
-    rig.coloring->frameSource = source;
-    rig.coloring->mainCamera = rig.mainCamera;
-    rig.coloring->ARCamera = rig.arCamera;
-    rig.coloring->ARObject = rig.holder;
-    rig.coloring->ARObjectInstiatePoint = rig.modelPoint;
-    rig.coloring->assetLoader = loader;
-    rig.coloring->fFarDistance = kFollowDistance;
+    rig.colouring = quad->add<Colouring>();
+    rig.colouring->frameSource = source;
+    rig.colouring->mainCamera = rig.mainCamera;
+    rig.colouring->arCamera = rig.arCamera;
+    rig.colouring->arObject = rig.holder;
+    rig.colouring->arObjectSpawnPoint = rig.modelPoint;
+    rig.colouring->assetLoader = loader;
+    rig.colouring->farPoseLimit = kFollowDistance;
     auto* canvas = e.createObject("Canvas");
     canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
-    rig.scanButton = buildControls(e, canvas, *rig.coloring);
-    if (tuning) buildReadouts(e, canvas, *rig.coloring);
-    guideColouring(e, canvas, rig.coloring);
+    rig.scanButton = buildControls(e, canvas, *rig.colouring);
+    if (tuning) buildReadouts(e, canvas, *rig.colouring);
+    guideColouring(e, canvas, rig.colouring);
     return rig;
 }
 
-void registerColoringScenes(Engine& engine, AssetLoader* loader, bool tuning) {
-    engine.registerScene("Coloring", [loader, tuning](Engine& e) { buildColoringScene(e, loader, tuning); });
+void registerColouringScenes(Engine& engine, AssetLoader* loader, bool tuning) {
+    engine.registerScene("Coloring", [loader, tuning](Engine& e) { buildColouringScene(e, loader, tuning); });
 }
 
 }  // namespace pl
