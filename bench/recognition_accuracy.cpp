@@ -111,9 +111,10 @@ void printSyntheticTable() {
         const char* name;
         double scale, tiltX, tiltY, rot, noise, blur;
     };
-    for (V v : {V{"head-on", 1.0, 0, 0, 0, 0, 0}, V{"rot20 n4 b0.8", 0.8, 0.0005, 0, 20, 4, 0.8},
-                V{"rot-35 n8 b1.2", 1.1, -0.0004, 0.0004, -35, 8, 1.2}, V{"rot60 n6 b1", 0.6, 0.0008, -0.0003, 60, 6, 1.0},
-                V{"far 0.35 n6", 0.35, 0.0006, 0, 10, 6, 1.0}, V{"steep n4", 0.8, 0.0016, 0.0006, 5, 4, 0.8}}) {
+    for (V v :
+         {V{"head-on", 1.0, 0, 0, 0, 0, 0}, V{"rot20 n4 b0.8", 0.8, 0.0005, 0, 20, 4, 0.8},
+          V{"rot-35 n8 b1.2", 1.1, -0.0004, 0.0004, -35, 8, 1.2}, V{"rot60 n6 b1", 0.6, 0.0008, -0.0003, 60, 6, 1.0},
+          V{"far 0.35 n6", 0.35, 0.0006, 0, 10, 6, 1.0}, V{"steep n4", 0.8, 0.0016, 0.0006, 5, 4, 0.8}}) {
         cv::Mat h = rectest::perspectiveView(picture.size(), {640, 480}, v.scale, v.tiltX, v.tiltY, v.rot);
         cv::Mat frame;
         cv::warpPerspective(picture, frame, h, {640, 480}, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(128));

@@ -79,10 +79,10 @@ const char* const kKindNames[] = {"unit cards", "camera cards", "reading pages"}
 struct Card {
     Kind kind;
     std::string name;
-    std::string where;     // as `pack check` names it
-    cv::Mat rgba;          // as the camera films it
-    cv::Mat prepared;      // the reference as the scenes train it
-    int unitGroup = -1;    // reading pages: index of their unit's six pages
+    std::string where;   // as `pack check` names it
+    cv::Mat rgba;        // as the camera films it
+    cv::Mat prepared;    // the reference as the scenes train it
+    int unitGroup = -1;  // reading pages: index of their unit's six pages
     int indexInUnit = -1;
 };
 
@@ -145,7 +145,8 @@ bool loadPack(Pack& pack) {
             std::vector<int> group;
             for (size_t p = 0; p < u->tex2DReadingPatterns.size(); ++p) {
                 if (!addCard(pack, ReadingPage, label("S%dU%d page %d", step, unit, int(p) + 1),
-                             label("Step %d Unit %d reading page %d", step, unit, int(p) + 1), u->tex2DReadingPatterns[p]))
+                             label("Step %d Unit %d reading page %d", step, unit, int(p) + 1),
+                             u->tex2DReadingPatterns[p]))
                     continue;
                 pack.cards.back().unitGroup = int(pack.unitPages.size());
                 pack.cards.back().indexInUnit = int(p);
@@ -230,7 +231,8 @@ pl::ViewRanges farRanges() {
 // whole frame, then every window until one finds the card).
 bool viewerSearch(Search how, pl::PatternDetector& detector, pl::PatternTracker& tracker, const cv::Mat& grey,
                   int minimum, pl::PatternTrackingInfo& info) {
-    return how == PerFrame ? detector.findPattern(grey, info, minimum) : tracker.searchEverywhere(detector, grey, minimum, info);
+    return how == PerFrame ? detector.findPattern(grey, info, minimum)
+                           : tracker.searchEverywhere(detector, grey, minimum, info);
 }
 
 // One card in every view: the card viewer's rule at minimum 20 and 8 and, for a reading page,
@@ -239,7 +241,8 @@ bool viewerSearch(Search how, pl::PatternDetector& detector, pl::PatternTracker&
 Tally measureCard(const Pack& pack, int index) {
     const Card& card = pack.cards[size_t(index)];
     // `pack check` films every card in the views of its default seed.
-    pl::CardViews views({640, 480}, options.sameViews ? pl::CardViews().seed() : pl::mixSeed(2024, std::uint64_t(index)));
+    pl::CardViews views({640, 480},
+                        options.sameViews ? pl::CardViews().seed() : pl::mixSeed(2024, std::uint64_t(index)));
     pl::CardViews farViews({640, 480}, pl::mixSeed(4048, std::uint64_t(index)), "webcam", farRanges());
     pl::PatternDetector viewer(nullptr, nullptr, nullptr, true, true);
     pl::Pattern pattern;
@@ -306,7 +309,8 @@ Tally measureCard(const Pack& pack, int index) {
             for (int how = 0; how < kSearches; ++how) {
                 Rate& r = t.viewer[reach][how];
                 ++r.frames;
-                if (viewerSearch(Search(how), viewer, tracker, grey, 20, info)) r.hit(cornerError(info.points2d, view.corners));
+                if (viewerSearch(Search(how), viewer, tracker, grey, 20, info))
+                    r.hit(cornerError(info.points2d, view.corners));
                 if (reach == Far) {
                     ++t.wrongCard[how].frames;
                     ++t.wrongCard8[how].frames;
@@ -352,7 +356,8 @@ std::vector<Tally> measureAll(const Pack& pack) {
 void printWindowRows(const Pack& pack, const std::vector<Tally>& perCard) {
     Tally cards, pages;
     for (size_t i = 0; i < pack.cards.size(); ++i) (pack.cards[i].kind == ReadingPage ? pages : cards).add(perCard[i]);
-    std::printf("\nIndependent frames, per-frame search against the scenes' detection (whole frame, then each window):\n");
+    std::printf(
+        "\nIndependent frames, per-frame search against the scenes' detection (whole frame, then each window):\n");
     std::printf("%-28s | %-28s | %-28s\n", "frames", "per-frame: within 10 px / off", "windows: within 10 px / off");
     auto rate = [](const Rate& r) {
         static char text[2][64];
@@ -372,18 +377,21 @@ void printWindowRows(const Pack& pack, const std::vector<Tally>& perCard) {
     for (int reach = 0; reach < kReaches; ++reach) {
         char name[64];
         std::snprintf(name, sizeof name, "cards %s, %ld", kReachNames[reach], cards.viewer[reach][PerFrame].frames);
-        std::printf("%-28s | %-28s | %-28s\n", name, rate(cards.viewer[reach][PerFrame]), rate(cards.viewer[reach][Windows]));
+        std::printf("%-28s | %-28s | %-28s\n", name, rate(cards.viewer[reach][PerFrame]),
+                    rate(cards.viewer[reach][Windows]));
         std::snprintf(name, sizeof name, "pages %s, %ld", kReachNames[reach], pages.viewer[reach][PerFrame].frames);
-        std::printf("%-28s | %-28s | %-28s\n", name, rate(pages.viewer[reach][PerFrame]), rate(pages.viewer[reach][Windows]));
+        std::printf("%-28s | %-28s | %-28s\n", name, rate(pages.viewer[reach][PerFrame]),
+                    rate(pages.viewer[reach][Windows]));
         std::snprintf(name, sizeof name, "reading rule %s", kReachNames[reach]);
         std::printf("%-28s | %-28s | %-28s\n", name, pageRate(pages.reading[reach][PerFrame]),
                     pageRate(pages.reading[reach][Windows]));
     }
     Tally all = cards;
     all.add(pages);
-    std::printf("another card's pattern found in far frames: per-frame %ld (min 20) %ld (min 8), windows %ld (min 20) %ld (min 8), of %ld\n",
-                all.wrongCard[PerFrame].found, all.wrongCard8[PerFrame].found, all.wrongCard[Windows].found,
-                all.wrongCard8[Windows].found, all.wrongCard[PerFrame].frames);
+    std::printf(
+        "another card's pattern found in far frames: per-frame %ld (min 20) %ld (min 8), windows %ld (min 20) %ld (min 8), of %ld\n",
+        all.wrongCard[PerFrame].found, all.wrongCard8[PerFrame].found, all.wrongCard[Windows].found,
+        all.wrongCard8[Windows].found, all.wrongCard[PerFrame].frames);
 }
 
 void printRealismTable(const Pack& pack) {
@@ -403,8 +411,8 @@ void printRealismTable(const Pack& pack) {
                           pct(t.readingWrong, t.readingFrames));
         const long trueHits = t.found20 - t.false20;
         std::printf("%-14s %5ld | %5.1f %%  err %5.2f px | %5.1f %% | %4.1f/%3.1f | %s\n", name, t.frames,
-                    pct(t.found20, t.frames), trueHits > 0 ? t.error20 / double(trueHits) : 0.0, pct(t.found8, t.frames),
-                    pct(t.false20, t.frames), pct(t.false8, t.frames), reading);
+                    pct(t.found20, t.frames), trueHits > 0 ? t.error20 / double(trueHits) : 0.0,
+                    pct(t.found8, t.frames), pct(t.false20, t.frames), pct(t.false8, t.frames), reading);
     };
     for (int k = 0; k < kKinds; ++k) row(kKindNames[k], kinds[k]);
     row("overall", all);
@@ -477,15 +485,17 @@ void printUnlockTable(const Pack& pack) {
         float share, tilt;
     };
     const Held goal{0.25f, 30};
-    const Held others[] = {{0.40f, 30}, {0.30f, 0}, {0.40f, 0}, {0.60f, 0}, {0.60f, 30}, {0.30f, 30}, {0.40f, 45}, {0.20f, 0}};
+    const Held others[] = {{0.40f, 30}, {0.30f, 0},  {0.40f, 0},  {0.60f, 0},
+                           {0.60f, 30}, {0.30f, 30}, {0.40f, 45}, {0.20f, 0}};
     const double limit = 12;
     std::vector<const Card*> unitCards;
     for (const Card& c : pack.cards)
         if (c.kind == UnitCard) unitCards.push_back(&c);
     const int n = std::min<int>(options.unlockCards, int(unitCards.size()));
 
-    std::printf("\nTime to unlock: the card viewer (fProgressPower %.2f), 60 fps screen, 30 fps realistic camera, card held still\n",
-                options.progressPower > 0 ? options.progressPower : pl::kCardHoldProgressPerSecond);
+    std::printf(
+        "\nTime to unlock: the card viewer (fProgressPower %.2f), 60 fps screen, 30 fps realistic camera, card held still\n",
+        options.progressPower > 0 ? options.progressPower : pl::kCardHoldProgressPerSecond);
     std::printf("(seconds from the card's appearance to the unlock event; 'none' = not within %.0f s)\n", limit);
     auto measure = [&](const Held& h, int cards, pl::RecognitionMode mode) {
         std::vector<double> times;
@@ -494,7 +504,8 @@ void printUnlockTable(const Pack& pack) {
             const int step = i / 10, unit = i % 10 + 1;
             Unlock u(pack.stepCards[step], unit, pl::mixSeed(77, std::uint64_t(i)), mode);
             pl::VirtualCamera geometry;
-            const double t = u.run(unitCards[size_t(i)]->rgba, pl::heldPose(geometry, h.share, h.tilt, {640, 480}), limit);
+            const double t =
+                u.run(unitCards[size_t(i)]->rgba, pl::heldPose(geometry, h.share, h.tilt, {640, 480}), limit);
             if (t < 0)
                 ++none;
             else
@@ -504,7 +515,8 @@ void printUnlockTable(const Pack& pack) {
         const auto at = [&](double q) { return times.empty() ? 0.0 : times[size_t(q * double(times.size() - 1))]; };
         int within3 = 0;
         for (double t : times) within3 += t <= 3.0;
-        std::printf("%-9s width %2.0f %%, tilt %2.0f deg: %2d cards  ", pl::recognitionModeName(mode), h.share * 100, h.tilt, cards);
+        std::printf("%-9s width %2.0f %%, tilt %2.0f deg: %2d cards  ", pl::recognitionModeName(mode), h.share * 100,
+                    h.tilt, cards);
         if (times.empty())
             std::printf("none unlocked\n");
         else
@@ -550,10 +562,11 @@ void printGoalPoseMatches(const Pack& pack) {
     int over50 = 0, over20 = 0;
     for (int c : counts) over50 += c > 50, over20 += c > 20;
     std::sort(perCard.begin(), perCard.end());
-    std::printf("\nFirst-pass matches of the unit cards at 40 %% width and 30 deg (%d draws of light each): median %d,"
-                " > 20 in %.1f %%, > 50 in %.1f %%\nfewest (card median): ",
-                draws, counts.empty() ? 0 : counts[counts.size() / 2], pct(over20, long(counts.size())),
-                pct(over50, long(counts.size())));
+    std::printf(
+        "\nFirst-pass matches of the unit cards at 40 %% width and 30 deg (%d draws of light each): median %d,"
+        " > 20 in %.1f %%, > 50 in %.1f %%\nfewest (card median): ",
+        draws, counts.empty() ? 0 : counts[counts.size() / 2], pct(over20, long(counts.size())),
+        pct(over50, long(counts.size())));
     for (size_t i = 0; i < std::min<size_t>(6, perCard.size()); ++i)
         std::printf("%s %.0f%s", perCard[i].second.c_str(), perCard[i].first, i + 1 < 6 ? ", " : "\n");
 }
@@ -592,8 +605,8 @@ void printCheckComparison(const Pack& pack) {
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.diff > b.diff; });
     std::printf("%zu cards (check %d views each): mean |diff| %.1f points, max %.1f (%s), over 10 points: %d\n",
-                rows.size(), bothViews, rows.empty() ? 0.0 : sum / double(rows.size()), rows.empty() ? 0.0 : rows[0].diff,
-                rows.empty() ? "-" : rows[0].where.c_str(), over10);
+                rows.size(), bothViews, rows.empty() ? 0.0 : sum / double(rows.size()),
+                rows.empty() ? 0.0 : rows[0].diff, rows.empty() ? "-" : rows[0].where.c_str(), over10);
 }
 
 
@@ -696,9 +709,12 @@ void printStillAndMovingTables(const Pack& pack) {
     const int n = std::min<int>(options.filmCards, int(cards.size()));
     const pl::RecognitionMode modes[] = {pl::RecognitionMode::Tracked, pl::RecognitionMode::PerFrame};
 
-    std::printf("\nStill card, 40 frames of the realistic camera (noise, JPEG, drift), %d unit cards each; tracked | per-frame\n", n);
-    std::printf("(found: share of frames; jitter: rms px of each corner about its mean; flips: cards whose pose normals spread over 3 deg,"
-                " widest spread)\n");
+    std::printf(
+        "\nStill card, 40 frames of the realistic camera (noise, JPEG, drift), %d unit cards each; tracked | per-frame\n",
+        n);
+    std::printf(
+        "(found: share of frames; jitter: rms px of each corner about its mean; flips: cards whose pose normals spread over 3 deg,"
+        " widest spread)\n");
     struct Still {
         float share, tilt;
     };
@@ -711,7 +727,8 @@ void printStillAndMovingTables(const Pack& pack) {
             double widest = 0;
             for (int i = 0; i < n; ++i) {
                 Film film(*cards[size_t(i)], pl::mixSeed(91, std::uint64_t(i)));
-                film.camera->show(cards[size_t(i)]->rgba, 0, 1e9, pl::heldPose(*film.camera, h.share, h.tilt, {640, 480}));
+                film.camera->show(cards[size_t(i)]->rgba, 0, 1e9,
+                                  pl::heldPose(*film.camera, h.share, h.tilt, {640, 480}));
                 // The first second locks on; the jitter is measured on the 40 frames after it.
                 FilmRun lock = runFilm(*cards[size_t(i)], film, mode, 1.0, 1.0 + 70 / 30.0);
                 FilmRun r;
@@ -737,7 +754,8 @@ void printStillAndMovingTables(const Pack& pack) {
 
     // 20 cm/s for a 9 cm card: 2.2 card widths a second across the frame, after a still second.
     std::printf("\nMoving card, 20 cm/s (a 9 cm card: 2.2 widths a second), %d unit cards; tracked | per-frame\n", n);
-    std::printf("(during the move: found share, mean corner error px, lag: error along the motion in frames of travel)\n");
+    std::printf(
+        "(during the move: found share, mean corner error px, lag: error along the motion in frames of travel)\n");
     for (float share : {0.40f, 0.25f}) {
         std::printf("width %2.0f %%:", share * 100);
         for (pl::RecognitionMode mode : modes) {
@@ -764,7 +782,8 @@ void printStillAndMovingTables(const Pack& pack) {
                 }
                 frames += long(travel * 30), hits += moving;
             }
-            std::printf("  %s found %5.1f %% error %5.2f px lag %5.2f frames%s", mode == modes[0] ? "tracked" : "per-frame",
+            std::printf("  %s found %5.1f %% error %5.2f px lag %5.2f frames%s",
+                        mode == modes[0] ? "tracked" : "per-frame",
                         pct(moving, frames) > 100 ? 100.0 : pct(moving, frames), moving ? errSum / double(moving) : 0.0,
                         moving ? lagSum / double(moving) : 0.0, mode == modes[0] ? " |" : "\n");
             (void)hits;
@@ -878,7 +897,9 @@ void trackerCost(benchmark::State& state, bool held, pl::RecognitionMode mode) {
 void BM_TrackedHeldCard(benchmark::State& state) { trackerCost(state, true, pl::RecognitionMode::Tracked); }
 void BM_PerFrameHeldCard(benchmark::State& state) { trackerCost(state, true, pl::RecognitionMode::PerFrame); }
 void BM_TrackedSearchingWhileLost(benchmark::State& state) { trackerCost(state, false, pl::RecognitionMode::Tracked); }
-void BM_PerFrameSearchingWhileLost(benchmark::State& state) { trackerCost(state, false, pl::RecognitionMode::PerFrame); }
+void BM_PerFrameSearchingWhileLost(benchmark::State& state) {
+    trackerCost(state, false, pl::RecognitionMode::PerFrame);
+}
 BENCHMARK(BM_TrackedHeldCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerFrameHeldCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackedSearchingWhileLost)->Unit(benchmark::kMillisecond);

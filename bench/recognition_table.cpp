@@ -171,9 +171,9 @@ void registerAll() {
         ms(benchmark::RegisterBenchmark(("orb/" + who + "/reading").c_str(),
                                         [=](benchmark::State& s) { orbOn(s, readingFrame(), ours, 1); }));
         if (usableCores() >= 4)
-            ms(benchmark::RegisterBenchmark(("orb/" + who + "/synthetic4").c_str(),
-                                            [=](benchmark::State& s) { orbOn(s, syntheticFrame(), ours, 4); }))
-                ->UseRealTime();
+            ms(benchmark::RegisterBenchmark(("orb/" + who + "/synthetic4").c_str(), [=](benchmark::State& s) {
+                orbOn(s, syntheticFrame(), ours, 4);
+            }))->UseRealTime();
     }
     ms(benchmark::RegisterBenchmark("match/opencv", [](benchmark::State& s) {
         knn(s, cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING));
@@ -296,9 +296,10 @@ void printTable(const std::map<std::string, double>& ms, const DemoFigures& demo
     row("reading frame step, last page in view", "reading/last", "orb/opencv/reading", "(ORB)", "<= 1.1x");
     row("reading frame step, no page in view", "reading/none", "orb/opencv/reading", "(ORB)", "<= 1.1x");
     if (demo.ran)
-        std::printf("%-46s %9.2fx real time, %.0f MB peak resident (%s, %.1f course s in %.1f s)   goal >= 12x, <= 150 MB\n",
-                    "pagelens demo, whole run", demo.courseSeconds / demo.wallSeconds, demo.peakMB,
-                    demo.reachedAll ? "every milestone" : "MILESTONE MISSED", demo.courseSeconds, demo.wallSeconds);
+        std::printf(
+            "%-46s %9.2fx real time, %.0f MB peak resident (%s, %.1f course s in %.1f s)   goal >= 12x, <= 150 MB\n",
+            "pagelens demo, whole run", demo.courseSeconds / demo.wallSeconds, demo.peakMB,
+            demo.reachedAll ? "every milestone" : "MILESTONE MISSED", demo.courseSeconds, demo.wallSeconds);
     std::printf("matcher path in use: %s\n", HammingMatcher::pathName(HammingMatcher::pathInUse()));
 }
 

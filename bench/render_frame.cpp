@@ -64,7 +64,7 @@ struct FrameScene {
         arCam->cullingMask = ~(1u << 8);
         if (parts & kModel) {
             model = engine.createObject("Model")->add<pl::MeshRenderer>();
-            auto mesh = pl::Mesh::uvSphere(25, 40);  // about 2,000 triangles
+            auto mesh = pl::Mesh::uvSphere(25, 40);     // about 2,000 triangles
             mesh->winding = pl::surfaceWinding(*mesh);  // as the model loader finds it
             model->mesh = mesh;
             model->material.mainTexture = noisePicture(256, 256, 3);
@@ -160,5 +160,9 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 // 0 clears only, 1 display quad, 2 model, 4 UI images, 8 texts.
 BENCHMARK(BM_RenderPart)->Arg(0)->Arg(kQuad)->Arg(kModel)->Arg(kImages)->Arg(kTexts)->Unit(benchmark::kMillisecond);
 // The colouring screen: camera picture, figure and shadow, and the screen's few controls.
-BENCHMARK(BM_RenderPart)->Arg(kFigure)->Arg(kQuad | kFigure)->Arg(kQuad | kFigure | kImages | kTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPart)
+    ->Arg(kFigure)
+    ->Arg(kQuad | kFigure)
+    ->Arg(kQuad | kFigure | kImages | kTexts)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
     if (const char* env = std::getenv("PAGELENS_SOAK_FRAMES")) frames = std::atol(env);
     std::string pack;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames")) frames = std::atol(argv[++i]);
-        else if (!std::strcmp(argv[i], "--pack")) pack = argv[++i];
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atol(argv[++i]);
+        else if (!std::strcmp(argv[i], "--pack"))
+            pack = argv[++i];
     }
     if (frames <= 0) {
         std::fprintf(stderr, "soak: --frames needs a positive count\n");
@@ -80,9 +82,9 @@ int main(int argc, char** argv) {
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const std::int64_t endRss = pagelens::residentBytes();
-        std::printf("soak: end (frame %lld, %d rounds, %d scene switches): resident %.1f MiB, peak after warm-up %.1f MiB\n",
-                    static_cast<long long>(soak.frames()), soak.cycles(), soak.sceneSwitches(), mib(endRss),
-                    mib(peakRss));
+        std::printf(
+            "soak: end (frame %lld, %d rounds, %d scene switches): resident %.1f MiB, peak after warm-up %.1f MiB\n",
+            static_cast<long long>(soak.frames()), soak.cycles(), soak.sceneSwitches(), mib(endRss), mib(peakRss));
         std::printf("soak: %.0f frames per wall second; %d error lines in the log\n",
                     wall > 0 ? static_cast<double>(soak.frames()) / wall : 0.0, errors);
         if (code == 0 && startRss > 0 && mib(endRss - startRss) > kFlatMiB) {

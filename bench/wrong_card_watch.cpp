@@ -111,9 +111,8 @@ void BM_WatchStepFiveCards(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = first; i < first + 5; ++i) {
             s.detector.getMatchesMultiPattern(desc, matches, i);
-            passed += pl::PatternDetector::refineMatchesWithHomography(kp, patterns[size_t(i)].keypoints,
-                                                                      s.detector.homographyReprojectionThreshold,
-                                                                      matches, homography, 14);
+            passed += pl::PatternDetector::refineMatchesWithHomography(
+                kp, patterns[size_t(i)].keypoints, s.detector.homographyReprojectionThreshold, matches, homography, 14);
         }
         first = (first + 5) % 20;
     }

@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static plfuzz::CourseTableInput* input = [] {
         pl::Log::setStderr(false);
         return new plfuzz::CourseTableInput(
-            (std::filesystem::temp_directory_path() / ("pagelens-course-table-" + std::to_string(::getpid()))).string());
+            (std::filesystem::temp_directory_path() / ("pagelens-course-table-" + std::to_string(::getpid())))
+                .string());
     }();
     if (!input->run(data, size)) __builtin_trap();
     return 0;

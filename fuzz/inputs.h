@@ -64,13 +64,41 @@ public:
         const std::string asset = "Prefab/Fuzz";
         // A digit picks it, so corpus files stay readable text.
         switch (static_cast<std::uint8_t>(data[0] - '0') % 7) {
-            case 0: { pl::ImageDatabase r; pl::readImageDatabase(loader_, r, asset); break; }
-            case 1: { pl::DatabaseStepLevel r; pl::readStepLevel(loader_, asset, r); break; }
-            case 2: { pl::DatabaseUnitLevel r; pl::readUnitLevel(loader_, asset, r); break; }
-            case 3: { pl::DatabaseARCamera r; pl::readARCamera(loader_, asset, r); break; }
-            case 4: { pl::ModelingDatabase r; pl::readModelingDatabase(loader_, r, asset); break; }
-            case 5: { pl::StepUIManager r; pl::readStepUI(loader_, r, asset); break; }
-            default: { pl::CharacterRecord r; pl::readCharacter(loader_, asset, r); break; }
+            case 0: {
+                pl::ImageDatabase r;
+                pl::readImageDatabase(loader_, r, asset);
+                break;
+            }
+            case 1: {
+                pl::DatabaseStepLevel r;
+                pl::readStepLevel(loader_, asset, r);
+                break;
+            }
+            case 2: {
+                pl::DatabaseUnitLevel r;
+                pl::readUnitLevel(loader_, asset, r);
+                break;
+            }
+            case 3: {
+                pl::DatabaseARCamera r;
+                pl::readARCamera(loader_, asset, r);
+                break;
+            }
+            case 4: {
+                pl::ModelingDatabase r;
+                pl::readModelingDatabase(loader_, r, asset);
+                break;
+            }
+            case 5: {
+                pl::StepUIManager r;
+                pl::readStepUI(loader_, r, asset);
+                break;
+            }
+            default: {
+                pl::CharacterRecord r;
+                pl::readCharacter(loader_, asset, r);
+                break;
+            }
         }
         loader_.releaseUnused();
     }
@@ -238,7 +266,8 @@ public:
         const std::string text(reinterpret_cast<const char*>(data), size);
         const size_t a = text.find('\f'), b = a == std::string::npos ? a : text.find('\f', a + 1);
         write(kit_ / pl::kCourseTable, text.substr(0, a));
-        write(kit_ / pl::kStepsTable, a == std::string::npos ? "step\n" : text.substr(a + 1, b == std::string::npos ? b : b - a - 1));
+        write(kit_ / pl::kStepsTable,
+              a == std::string::npos ? "step\n" : text.substr(a + 1, b == std::string::npos ? b : b - a - 1));
         write(kit_ / pl::kShellTable, b == std::string::npos ? "asset\n" : text.substr(b + 1));
         pl::CourseSource read;
         std::vector<std::string> problems;
@@ -252,10 +281,14 @@ public:
         for (auto& u : read.units)
             for (auto& m : course.units) {
                 if (m.step != u.step || m.unit != u.unit) continue;
-                for (auto [mine, theirs] : {std::pair{&m.card, &u.card}, {&m.cameraCard, &u.cameraCard},
-                                            {&m.cameraPicture, &u.cameraPicture}, {&m.cameraThumb, &u.cameraThumb},
-                                            {&m.cameraCharacter, &u.cameraCharacter}, {&m.colouring, &u.colouring},
-                                            {&m.colouringColoured, &u.colouringColoured}, {&m.model, &u.model},
+                for (auto [mine, theirs] : {std::pair{&m.card, &u.card},
+                                            {&m.cameraCard, &u.cameraCard},
+                                            {&m.cameraPicture, &u.cameraPicture},
+                                            {&m.cameraThumb, &u.cameraThumb},
+                                            {&m.cameraCharacter, &u.cameraCharacter},
+                                            {&m.colouring, &u.colouring},
+                                            {&m.colouringColoured, &u.colouringColoured},
+                                            {&m.model, &u.model},
                                             {&m.chant, &u.chant}})
                     take(*mine, *theirs);
                 m.cameraFlip = u.cameraFlip;
@@ -285,7 +318,8 @@ public:
             sound = sound && (name == "kit" || name == "outside" || name == "pack");
         }
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(pack, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(pack, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
             const auto status = it->symlink_status();
             if (fs::is_directory(status)) continue;
             if (!fs::is_regular_file(status)) sound = false;
@@ -333,7 +367,8 @@ private:
         for (const pl::FixedAsset& a : pl::fixedAssets())
             if (a.kind == pl::AssetKind::Film)
                 c.shell.push_back({a.path, "film.avi", ""});
-            else if (a.kind == pl::AssetKind::Clip && !a.path.starts_with("Chant/") && !a.path.starts_with("CameraShooting/"))
+            else if (a.kind == pl::AssetKind::Clip && !a.path.starts_with("Chant/") &&
+                     !a.path.starts_with("CameraShooting/"))
                 c.shell.push_back({a.path, "clip.wav", ""});
         return c;
     }
@@ -349,7 +384,8 @@ inline int fuzzFileTarget(const char* name, bool (*run)(const std::string&, cons
                           const std::uint8_t* data, std::size_t size) {
     static const std::string dir = [name] {
         pl::Log::setStderr(false);
-        return (std::filesystem::temp_directory_path() / ("pagelens-" + std::string(name) + "-" + std::to_string(::getpid())))
+        return (std::filesystem::temp_directory_path() /
+                ("pagelens-" + std::string(name) + "-" + std::to_string(::getpid())))
             .string();
     }();
     if (!run(dir, data, size)) __builtin_trap();

@@ -24,7 +24,9 @@ class RectTransform;
 class UIImage;
 class UIRawImage;
 
-class ChallengeCameraManager : public Behaviour, public SingleInstance<ChallengeCameraManager>, public CameraItemSelection {
+class ChallengeCameraManager : public Behaviour,
+                               public SingleInstance<ChallengeCameraManager>,
+                               public CameraItemSelection {
 public:
     static constexpr const char* kAlbum = "ZizedaduvUR";
     static constexpr int kPages = 5;

@@ -39,9 +39,7 @@ void ReadingManager::onCreated() {
     talk(false);
 }
 
-void ReadingManager::onDestroyed() {
-    releaseInstance(this);
-}
+void ReadingManager::onDestroyed() { releaseInstance(this); }
 
 void ReadingManager::talk(bool on) {
     talking_ = on;
@@ -68,8 +66,8 @@ void ReadingManager::restartReveal(const std::string& text) {
 void ReadingManager::findPattern(int findCountIdx) {
     const auto* unit = unit_;
     if (!unit) return;
-    const int n = static_cast<int>(std::min({unit->readingSentences.size(), unit->readingWords.size(),
-                                             unit->audioClipsReadingSentence.size()}));
+    const int n = static_cast<int>(
+        std::min({unit->readingSentences.size(), unit->readingWords.size(), unit->audioClipsReadingSentence.size()}));
     if (findCountIdx < 0 || findCountIdx >= n) {
         Log::error("reading: page " + std::to_string(findCountIdx) + " is outside the unit's " + std::to_string(n) +
                    " sentences");
@@ -197,7 +195,9 @@ Vec2 ReadingManager::positionOfWord(const std::string& sentence, const std::stri
 float ReadingManager::charWidth(char32_t c) {
     switch (c) {
         case U' ': return 6.0f;
-        case U'.': case U'I': case U'j': return 6.5f;
+        case U'.':
+        case U'I':
+        case U'j': return 6.5f;
         case U',': return 6.8f;
         case U'!': return 8.5f;
         case U't': return 9.5f;
@@ -205,25 +205,52 @@ float ReadingManager::charWidth(char32_t c) {
         case U'J': return 11.1f;
         case U'r': return 11.4f;
         case U'?': return 12.4f;
-        case U'c': case U'k': case U'z': return 12.5f;
+        case U'c':
+        case U'k':
+        case U'z': return 12.5f;
         case U'v': return 13.0f;
-        case U'S': case U's': return 13.3f;
-        case U'-': case U'x': return 13.6f;
-        case U'F': case U'y': return 13.8f;
+        case U'S':
+        case U's': return 13.3f;
+        case U'-':
+        case U'x': return 13.6f;
+        case U'F':
+        case U'y': return 13.8f;
         case U'h': return 14.1f;
-        case U'E': case U'b': case U'e': case U'f': case U'g': case U'p': case U'q': return 14.4f;
-        case U'L': case U'P': case U'T': case U'd': case U'n': case U'u': return 14.6f;
-        case U'B': case U'R': case U'Z': case U'a': case U'o': return 14.9f;
+        case U'E':
+        case U'b':
+        case U'e':
+        case U'f':
+        case U'g':
+        case U'p':
+        case U'q': return 14.4f;
+        case U'L':
+        case U'P':
+        case U'T':
+        case U'd':
+        case U'n':
+        case U'u': return 14.6f;
+        case U'B':
+        case U'R':
+        case U'Z':
+        case U'a':
+        case U'o': return 14.9f;
         case U'K': return 15.5f;
-        case U'A': case U'N': case U'U': case U'V': return 16.3f;
+        case U'A':
+        case U'N':
+        case U'U':
+        case U'V': return 16.3f;
         case U'H': return 16.5f;
-        case U'X': case U'Y': return 16.8f;
+        case U'X':
+        case U'Y': return 16.8f;
         case U'D': return 17.1f;
         case U'w': return 17.6f;
         case U'M': return 18.2f;
         case U'C': return 18.4f;
-        case U'W': case U'm': return 19.8f;
-        case U'G': case U'O': case U'Q': return 20.6f;
+        case U'W':
+        case U'm': return 19.8f;
+        case U'G':
+        case U'O':
+        case U'Q': return 20.6f;
         case U'\u2026': return 20.8f;
         default: return 6.3f;
     }

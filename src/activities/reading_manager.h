@@ -19,7 +19,6 @@ class DatabaseUnitLevel;
 
 class ReadingManager : public Behaviour, public SingleInstance<ReadingManager> {
 public:
-
     AudioPlayer* readingPlayer = nullptr;
     UIText* readingText = nullptr;
     UIImage* wordButtonImage = nullptr;

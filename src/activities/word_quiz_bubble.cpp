@@ -14,9 +14,7 @@ namespace pl {
 
 namespace {
 const std::string kNoWord;
-void sound(SoundData s) {
-    playInterfaceSound(s);
-}
+void sound(SoundData s) { playInterfaceSound(s); }
 }  // namespace
 
 const std::string& WordQuizBubble::word() const { return wordText ? wordText->text : kNoWord; }

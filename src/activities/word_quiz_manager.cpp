@@ -25,9 +25,7 @@ void sound(SoundData s) { playInterfaceSound(s); }
 WordQuizManager::WordQuizManager() = default;
 WordQuizManager::~WordQuizManager() = default;
 
-int WordQuizManager::stepSelected() const {
-    return selectedStep();
-}
+int WordQuizManager::stepSelected() const { return selectedStep(); }
 
 int WordQuizManager::heartSetIndex() const {
     if (!hasCourseSelection()) return 0;
@@ -35,9 +33,7 @@ int WordQuizManager::heartSetIndex() const {
     return selectedStep() - 1;
 }
 
-int WordQuizManager::wordCount() const {
-    return unit_ ? static_cast<int>(unit_->spritesWord.size()) : 0;
-}
+int WordQuizManager::wordCount() const { return unit_ ? static_cast<int>(unit_->spritesWord.size()) : 0; }
 
 std::string WordQuizManager::quizWord() const {
     return wordQuizImage && wordQuizImage->sprite ? wordQuizImage->sprite->name : std::string();
@@ -147,8 +143,8 @@ Task WordQuizManager::startUp() {
     if (wordPlayer) {
         wordPlayer->volume = 1;
         wordPlayer->clip = selectedIndex < static_cast<int>(unit->audioClipsWord.size())
-                                    ? unit->audioClipsWord[selectedIndex]
-                                    : nullptr;
+                               ? unit->audioClipsWord[selectedIndex]
+                               : nullptr;
         wordPlayer->play();
     }
     showQuizWord();
@@ -165,7 +161,8 @@ Task WordQuizManager::bubbleSetTask() {
         std::string candidate;
         for (;;) {
             const int k = randomInt(-2, n - 1);
-            candidate = k < 0 ? quizWord() : (unit && unit->spritesWord[k] ? unit->spritesWord[k]->name : std::string());
+            candidate =
+                k < 0 ? quizWord() : (unit && unit->spritesWord[k] ? unit->spritesWord[k]->name : std::string());
             if (!hasWordBubble(candidate)) break;
             co_await wait::frame();
         }
@@ -230,8 +227,8 @@ void WordQuizManager::nextQuiz() {
     showQuizWord();
     if (wordPlayer && unit)
         wordPlayer->clip = selectedIndex < static_cast<int>(unit->audioClipsWord.size())
-                                    ? unit->audioClipsWord[selectedIndex]
-                                    : nullptr;
+                               ? unit->audioClipsWord[selectedIndex]
+                               : nullptr;
     startTask(nextQuizWordSound());
 }
 
@@ -318,8 +315,8 @@ void WordQuizManager::onWordListBackPressed() {
     if (unit && selectedIndex >= 0 && selectedIndex < wordCount()) {
         if (wordPlayer) {
             wordPlayer->clip = selectedIndex < static_cast<int>(unit->audioClipsWord.size())
-                                        ? unit->audioClipsWord[selectedIndex]
-                                        : nullptr;
+                                   ? unit->audioClipsWord[selectedIndex]
+                                   : nullptr;
             wordPlayer->play();
         }
         showQuizWord();

@@ -28,7 +28,6 @@ class WordQuizListImage;
 
 class WordQuizManager : public Behaviour, public SingleInstance<WordQuizManager> {
 public:
-
     UIRawImage* camRawImage = nullptr;
     std::unique_ptr<LiveCamera> webCam;
     GameObject* frameWordQuiz = nullptr;

@@ -18,11 +18,7 @@ void addRecogniseCommand(CLI::App& app);
 
 inline std::vector<AddCommand> commandList() {
     return {
-        addDemoCommand,
-        addPackCommand,
-        addPlayCommand,
-        addPrintCommand,
-        addRecogniseCommand,
+        addDemoCommand, addPackCommand, addPlayCommand, addPrintCommand, addRecogniseCommand,
     };
 }
 

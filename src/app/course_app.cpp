@@ -30,7 +30,8 @@ std::string preferencesFile(const CourseOptions& o) {
 
 std::string CourseApp::packProblem() const {
     std::error_code ec;
-    if (pack_.dir.empty() || !std::filesystem::is_directory(pack_.dir, ec)) return "no content pack at \"" + pack_.dir + "\"";
+    if (pack_.dir.empty() || !std::filesystem::is_directory(pack_.dir, ec))
+        return "no content pack at \"" + pack_.dir + "\"";
     if (::access(pack_.dir.c_str(), R_OK | X_OK) != 0)
         return "the content pack at \"" + pack_.dir + "\" cannot be read: " + std::strerror(errno);
     return {};
@@ -39,7 +40,8 @@ std::string CourseApp::packProblem() const {
 CourseApp::CourseApp(pl::Engine& engine, const CourseOptions& options)
     : engine_(engine),
       pack_(pl::findPack(options.pack)),
-      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir) && ::access(pack_.dir.c_str(), R_OK | X_OK) == 0),
+      valid_(!pack_.dir.empty() && std::filesystem::is_directory(pack_.dir) &&
+             ::access(pack_.dir.c_str(), R_OK | X_OK) == 0),
       loader_(pack_.dir),
       prefs_(preferencesFile(options)),
       renderer_(engine),

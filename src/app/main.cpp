@@ -13,9 +13,8 @@ int main(int argc, char** argv) {
     // Bad input is one clear line, not a line and a pointer to the help.
     app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
     // The OpenCV in use, which may be newer than the one built against.
-    app.set_version_flag("--version", [] {
-        return std::string("pagelens ") + PAGELENS_VERSION + "\nOpenCV " + cv::getVersionString();
-    });
+    app.set_version_flag(
+        "--version", [] { return std::string("pagelens ") + PAGELENS_VERSION + "\nOpenCV " + cv::getVersionString(); });
     pagelens::addCommands(app);
     try {
         app.parse(argc, argv);

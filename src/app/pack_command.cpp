@@ -19,15 +19,15 @@ namespace {
 
 struct CheckOptions {
     bool recognition = true, strict = false;
-    int views = 48;  // 24 left a card's score up to 11 points from its rate over 120 views
+    int views = 48;      // 24 left a card's score up to 11 points from its rate over 120 views
     std::string report;  // a folder for the HTML report, or none
 };
 
 // Every card's score, then the lines worth acting on.
 void printRecognition(const RecognitionPrediction& prediction, const CheckOptions& o) {
     for (auto& c : prediction.cards)
-        std::printf("recognition: %s %s: %d (%d of %d views, %s)\n", c.where.c_str(), pl::Log::quoted(c.asset).c_str(), c.score,
-                    c.found, c.views, c.rule.c_str());
+        std::printf("recognition: %s %s: %d (%d of %d views, %s)\n", c.where.c_str(), pl::Log::quoted(c.asset).c_str(),
+                    c.score, c.found, c.views, c.rule.c_str());
     for (auto& p : prediction.problems) std::printf("%s\n", p.c_str());
     for (auto& w : prediction.warnings) std::printf("%s%s\n", o.strict ? "" : "warning: ", w.c_str());
     std::printf("recognition: %zu cards and pages, %zu warnings, %.1f s\n", prediction.cards.size(),
@@ -53,7 +53,8 @@ int printCheck(const std::string& dir, const CheckOptions& o = {}) {
     std::printf("pack check: %d records, %zu problems\n", report.records, report.problems.size() + more);
     if (!o.report.empty()) {
         std::string error;
-        const PackReportInput input{dir, report.records, report.problems, o.recognition ? &prediction : nullptr, o.strict};
+        const PackReportInput input{dir, report.records, report.problems, o.recognition ? &prediction : nullptr,
+                                    o.strict};
         if (!writePackReport(o.report, input, error)) {
             std::printf("pack check: no report written: %s\n", error.c_str());
             return 2;
@@ -128,10 +129,12 @@ void addPackCommand(CLI::App& app) {
                     "Predict recognition (the default; about half a minute for the demo pack): every card and page "
                     "shown to the realistic camera in seeded views");
     check->add_flag("--strict", opts->strict, "Low recognition scores and confusions are problems (exit 1)");
-    check->add_option("--views", opts->views, "Views per card for --recognition (default 48)")->check(CLI::Range(6, 600));
-    check->add_option("--report", opts->report,
-                      "Also write the check as a web page, REPORT/index.html: every card's thumbnail, its features "
-                      "as a heat map, its score and reason, the confusion tables and every problem line")
+    check->add_option("--views", opts->views, "Views per card for --recognition (default 48)")
+        ->check(CLI::Range(6, 600));
+    check
+        ->add_option("--report", opts->report,
+                     "Also write the check as a web page, REPORT/index.html: every card's thumbnail, its features "
+                     "as a heat map, its score and reason, the confusion tables and every problem line")
         ->type_name("REPORT");
     check->callback([dir, opts] { setCommandResult(printCheck(*dir, *opts)); });
 
@@ -139,7 +142,8 @@ void addPackCommand(CLI::App& app) {
     auto out = std::make_shared<std::string>();
     auto from = std::make_shared<std::string>();
     make->add_option("DIR", *out, "The new pack's folder (new or empty)")->required();
-    make->add_option("--from", *from, "The course table (course.csv, with steps.csv and shell.csv beside it)")->required();
+    make->add_option("--from", *from, "The course table (course.csv, with steps.csv and shell.csv beside it)")
+        ->required();
     make->callback([out, from] { setCommandResult(runNew(*out, *from)); });
 
     auto* table = pack->add_subcommand("table", "Write a pack's course tables, to start a course from");

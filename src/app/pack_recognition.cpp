@@ -147,12 +147,15 @@ private:
         std::unique_ptr<pl::PatternDetector> d = job.rule == Rule::Viewer      ? viewerDetector(*job.picture)
                                                  : job.rule == Rule::Colouring ? colouringDetector(*job.picture)
                                                                                : readingDetector(job.unitPages);
-        score.keypoints = job.rule == Rule::Reading ? d->patterns()[static_cast<size_t>(job.page)].keypoints : d->pattern().keypoints;
-        score.rule = job.rule == Rule::Viewer ? "card viewer" : job.rule == Rule::Colouring ? "colouring" : "reading finder";
+        score.keypoints =
+            job.rule == Rule::Reading ? d->patterns()[static_cast<size_t>(job.page)].keypoints : d->pattern().keypoints;
+        score.rule = job.rule == Rule::Viewer      ? "card viewer"
+                     : job.rule == Rule::Colouring ? "colouring"
+                                                   : "reading finder";
         pl::PatternTrackingInfo info;
         std::vector<int> window(job.unitPages.size() + 1, 0);
         std::vector<int> takenFor(job.unitPages.size(), 0);  // reading: views found as each page
-        std::vector<int> matches;                             // colouring: each view's matches
+        std::vector<int> matches;                            // colouring: each view's matches
         for (int k = 0; k < views_; ++k) {
             views.film(card, k, frame);
             bool hit = false;
@@ -180,7 +183,8 @@ private:
         if (score.score < kAdvisedScore && !matches.empty()) {
             std::nth_element(matches.begin(), matches.begin() + static_cast<long>(matches.size() / 2), matches.end());
             score.reason += "; " + std::to_string(matches[matches.size() / 2]) +
-                            " matches in the median view, the colouring scene needs more than " + std::to_string(kColouringMinMatches);
+                            " matches in the median view, the colouring scene needs more than " +
+                            std::to_string(kColouringMinMatches);
         }
     }
 
@@ -193,8 +197,8 @@ private:
         if (other < 0 || takenFor[static_cast<size_t>(other)] == 0 || 2 * takenFor[static_cast<size_t>(other)] < missed)
             return {};
         const auto& page = job.unitPages[static_cast<size_t>(other)];
-        return "taken for page " + std::to_string(other + 1) + " " + pl::Log::quoted(page ? page->name : "none") + " in " +
-               std::to_string(takenFor[static_cast<size_t>(other)]) + " views";
+        return "taken for page " + std::to_string(other + 1) + " " + pl::Log::quoted(page ? page->name : "none") +
+               " in " + std::to_string(takenFor[static_cast<size_t>(other)]) + " views";
     }
 
     // The page most often found in the window (the first on a tie), or none.
@@ -224,11 +228,26 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
         if (pl::readStepLevel(loader, pl::stepLevelAsset(step), rec)) {
             for (size_t i = 0; i < rec.cardImages.size(); ++i)
                 if (rec.cardImages[i])
-                    jobs.push_back({Rule::Viewer, S + " unit card " + std::to_string(i + 1), "", rec.cardImages[i], {}, 0, 0, step, 0});
+                    jobs.push_back({Rule::Viewer,
+                                    S + " unit card " + std::to_string(i + 1),
+                                    "",
+                                    rec.cardImages[i],
+                                    {},
+                                    0,
+                                    0,
+                                    step,
+                                    0});
             for (size_t i = 0; i < rec.cameraUnlockImages.size(); ++i)
                 if (rec.cameraUnlockImages[i])
-                    jobs.push_back(
-                        {Rule::Viewer, S + " camera card " + std::to_string(i + 1), "", rec.cameraUnlockImages[i], {}, 0, 0, step, 0});
+                    jobs.push_back({Rule::Viewer,
+                                    S + " camera card " + std::to_string(i + 1),
+                                    "",
+                                    rec.cameraUnlockImages[i],
+                                    {},
+                                    0,
+                                    0,
+                                    step,
+                                    0});
         }
         for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
             pl::DatabaseUnitLevel u;
@@ -260,8 +279,8 @@ std::vector<Job> collectJobs(pl::AssetLoader& loader, RecognitionPrediction& out
         if (small)
             out.problems.push_back("recognition: " + j.where + " " + pl::Log::quoted(j.asset) + " is " +
                                    std::to_string(j.picture->width()) + " x " + std::to_string(j.picture->height()) +
-                                   " pixels, too small to be recognised (at least " + std::to_string(kMinPredictedSide) +
-                                   " a side)");
+                                   " pixels, too small to be recognised (at least " +
+                                   std::to_string(kMinPredictedSide) + " a side)");
         return small;
     });
     return jobs;
@@ -279,18 +298,18 @@ RecognitionPrediction predictRecognition(const std::string& packDir, int viewsPe
 
     for (auto& c : out.cards)
         if (c.score < kAdvisedScore)
-            out.warnings.push_back("recognition: " + c.where + " " + pl::Log::quoted(c.asset) + " scores " + std::to_string(c.score) +
-                                   " (found in " + std::to_string(c.found) + " of " + std::to_string(c.views) +
-                                   " views by the " + c.rule + "; " + std::to_string(kAdvisedScore) +
-                                   " advised): " + c.reason);
+            out.warnings.push_back("recognition: " + c.where + " " + pl::Log::quoted(c.asset) + " scores " +
+                                   std::to_string(c.score) + " (found in " + std::to_string(c.found) + " of " +
+                                   std::to_string(c.views) + " views by the " + c.rule + "; " +
+                                   std::to_string(kAdvisedScore) + " advised): " + c.reason);
     for (auto& u : out.units)
         for (size_t shown = 0; shown < u.counts.size(); ++shown)
             for (size_t said = 0; said < u.pages.size(); ++said) {
                 const int n = u.counts[shown][said];
                 if (said == shown || n * 100 <= u.windows) continue;  // above 1 %
-                out.warnings.push_back("recognition: " + u.unit + ": page " + std::to_string(shown + 1) + " shown, page " +
-                                       std::to_string(said + 1) + " announced in " + std::to_string(n) + " of " +
-                                       std::to_string(u.windows) + " windows");
+                out.warnings.push_back("recognition: " + u.unit + ": page " + std::to_string(shown + 1) +
+                                       " shown, page " + std::to_string(said + 1) + " announced in " +
+                                       std::to_string(n) + " of " + std::to_string(u.windows) + " windows");
             }
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return out;

@@ -11,12 +11,12 @@
 namespace pagelens {
 
 struct CardScore {
-    std::string where;    // "Step 1 unit card 3"
-    std::string asset;    // the picture's asset path
-    std::string rule;     // "card viewer", "reading finder", "colouring"
+    std::string where;  // "Step 1 unit card 3"
+    std::string asset;  // the picture's asset path
+    std::string rule;   // "card viewer", "reading finder", "colouring"
     int views = 0, found = 0;
-    int score = 0;        // share found, 0-100
-    std::string reason;   // why, when the score is low
+    int score = 0;           // share found, 0-100
+    std::string reason;      // why, when the score is low
     int step = 0, unit = 0;  // unit 0: a card of the step record
     pl::PictureRef picture;
     std::vector<cv::KeyPoint> keypoints;  // as the scene trains the picture, in its pixels (top row first)

@@ -33,7 +33,8 @@ public:
         const fs::path target = root_ / relative;
         std::error_code ec;
         if (fs::is_symlink(target, ec)) {
-            error = "refusing to write " + target.string() + ": it is a link, which could lead outside " + root_.string();
+            error =
+                "refusing to write " + target.string() + ": it is a link, which could lead outside " + root_.string();
             return false;
         }
         const fs::path resolved = fs::weakly_canonical(target, ec);
@@ -74,7 +75,10 @@ CardPictures drawCard(const CardScore& card, std::vector<uchar>& buffer) {
     cv::Mat m, bgr, thumb;
     pl::pictureToMat(*card.picture, m);
     if (m.empty()) return out;
-    cv::cvtColor(m, bgr, m.channels() == 4 ? cv::COLOR_RGBA2BGR : m.channels() == 3 ? cv::COLOR_RGB2BGR : cv::COLOR_GRAY2BGR);
+    cv::cvtColor(m, bgr,
+                 m.channels() == 4   ? cv::COLOR_RGBA2BGR
+                 : m.channels() == 3 ? cv::COLOR_RGB2BGR
+                                     : cv::COLOR_GRAY2BGR);
     const double s = std::min({1.0, double(kThumbWidth) / bgr.cols, double(kThumbHeight) / bgr.rows});
     cv::resize(bgr, thumb, cv::Size(std::max(1, int(bgr.cols * s + 0.5)), std::max(1, int(bgr.rows * s + 0.5))), 0, 0,
                cv::INTER_AREA);
@@ -83,7 +87,8 @@ CardPictures drawCard(const CardScore& card, std::vector<uchar>& buffer) {
 
     cv::Mat density = cv::Mat::zeros(thumb.size(), CV_32F);
     for (const cv::KeyPoint& k : card.keypoints) {
-        const int x = std::clamp(int(k.pt.x * s), 0, thumb.cols - 1), y = std::clamp(int(k.pt.y * s), 0, thumb.rows - 1);
+        const int x = std::clamp(int(k.pt.x * s), 0, thumb.cols - 1),
+                  y = std::clamp(int(k.pt.y * s), 0, thumb.rows - 1);
         density.at<float>(y, x) += 1;
     }
     const double sigma = 0.05 * std::max(thumb.cols, thumb.rows);
@@ -97,8 +102,8 @@ CardPictures drawCard(const CardScore& card, std::vector<uchar>& buffer) {
     cv::cvtColor(grey, grey, cv::COLOR_GRAY2BGR);
     cv::addWeighted(grey, 0.45, colour, 0.55, 0, heat);
     for (const cv::KeyPoint& k : card.keypoints)
-        heat.at<cv::Vec3b>(std::clamp(int(k.pt.y * s), 0, heat.rows - 1), std::clamp(int(k.pt.x * s), 0, heat.cols - 1)) =
-            cv::Vec3b(255, 255, 255);
+        heat.at<cv::Vec3b>(std::clamp(int(k.pt.y * s), 0, heat.rows - 1),
+                           std::clamp(int(k.pt.x * s), 0, heat.cols - 1)) = cv::Vec3b(255, 255, 255);
 
     cv::imencode(".png", thumb, buffer, kPng);
     out.thumb.assign(buffer.begin(), buffer.end());
@@ -142,16 +147,20 @@ public:
               << htmlEscaped(in_.pack) << "</title>\n<style>" << kStyle << "</style></head><body>\n";
         html_ << "<h1>Pack check: <code>" << htmlEscaped(in_.pack) << "</code></h1>\n";
         const size_t warnings = p ? p->warnings.size() : 0;
-        html_ << "<p class=\"summary\">" << in_.records << " records, " << in_.problems.size() + (in_.strict ? warnings : 0)
-              << " problems, " << (in_.strict ? 0 : warnings) << " warnings";
+        html_ << "<p class=\"summary\">" << in_.records << " records, "
+              << in_.problems.size() + (in_.strict ? warnings : 0) << " problems, " << (in_.strict ? 0 : warnings)
+              << " warnings";
         if (p) {
             char cost[96];
             std::snprintf(cost, sizeof cost, "; %zu cards and pages predicted in %.1f s", p->cards.size(), p->seconds);
             html_ << cost;
         }
-        html_ << ".</p>\n<p>Each score is the share of views in which the realistic camera's card was found the way its "
-                 "scene searches (" << kAdvisedScore << " advised). Beside each card its trained features as a heat map, "
-                 "sparse <span class=\"legend\"></span> dense; white dots are the features.</p>\n";
+        html_
+            << ".</p>\n<p>Each score is the share of views in which the realistic camera's card was found the way its "
+               "scene searches ("
+            << kAdvisedScore
+            << " advised). Beside each card its trained features as a heat map, "
+               "sparse <span class=\"legend\"></span> dense; white dots are the features.</p>\n";
         problems();
         if (!p) html_ << "<p>Recognition was not predicted in this run.</p>\n";
         if (p) {
@@ -174,7 +183,8 @@ private:
             lineList(in_.problems, "problem");
         if (recognition > 0)
             html_ << "<p>" << recognition << " recognition lines (" << (in_.strict ? "problems" : "warnings")
-                  << "): the cards below " << kAdvisedScore << " next, <a href=\"#warnings\">every line</a> at the end.</p>\n";
+                  << "): the cards below " << kAdvisedScore
+                  << " next, <a href=\"#warnings\">every line</a> at the end.</p>\n";
     }
 
     void warningLines() {
@@ -209,8 +219,8 @@ private:
         html_ << "<ul class=\"weak\">\n";
         for (size_t i : low)
             html_ << "<li><a href=\"#card-" << i << "\">" << htmlEscaped(cards[i].where) << "</a> <code>"
-                  << htmlEscaped(cards[i].asset) << "</code>: " << cards[i].score << ", " << htmlEscaped(cards[i].reason)
-                  << "</li>\n";
+                  << htmlEscaped(cards[i].asset) << "</code>: " << cards[i].score << ", "
+                  << htmlEscaped(cards[i].reason) << "</li>\n";
         html_ << "</ul>\n";
     }
 
@@ -232,12 +242,14 @@ private:
         html_ << "<h2 id=\"step-" << step << "\">Step " << step << "</h2>\n";
         if (!grid("Unit cards", unitCards, error) || !grid("Camera cards", cameraCards, error)) return false;
         for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
-            const auto pages = of(unit, "reading finder", "reading page"), colouring = of(unit, "colouring", "colouring page");
+            const auto pages = of(unit, "reading finder", "reading page"),
+                       colouring = of(unit, "colouring", "colouring page");
             const Confusion* confusion = nullptr;
             for (auto& u : in_.prediction->units)
                 if (u.step == step && u.unitNumber == unit) confusion = &u;
             if (pages.empty() && colouring.empty() && !confusion) continue;
-            html_ << "<h3 id=\"step-" << step << "-unit-" << unit << "\">Step " << step << " Unit " << unit << "</h3>\n";
+            html_ << "<h3 id=\"step-" << step << "-unit-" << unit << "\">Step " << step << " Unit " << unit
+                  << "</h3>\n";
             if (confusion) confusionTable(*confusion);
             if (!grid("Reading pages", pages, error)) return false;
             if (!grid("Colouring page", colouring, error)) return false;
@@ -262,7 +274,8 @@ private:
         const bool low = c.score < kAdvisedScore;
         html_ << "<figure class=\"card" << (low ? " low" : "") << "\" id=\"card-" << i << "\"><div class=\"pics\">";
         if (!pics.thumb.empty()) {
-            if (!folder_.write(base + ".png", pics.thumb, error) || !folder_.write(base + "-heat.png", pics.heat, error))
+            if (!folder_.write(base + ".png", pics.thumb, error) ||
+                !folder_.write(base + "-heat.png", pics.heat, error))
                 return false;
             for (const char* suffix : {".png", "-heat.png"})
                 html_ << "<img src=\"" << base << suffix << "\" width=\"" << pics.width << "\" height=\"" << pics.height
@@ -278,9 +291,11 @@ private:
 
     // Page shown by page announced, as shares of the announcement windows.
     void confusionTable(const Confusion& u) {
-        html_ << "<table class=\"confusion\"><caption>Reading finder: page shown (rows) by page announced (columns), share of "
-              << u.windows << " announcement windows each</caption>\n<tr><th>shown \\ announced</th>";
-        for (size_t j = 0; j < u.pages.size(); ++j) html_ << "<th>" << j + 1 << " " << htmlEscaped(u.pages[j]) << "</th>";
+        html_
+            << "<table class=\"confusion\"><caption>Reading finder: page shown (rows) by page announced (columns), share of "
+            << u.windows << " announcement windows each</caption>\n<tr><th>shown \\ announced</th>";
+        for (size_t j = 0; j < u.pages.size(); ++j)
+            html_ << "<th>" << j + 1 << " " << htmlEscaped(u.pages[j]) << "</th>";
         html_ << "<th>none</th></tr>\n";
         for (size_t i = 0; i < u.counts.size(); ++i) {
             html_ << "<tr><th>" << i + 1 << " " << htmlEscaped(u.pages[i]) << "</th>";
@@ -288,8 +303,8 @@ private:
                 const int n = u.counts[i][j];
                 const bool none = j == u.pages.size();
                 const char* cls = i == j ? "right" : !none && n * 100 > u.windows ? "bad" : "";
-                html_ << "<td class=\"" << cls << "\" title=\"" << n << " of " << u.windows << "\">" << percent(n, u.windows)
-                      << "</td>";
+                html_ << "<td class=\"" << cls << "\" title=\"" << n << " of " << u.windows << "\">"
+                      << percent(n, u.windows) << "</td>";
             }
             html_ << "</tr>\n";
         }
@@ -302,8 +317,9 @@ private:
                  "<tr><th>shown</th><th>found</th><th>not found</th></tr>\n";
         for (size_t i : which) {
             const CardScore& c = in_.prediction->cards[i];
-            html_ << "<tr><th>" << htmlEscaped(c.asset) << "</th><td class=\"" << (c.score >= kAdvisedScore ? "right" : "bad")
-                  << "\">" << percent(c.found, c.views) << "</td><td>" << percent(c.views - c.found, c.views) << "</td></tr>\n";
+            html_ << "<tr><th>" << htmlEscaped(c.asset) << "</th><td class=\""
+                  << (c.score >= kAdvisedScore ? "right" : "bad") << "\">" << percent(c.found, c.views) << "</td><td>"
+                  << percent(c.views - c.found, c.views) << "</td></tr>\n";
         }
         html_ << "</table>\n";
     }

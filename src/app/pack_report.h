@@ -10,11 +10,11 @@
 namespace pagelens {
 
 struct PackReportInput {
-    std::string pack;                   // the pack folder as the author named it
+    std::string pack;  // the pack folder as the author named it
     int records = 0;
     std::vector<std::string> problems;  // the structural check's lines
     const RecognitionPrediction* prediction = nullptr;
-    bool strict = false;                // recognition warnings count as problems
+    bool strict = false;  // recognition warnings count as problems
 };
 
 // Writes `dir`/index.html and `dir`/pictures/; the folder is made when missing. False, with one

@@ -95,7 +95,8 @@ int runPlay(const PlayOptions& o) {
         std::fprintf(stderr, "pagelens play: no window could be opened (is a display available?)\n");
         return 1;
     }
-    window.setCaptureDeviceListener([&devices](bool added, std::uint32_t which) { devices.captureDeviceEvent(added, which); });
+    window.setCaptureDeviceListener(
+        [&devices](bool added, std::uint32_t which) { devices.captureDeviceEvent(added, which); });
     // The tray only where the scenes film with the virtual camera: elsewhere holding a picture
     // up would show nothing.
     pl::CardTray tray(devices.virtualCamera,
@@ -130,7 +131,8 @@ void addPlayCommand(CLI::App& app) {
     cmd->add_option("--data", opts->dataDir, "folder for the progress record (default: $XDG_DATA_HOME/pagelens)");
     cmd->add_option("--pictures", opts->picturesDir,
                     "folder whose album the photos go to (default: $XDG_PICTURES_DIR, else ~/Pictures)");
-    cmd->add_flag("--portrait", opts->portrait, "a 720 x 1280 window instead of 1280 x 720 (smaller on a smaller display)");
+    cmd->add_flag("--portrait", opts->portrait,
+                  "a 720 x 1280 window instead of 1280 x 720 (smaller on a smaller display)");
     cmd->add_flag("--debug", opts->debug, "show the camera tuning panel and read-outs in the colouring scene");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");

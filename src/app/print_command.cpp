@@ -68,7 +68,8 @@ int runPrint(const PrintOptions& o) {
         return 1;
     }
     std::printf("print: %zu A4 sheets in %s (%.1f MB)%s\n", sheets.size(), pl::Log::quoted(pdf).c_str(),
-                static_cast<double>(std::filesystem::file_size(pdf, ec)) / 1e6, o.png ? ", a PNG at 300 dpi each beside it" : "");
+                static_cast<double>(std::filesystem::file_size(pdf, ec)) / 1e6,
+                o.png ? ", a PNG at 300 dpi each beside it" : "");
     return 0;
 }
 

@@ -92,7 +92,8 @@ public:
             search(frame);
         }
         if (frames == 0)
-            return fail("recognise: video has no frames: " + input + (video.error().empty() ? "" : " (it " + video.error() + ")"));
+            return fail("recognise: video has no frames: " + input +
+                        (video.error().empty() ? "" : " (it " + video.error() + ")"));
         return true;
     }
 
@@ -136,7 +137,8 @@ private:
             found = patterns_.size() == 1 ? detector_.findPattern(rgba_, info, options_.minMatches)
                                           : detector_.findMultiPattern(rgba_, info, index, options_.minMatches);
             if (found)
-                info.computePose(patterns_[size_t(patterns_.size() == 1 ? 0 : index)], model_.camMatrix, model_.distCoeffs);
+                info.computePose(patterns_[size_t(patterns_.size() == 1 ? 0 : index)], model_.camMatrix,
+                                 model_.distCoeffs);
         } else {
             // A film goes through the tracker as the camera scenes run it, 30 frames a second;
             // a picture on its own is searched whole, then window by window.
@@ -151,7 +153,9 @@ private:
         line["found"] = found;
         line["index"] = index;
         if (tracker_.mode() == pl::RecognitionMode::Tracked)
-            line["source"] = !found ? "none" : tracker_.source() == pl::PatternTracker::Source::Tracked ? "tracked" : "detected";
+            line["source"] = !found                                                     ? "none"
+                             : tracker_.source() == pl::PatternTracker::Source::Tracked ? "tracked"
+                                                                                        : "detected";
         if (found) {
             nlohmann::ordered_json corners = nlohmann::ordered_json::array();
             for (const auto& p : info.points2d) corners.push_back({p.x, p.y});
@@ -184,7 +188,8 @@ private:
 void addRecogniseCommand(CLI::App& app) {
     auto options = std::make_shared<RecogniseOptions>();
     // One line in the command list; what each JSON line holds under the command's own help.
-    auto* cmd = app.add_subcommand("recognise", "Search each frame for trained pattern pictures; one line of JSON per frame");
+    auto* cmd =
+        app.add_subcommand("recognise", "Search each frame for trained pattern pictures; one line of JSON per frame");
     cmd->footer(
         "Each line holds frame, found, index (position of the found pattern with several --pattern, else -1),\n"
         "corners (top-left, top-right, bottom-right, bottom-left [x, y] in frame pixels), homography\n"

@@ -17,7 +17,8 @@ std::vector<std::string> pictureFiles(const pl::AssetLoader& loader, const nlohm
     std::vector<std::string> files;
     auto add = [&](const nlohmann::json& v) {
         if (!v.is_string()) return;
-        if (auto f = loader.findFile(v.get<std::string>(), pl::AssetLoader::pictureEndings(), true)) files.push_back(*f);
+        if (auto f = loader.findFile(v.get<std::string>(), pl::AssetLoader::pictureEndings(), true))
+            files.push_back(*f);
     };
     if (!record.is_object() || !record.contains(field)) return files;
     const auto& v = record[field];

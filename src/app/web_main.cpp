@@ -151,7 +151,7 @@ int main() {
     pl::Log::info(std::string("web: camera ") + (hasCamera ? "of the browser" : "virtual") + ", " +
                   std::to_string(web->tray->items().size()) + " cards and pages in the tray");
     web->app->start();
-    EM_ASM({ Module.page && Module.page.started(); });
+    EM_ASM({ Module.page&& Module.page.started(); });
     emscripten_set_main_loop(frame, 0, false);
     return 0;
 }

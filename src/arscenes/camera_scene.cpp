@@ -113,7 +113,8 @@ void CameraScene::onFrameSourceInitialized() {
 float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivisor) {
     const float widthScale = float(screenW) / float(w);
     const float heightScale = float(screenH) / float(h);
-    return widthScale < heightScale ? (float(w) * float(screenH) / float(screenW)) * 0.5f : float(h) / fitByHeightDivisor;
+    return widthScale < heightScale ? (float(w) * float(screenH) / float(screenW)) * 0.5f
+                                    : float(h) / fitByHeightDivisor;
 }
 
 

@@ -83,7 +83,8 @@ void CapturePattern::processFrame(const cv::Mat& frame) {
         detector->detect(rgbMat, keypoints);
         cv::drawKeypoints(rgbMat, keypoints, rgbMat, cv::Scalar::all(-1));
     }
-    cv::rectangle(rgbMat, patternRect.tl(), cv::Point(patternRect.x + patternRect.width, patternRect.y + patternRect.height),
+    cv::rectangle(rgbMat, patternRect.tl(),
+                  cv::Point(patternRect.x + patternRect.width, patternRect.y + patternRect.height),
                   cv::Scalar(255, 0, 0, 255), 5);
 }
 

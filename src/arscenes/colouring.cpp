@@ -55,8 +55,8 @@ bool Colouring::setUpFromUnitRecord() {
     if (!unit.colouringPage || unit.colouringPage->empty() || unit.colouringModel.empty()) {
         Log::error(std::string("Coloring: the unit record has no ") +
                    (unit.colouringModel.empty() && !unit.colouringPage ? "tex2DColoringPattern or goColoringModel"
-                    : unit.colouringModel.empty()                             ? "goColoringModel"
-                                                                               : "tex2DColoringPattern") +
+                    : unit.colouringModel.empty()                      ? "goColoringModel"
+                                                                       : "tex2DColoringPattern") +
                    "; the camera runs without a page to find");
         if (arObject) setARObjectActive(false);
         return false;
@@ -149,8 +149,8 @@ void Colouring::onFrameSourceInitialized() {
     // AR camera sees exactly what the picture shows, so the model stays on the page.
     if (mainCamera) mainCamera->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, 2.315f);
 
-    cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); },
-                                   false);
+    cameraModel = buildCameraModel(
+        w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, false);
     if (arCamera) arCamera->fieldOfView = cameraModel.fieldOfView;
     // The view shows the picture enlarged; an AR camera that sees the whole frame height would
     // draw the figure smaller than the page and pulled towards the middle. It sees what the view
@@ -201,11 +201,13 @@ void Colouring::onPageFound() {
         return;
     }
     if (shouldMoveARCamera) {
-        Mat4 arm = cameraPlacementMatrix(arObject->transform.localToWorldMatrix(), cameraModel, cameraModel.transformationM);
+        Mat4 arm =
+            cameraPlacementMatrix(arObject->transform.localToWorldMatrix(), cameraModel, cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
         setTransformFromMatrix(arCamera->transform(), arm);
     } else {
-        Mat4 arm = objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
+        Mat4 arm =
+            objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
         const bool capture = textureCaptured ? scanPending_ : !firstFind;
         if (capture && edgeCheckByPattern()) {
@@ -253,7 +255,8 @@ void Colouring::onPageMissed() {
 }
 
 bool Colouring::edgeCheckByPattern() {
-    if (!currentFrame_ || !rectifyPage(*currentFrame_, patternTrackingInfo.points2d) || !checkBorderStrips()) return false;
+    if (!currentFrame_ || !rectifyPage(*currentFrame_, patternTrackingInfo.points2d) || !checkBorderStrips())
+        return false;
     for (auto* r : renderersARObject) {
         r->material.mainTexture = finalTexture;
         r->material.setFloat("_SmoothnessTextureChannel", 0);

@@ -67,7 +67,8 @@ void ColouringBench::onSourceReady() {
         const bool byWidth = float(screen.width) / float(w) < float(screen.height) / float(h);
         view->orthographicSize = byWidth ? float(w) / 2.5f : float(h) / 2.315f;
     }
-    cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, false);
+    cameraModel = buildCameraModel(
+        w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, false);
     if (arCamera) arCamera->fieldOfView = cameraModel.fieldOfView;
 }
 
@@ -97,8 +98,8 @@ void ColouringBench::processFrame(const cv::Mat& frame) {
         placeARContent();
     } else if (arCamera && arObject) {
         cameraModel.transformationM = patternTrackingInfo.pose3d;
-        const Mat4 arm = objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel,
-                                               cameraModel.transformationM);
+        const Mat4 arm =
+            objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
         cameraModel.ARM = toMatx(arm);
         if (!Colouring::checkPositionSoFar(arObject->transform, arm, kFarDistance))
             setTransformFromMatrix(arObject->transform, arm);

@@ -28,8 +28,8 @@ void ColouringCameraSetting::onStarted() {
 
 void ColouringCameraSetting::onFrame() {
     if (instance != this) return;
-    const bool show = shownInScenes.empty() ||
-                      std::find(shownInScenes.begin(), shownInScenes.end(), engine().sceneName()) != shownInScenes.end();
+    const bool show = shownInScenes.empty() || std::find(shownInScenes.begin(), shownInScenes.end(),
+                                                         engine().sceneName()) != shownInScenes.end();
     for (GameObject* child : gameObject().children())
         if (child->activeSelf() != show) child->setActive(show);
 }

@@ -121,6 +121,8 @@ bool EdgeColourCheck::neighbourMatches(const std::vector<Color>& crop, Color p, 
     return false;
 }
 
-void EdgeColourCheck::raiseTolerance() { colourDifference = std::min(colourDifference + kToleranceStep, kToleranceLimit); }
+void EdgeColourCheck::raiseTolerance() {
+    colourDifference = std::min(colourDifference + kToleranceStep, kToleranceLimit);
+}
 
 }  // namespace pl

@@ -89,7 +89,9 @@ void lightFromAbove(Mesh& model) {
     model.shades.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const float length = normals[i].length();
-        const float facing = length > 0 ? outward * (normals[i].x * light.x + normals[i].y * light.y + normals[i].z * light.z) / length : 1;
+        const float facing =
+            length > 0 ? outward * (normals[i].x * light.x + normals[i].y * light.y + normals[i].z * light.z) / length
+                       : 1;
         model.shades[i] = 0.6f + 0.4f * std::max(0.0f, facing);
     }
 }

@@ -8,8 +8,8 @@
 namespace pl {
 
 struct FigureShadow {
-    MeshRef quad;         // in the model's own space, at the page (y = 0) plus a hair
-    PictureRef picture;   // RGBA, dark, its alpha the shadow
+    MeshRef quad;        // in the model's own space, at the page (y = 0) plus a hair
+    PictureRef picture;  // RGBA, dark, its alpha the shadow
 };
 
 // The model's y is its height off the page. Empty for a model with nothing above the page.

@@ -66,9 +66,8 @@ void StillImageTrackingExample::fitViewCamera(int w, int h) {
     const Screen& screen = engine().screen;
     const float widthScale = float(screen.width) / float(w), heightScale = float(screen.height) / float(h);
     // The whole still picture is shown: fitted by height it is not enlarged.
-    mainCamera->orthographicSize = widthScale < heightScale
-                                       ? (float(w) * float(screen.height) / float(screen.width)) * 0.5f
-                                       : float(h) * 0.5f;
+    mainCamera->orthographicSize =
+        widthScale < heightScale ? (float(w) * float(screen.height) / float(screen.width)) * 0.5f : float(h) * 0.5f;
 }
 
 void StillImageTrackingExample::placeOnPattern() {

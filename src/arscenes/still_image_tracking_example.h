@@ -34,8 +34,8 @@ public:
     UIRawImage* resultPreview = nullptr;
 
     cv::Mat originalScreenCap;  // RGB
-    cv::Mat grayScreenCap;     // the edge image
-    PictureRef finalTexture;      // 512 x 512 RGB
+    cv::Mat grayScreenCap;      // the edge image
+    PictureRef finalTexture;    // 512 x 512 RGB
 
     CameraModel cameraModel;
     Pattern pattern;

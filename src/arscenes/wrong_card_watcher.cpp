@@ -90,9 +90,9 @@ bool WrongCardWatcher::sweepStep() try {
     const int last = std::min(nextCard_ + std::max(cardsPerStep, 1), static_cast<int>(patterns_.size()));
     for (; nextCard_ < last; ++nextCard_) {
         detector_->getMatchesMultiPattern(descriptors_, matches_, nextCard_);
-        if (!PatternDetector::refineMatchesWithHomography(keypoints_, patterns_[static_cast<size_t>(nextCard_)].keypoints,
-                                                          detector_->homographyReprojectionThreshold, matches_,
-                                                          homography_, minMatchCount))
+        if (!PatternDetector::refineMatchesWithHomography(
+                keypoints_, patterns_[static_cast<size_t>(nextCard_)].keypoints,
+                detector_->homographyReprojectionThreshold, matches_, homography_, minMatchCount))
             continue;
         // The first card that passes is the one in view, as a search of them all finds it.
         sweeping_ = false;

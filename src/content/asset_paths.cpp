@@ -42,7 +42,8 @@ const std::vector<FixedAsset>& fixedAssets() {
         for (int step = 1; step <= kSteps; ++step) {
             l.push_back({stepLevelAsset(step), AssetKind::Record});
             l.push_back({arCameraAsset(step), AssetKind::Record});
-            for (int unit = 1; unit <= kUnitsPerStep; ++unit) l.push_back({unitLevelAsset(step, unit), AssetKind::Record});
+            for (int unit = 1; unit <= kUnitsPerStep; ++unit)
+                l.push_back({unitLevelAsset(step, unit), AssetKind::Record});
         }
         l.push_back({kIntroFilmAsset, AssetKind::Film});
         l.push_back({kIntroSoundAsset, AssetKind::Clip});

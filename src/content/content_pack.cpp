@@ -250,8 +250,7 @@ bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string
         r.stepsOfUnits(*v, "speakingList", db.speakingList.step, r.as(&Reader::speakingUnit));
     if (auto* v = r.field(j, "cameraList", ""))
         r.stepsOfUnits(*v, "cameraList", db.cameraList.step, r.as(&Reader::cameraUnit));
-    r.list(j, "colorsStep", "", db.colorsStep,
-           [&](const json& v, const std::string& w) { return r.colour(v, w); });
+    r.list(j, "colorsStep", "", db.colorsStep, [&](const json& v, const std::string& w) { return r.colour(v, w); });
     r.list(j, "readingWordTexturesStep", "", db.readingWordTexturesStep, [&](const json& s, const std::string& w) {
         ReadingWordImageStep step;
         r.list(s, "sprites", w, step.sprites, r.uiPictures());
@@ -295,7 +294,8 @@ bool readARCamera(AssetLoader& loader, const std::string& asset, DatabaseARCamer
     r.list(j, "spritesSelectRealImage", "", rec.spritesSelectRealImage, r.uiPictures());
     r.list(j, "spriteSelectCharacterImage", "", rec.selectCharacterSprite, r.uiPictures());
     std::vector<char> flips;
-    r.list(j, "bFlipX", "", flips, [&](const json& v, const std::string& w) { return static_cast<char>(r.flag(v, w)); });
+    r.list(j, "bFlipX", "", flips,
+           [&](const json& v, const std::string& w) { return static_cast<char>(r.flag(v, w)); });
     rec.flipX.assign(flips.begin(), flips.end());
     return true;
 }

@@ -28,7 +28,8 @@ bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string
 bool readStepLevel(AssetLoader& loader, const std::string& asset, DatabaseStepLevel& rec);
 bool readUnitLevel(AssetLoader& loader, const std::string& asset, DatabaseUnitLevel& rec);
 bool readARCamera(AssetLoader& loader, const std::string& asset, DatabaseARCamera& rec);
-bool readModelingDatabase(AssetLoader& loader, ModelingDatabase& rec, const std::string& asset = kModelingDatabaseAsset);
+bool readModelingDatabase(AssetLoader& loader, ModelingDatabase& rec,
+                          const std::string& asset = kModelingDatabaseAsset);
 bool readStepUI(AssetLoader& loader, StepUIManager& rec, const std::string& asset = kStepUIAsset);
 bool readCharacter(AssetLoader& loader, const std::string& asset, CharacterRecord& rec);
 

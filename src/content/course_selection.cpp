@@ -5,9 +5,7 @@
 namespace pl {
 
 namespace {
-const CourseSelection* source() {
-    return Engine::exists() ? Engine::current().service<CourseSelection>() : nullptr;
-}
+const CourseSelection* source() { return Engine::exists() ? Engine::current().service<CourseSelection>() : nullptr; }
 }  // namespace
 
 int selectedStep() {

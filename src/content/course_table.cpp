@@ -305,7 +305,8 @@ bool readTable(const fs::path& file, CsvTable& table, std::vector<std::string>& 
         std::string converted;
         size_t badAt = 0;
         if (!fromWindows1252(text, converted, badAt)) {
-            const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(badAt), '\n'));
+            const size_t line =
+                1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(badAt), '\n'));
             problems.push_back(name + ": line " + std::to_string(line) +
                                " is neither UTF-8 nor Windows-1252 text; save the table as UTF-8 CSV");
             return false;
@@ -320,9 +321,7 @@ bool readTable(const fs::path& file, CsvTable& table, std::vector<std::string>& 
 }
 
 // A header as a problem line shows it: a long one cut short.
-std::string shownColumn(const std::string& h) {
-    return Log::quoted(h.size() > 60 ? h.substr(0, 60) + "..." : h);
-}
+std::string shownColumn(const std::string& h) { return Log::quoted(h.size() > 60 ? h.substr(0, 60) + "..." : h); }
 
 // The number of a numbered column ("page12_text": 12 after "page", `rest` "_text"); -1 when the
 // header is not numbered after `prefix`, kMaxColumnNumber + 1 when its number is past the largest.
@@ -330,7 +329,8 @@ int columnNumber(const std::string& h, std::string_view prefix, std::string_view
     if (!h.starts_with(prefix)) return -1;
     size_t i = prefix.size();
     int value = 0;
-    for (; i < h.size() && h[i] >= '0' && h[i] <= '9'; ++i) value = std::min(kMaxColumnNumber + 1, value * 10 + (h[i] - '0'));
+    for (; i < h.size() && h[i] >= '0' && h[i] <= '9'; ++i)
+        value = std::min(kMaxColumnNumber + 1, value * 10 + (h[i] - '0'));
     if (i == prefix.size()) return -1;
     rest = std::string_view(h).substr(i);
     return value;
@@ -347,10 +347,18 @@ int largestNumber(const CsvTable& t, const std::string& prefix) {
     return most;
 }
 
-const std::vector<std::string> kUnitColumns{"step",           "unit",          "card",        "camera_card",
-                                            "camera_picture", "camera_thumb",  "camera_character",
-                                            "camera_flip",    "colouring",     "colouring_coloured",
-                                            "model",          "chant"};
+const std::vector<std::string> kUnitColumns{"step",
+                                            "unit",
+                                            "card",
+                                            "camera_card",
+                                            "camera_picture",
+                                            "camera_thumb",
+                                            "camera_character",
+                                            "camera_flip",
+                                            "colouring",
+                                            "colouring_coloured",
+                                            "model",
+                                            "chant"};
 const std::vector<std::string> kStepColumns{"step", "colour", "character", "character_type", "camera_music", "button"};
 const std::vector<std::string> kShellColumns{"asset", "file", "text"};
 
@@ -399,7 +407,8 @@ UnitSource unitFrom(const Row& r, int pages, int speaks, int words) {
     }
     for (int i = 1; i <= speaks; ++i) {
         const std::string p = "speak" + std::to_string(i);
-        SpeakingSource s{r.cell(p), r.cell(p + "_word"), r.cell(p + "_colour"), r.cell(p + "_picture"), r.cell(p + "_clip")};
+        SpeakingSource s{r.cell(p), r.cell(p + "_word"), r.cell(p + "_colour"), r.cell(p + "_picture"),
+                         r.cell(p + "_clip")};
         if (!s.text.empty()) u.speaking.push_back(s);
     }
     for (int i = 1; i <= words; ++i) {
@@ -458,7 +467,8 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
     course = CourseSource{};
     course.baseDir = dir;
     CsvTable units, steps, shell;
-    if (!readTable(fs::path(dir) / kCourseTable, units, problems) || !readTable(fs::path(dir) / kStepsTable, steps, problems) ||
+    if (!readTable(fs::path(dir) / kCourseTable, units, problems) ||
+        !readTable(fs::path(dir) / kStepsTable, steps, problems) ||
         !readTable(fs::path(dir) / kShellTable, shell, problems))
         return false;
     unknownColumns(kCourseTable, units, kUnitColumns, true, problems);
@@ -480,8 +490,8 @@ bool readCourse(const std::string& dir, CourseSource& course, std::vector<std::s
         Row r{units, units.rows[i]};
         const std::string where = std::string(kCourseTable) + " row " + std::to_string(i + 2);
         UnitSource u = unitFrom(r, pages, speaks, words);
-        if (!wholeNumber(r.cell("step"), u.step) || u.step < 1 || u.step > kSteps || !wholeNumber(r.cell("unit"), u.unit) ||
-            u.unit < 1 || u.unit > kUnitsPerStep) {
+        if (!wholeNumber(r.cell("step"), u.step) || u.step < 1 || u.step > kSteps ||
+            !wholeNumber(r.cell("unit"), u.unit) || u.unit < 1 || u.unit > kUnitsPerStep) {
             problems.push_back(where + ": step must be 1 to " + std::to_string(kSteps) + " and unit 1 to " +
                                std::to_string(kUnitsPerStep));
             continue;
@@ -546,12 +556,21 @@ bool writeCourse(const CourseSource& course, const std::string& dir, std::string
         for (const char* s : {"", "_word", "_colour", "_picture", "_clip"})
             units.header.push_back("speak" + std::to_string(i) + s);
     for (size_t i = 1; i <= words; ++i)
-        for (const char* s : {"", "_picture", "_written", "_clip"}) units.header.push_back("word" + std::to_string(i) + s);
+        for (const char* s : {"", "_picture", "_written", "_clip"})
+            units.header.push_back("word" + std::to_string(i) + s);
     for (auto& u : course.units) {
-        std::vector<std::string> r{std::to_string(u.step),     std::to_string(u.unit),      rel(u.card),
-                                   rel(u.cameraCard),          rel(u.cameraPicture),        rel(u.cameraThumb),
-                                   rel(u.cameraCharacter),     u.cameraFlip ? "yes" : "no", rel(u.colouring),
-                                   rel(u.colouringColoured),   rel(u.model),                rel(u.chant)};
+        std::vector<std::string> r{std::to_string(u.step),
+                                   std::to_string(u.unit),
+                                   rel(u.card),
+                                   rel(u.cameraCard),
+                                   rel(u.cameraPicture),
+                                   rel(u.cameraThumb),
+                                   rel(u.cameraCharacter),
+                                   u.cameraFlip ? "yes" : "no",
+                                   rel(u.colouring),
+                                   rel(u.colouringColoured),
+                                   rel(u.model),
+                                   rel(u.chant)};
         for (size_t i = 0; i < pages; ++i) {
             ReadingPageSource p = i < u.pages.size() ? u.pages[i] : ReadingPageSource{};
             r.insert(r.end(), {rel(p.picture), p.text, rel(p.clip)});
@@ -568,8 +587,8 @@ bool writeCourse(const CourseSource& course, const std::string& dir, std::string
     }
     CsvTable steps{kStepColumns, {}};
     for (auto& s : course.steps)
-        steps.rows.push_back({std::to_string(s.step), colourText(s.rgb), rel(s.character), std::to_string(s.characterType),
-                              rel(s.music), rel(s.button)});
+        steps.rows.push_back({std::to_string(s.step), colourText(s.rgb), rel(s.character),
+                              std::to_string(s.characterType), rel(s.music), rel(s.button)});
     CsvTable shell{kShellColumns, {}};
     for (auto& s : course.shell) shell.rows.push_back({s.asset, rel(s.file), s.text});
 
@@ -616,7 +635,9 @@ public:
     std::string picture(const json& at) const { return file(at, kPictureFiles); }
     std::string clip(const json& at) const { return file(at, kClipFiles); }
 
-    static std::string name(const json& at) { return at.is_string() ? fs::path(at.get<std::string>()).filename().string() : ""; }
+    static std::string name(const json& at) {
+        return at.is_string() ? fs::path(at.get<std::string>()).filename().string() : "";
+    }
     static const json& item(const json& j, const char* field, size_t i) {
         static const json none;
         return j.contains(field) && j[field].is_array() && i < j[field].size() ? j[field][i] : none;
@@ -685,13 +706,14 @@ bool courseFromPack(const std::string& packFolder, CourseSource& course, std::ve
             src.cameraFlip = flip.is_boolean() && flip.get<bool>();
             src.colouring = pack.picture(u.value("tex2DColoringPattern", json()));
             if (u.contains("tex2DColoringPattern") && u["tex2DColoringPattern"].is_string())
-                src.colouringColoured = pack.file(u["tex2DColoringPattern"].get<std::string>() + "_coloured",
-                                                  PackReader::kPictureFiles);
+                src.colouringColoured =
+                    pack.file(u["tex2DColoringPattern"].get<std::string>() + "_coloured", PackReader::kPictureFiles);
             src.model = pack.file(u.value("goColoringModel", json()), {".obj"});
             src.chant = pack.file(chantAsset(step, unit), PackReader::kClipFiles);
             for (size_t d = 0; const auto& page : u.value("tex2DReadingPatterns", json::array())) {
                 const json& clip = PackReader::item(u, "audioClipsReadingSentence", d++);
-                src.pages.push_back({pack.picture(page), sentenceOf(nameText(PackReader::name(clip))), pack.clip(clip)});
+                src.pages.push_back(
+                    {pack.picture(page), sentenceOf(nameText(PackReader::name(clip))), pack.clip(clip)});
             }
             const std::string speaking =
                 "/speakingList/step/" + std::to_string(step - 1) + "/unit/" + std::to_string(unit - 1);
@@ -720,16 +742,19 @@ bool courseFromPack(const std::string& packFolder, CourseSource& course, std::ve
     }
     const json sounds = pack.record(kSoundManagerAsset);
     for (size_t i = 0; const char* asset : kInterfaceSoundAssets)
-        course.shell.push_back({asset, pack.clip(PackReader::path(sounds, "/audioSources/" + std::to_string(i++) + "/clip")), ""});
+        course.shell.push_back(
+            {asset, pack.clip(PackReader::path(sounds, "/audioSources/" + std::to_string(i++) + "/clip")), ""});
     const json ui = pack.record(kStepUIAsset);
     for (int unit = 1; unit <= kUnitsPerStep; ++unit)
         course.shell.push_back({unitButtonAsset(unit),
-                                pack.picture(PackReader::item(ui, "listSpriteUnit", static_cast<size_t>(unit - 1))), ""});
+                                pack.picture(PackReader::item(ui, "listSpriteUnit", static_cast<size_t>(unit - 1))),
+                                ""});
     for (const FixedAsset& a : fixedAssets()) {
         if (a.kind == AssetKind::Record || a.path.starts_with("Chant/") || a.path.starts_with("CameraShooting/") ||
             a.path == kExamplePageAsset)
             continue;  // the records, and what the unit and step rows hold
-        course.shell.push_back({a.path, pack.file(a.path, a.kind == AssetKind::Film ? filmEndings() : PackReader::kClipFiles), ""});
+        course.shell.push_back(
+            {a.path, pack.file(a.path, a.kind == AssetKind::Film ? filmEndings() : PackReader::kClipFiles), ""});
     }
     return problems.size() == before;
 }

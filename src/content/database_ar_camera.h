@@ -10,7 +10,6 @@ namespace pl {
 
 class DatabaseARCamera : public Behaviour, public SingleInstance<DatabaseARCamera> {
 public:
-
     std::vector<UIPictureRef> spritesPicture;
     std::vector<UIPictureRef> spritesSelectRealImage;
     std::vector<UIPictureRef> selectCharacterSprite;
@@ -18,9 +17,7 @@ public:
 
     // The newest wins; an older object is left alone.
     void onCreated() override { claimInstance(this); }
-    void onDestroyed() override {
-        releaseInstance(this);
-    }
+    void onDestroyed() override { releaseInstance(this); }
 };
 
 }  // namespace pl

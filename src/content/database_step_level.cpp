@@ -12,9 +12,7 @@ void DatabaseStepLevel::onCreated() {
     engine().keepAcrossScenes(&gameObject());
 }
 
-void DatabaseStepLevel::onDestroyed() {
-    releaseInstance(this);
-}
+void DatabaseStepLevel::onDestroyed() { releaseInstance(this); }
 
 void DatabaseStepLevel::release() {
     // A stale record must not clear the live one.

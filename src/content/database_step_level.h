@@ -13,7 +13,6 @@ namespace pl {
 
 class DatabaseStepLevel : public Behaviour, public SingleInstance<DatabaseStepLevel> {
 public:
-
     std::vector<PictureRef> cardImages;          // index = unit - 1
     std::vector<PictureRef> cameraUnlockImages;  // index = camera item 0..9
     CharacterAnimation* stepCharacter = nullptr;

@@ -48,9 +48,7 @@ void DatabaseUnitLevel::onCreated() {
     engine().keepAcrossScenes(&gameObject());
 }
 
-void DatabaseUnitLevel::onDestroyed() {
-    releaseInstance(this);
-}
+void DatabaseUnitLevel::onDestroyed() { releaseInstance(this); }
 
 void DatabaseUnitLevel::release() {
     releaseInstance(this);

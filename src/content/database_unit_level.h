@@ -14,7 +14,6 @@ namespace pl {
 
 class DatabaseUnitLevel : public Behaviour, public SingleInstance<DatabaseUnitLevel> {
 public:
-
     PictureRef colouringPage;
     std::string colouringModel;  // OBJ asset path
     std::vector<PictureRef> tex2DReadingPatterns;

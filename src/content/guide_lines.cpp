@@ -17,9 +17,15 @@ std::string clip(const char* what, CardKind kind, int unit) {
 
 std::string cardName(CardKind kind) { return kind == CardKind::Camera ? "camera card" : "card"; }
 
-std::string showText(CardKind kind, int unit) { return "Show the " + cardName(kind) + " for unit " + std::to_string(unit); }
-std::string thatText(CardKind kind, int unit) { return "That is the " + cardName(kind) + " for unit " + std::to_string(unit) + "."; }
-std::string findText(CardKind kind, int unit) { return "Find the " + cardName(kind) + " for unit " + std::to_string(unit) + "."; }
+std::string showText(CardKind kind, int unit) {
+    return "Show the " + cardName(kind) + " for unit " + std::to_string(unit);
+}
+std::string thatText(CardKind kind, int unit) {
+    return "That is the " + cardName(kind) + " for unit " + std::to_string(unit) + ".";
+}
+std::string findText(CardKind kind, int unit) {
+    return "Find the " + cardName(kind) + " for unit " + std::to_string(unit) + ".";
+}
 
 constexpr const char* kReadingClip = "Guide/hold_reading_page";
 constexpr const char* kColouringClip = "Guide/hold_colouring_page";

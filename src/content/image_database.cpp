@@ -25,9 +25,7 @@ void ImageDatabase::onCreated() {
     setDatabase();
 }
 
-void ImageDatabase::onDestroyed() {
-    releaseInstance(this);
-}
+void ImageDatabase::onDestroyed() { releaseInstance(this); }
 
 void ImageDatabase::setDatabase() {
     for (size_t s = 0; s < readingPatternList.step.size(); ++s) {
@@ -75,8 +73,7 @@ void ImageDatabase::normaliseReadingPage(int s, int u, int d, ReadingImagePatter
 }
 
 void ImageDatabase::normaliseSpeakingUnit(int s, int u) {
-    if (s >= static_cast<int>(speakingList.step.size()) ||
-        u >= static_cast<int>(speakingList.step[s].unit.size())) {
+    if (s >= static_cast<int>(speakingList.step.size()) || u >= static_cast<int>(speakingList.step[s].unit.size())) {
         Log::error("Step:" + std::to_string(s) + "_Unit:" + std::to_string(u) +
                    " :: speaking content missing for this reading unit");
         return;
@@ -110,16 +107,16 @@ void ImageDatabase::normaliseWordQuiz() {
                                         : std::string();
                 std::string clip = i < unit.wordClips.size() ? assetNameOf(unit.wordClips[i]) : std::string();
                 if (added != unit.words[i] || !contains(clip, unit.words[i]))
-                    Log::info("STEP : " + std::to_string(s) + "_UNIT : " + std::to_string(u) + "_DATA : " +
-                              std::to_string(i) + unit.words[i] + added + clip);
+                    Log::info("STEP : " + std::to_string(s) + "_UNIT : " + std::to_string(u) +
+                              "_DATA : " + std::to_string(i) + unit.words[i] + added + clip);
             }
         }
     }
 }
 
 std::string ImageDatabase::speakingSentence(int stepNumber, int unitNumber, int data) {
-    const std::string where = "Step:" + std::to_string(stepNumber) + "_Unit:" + std::to_string(unitNumber) +
-                              "_Data:" + std::to_string(data);
+    const std::string where =
+        "Step:" + std::to_string(stepNumber) + "_Unit:" + std::to_string(unitNumber) + "_Data:" + std::to_string(data);
     if (stepNumber < 0 || unitNumber < 0 || data < 0 || stepNumber >= static_cast<int>(speakingList.step.size()) ||
         unitNumber >= static_cast<int>(speakingList.step[stepNumber].unit.size()) ||
         data >= static_cast<int>(speakingList.step[stepNumber].unit[unitNumber].audioClipsSentenceRead.size())) {
@@ -138,11 +135,13 @@ std::string ImageDatabase::speakingSentence(int stepNumber, int unitNumber, int 
     const bool haveStepColour = stepNumber < static_cast<int>(colorsStep.size());
     if (!haveWord || !haveColour || !haveStepColour) {
         Log::error(where + " :: \"" + clipName + "\" has no " +
-                   (!haveWord ? "speaking word" : !haveColour ? "colour word" : "step colour") +
+                   (!haveWord     ? "speaking word"
+                    : !haveColour ? "colour word"
+                                  : "step colour") +
                    "; shown without colour");
     } else {
-        sentence = colourWords(sentence, splitParts(unit.strsSpeakingWord[data]),
-                               splitParts(unit.strsColorWord[data]), colorsStep[stepNumber]);
+        sentence = colourWords(sentence, splitParts(unit.strsSpeakingWord[data]), splitParts(unit.strsColorWord[data]),
+                               colorsStep[stepNumber]);
     }
     return capitaliseSentence(sentence, clipName);
 }

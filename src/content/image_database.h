@@ -12,7 +12,6 @@ namespace pl {
 
 class ImageDatabase : public Behaviour, public SingleInstance<ImageDatabase> {
 public:
-
     ImageData challengeCardList;
     ImageData colouringPatternList;
     ReadingImageData readingPatternList;

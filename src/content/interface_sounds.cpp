@@ -4,9 +4,7 @@
 
 namespace pl {
 
-InterfaceSounds* interfaceSounds() {
-    return Engine::exists() ? Engine::current().service<InterfaceSounds>() : nullptr;
-}
+InterfaceSounds* interfaceSounds() { return Engine::exists() ? Engine::current().service<InterfaceSounds>() : nullptr; }
 
 void playInterfaceSound(SoundData sound) {
     if (auto* sounds = interfaceSounds()) sounds->playSound(sound);

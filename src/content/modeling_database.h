@@ -9,7 +9,6 @@ namespace pl {
 
 class ModelingDatabase : public Behaviour, public SingleInstance<ModelingDatabase> {
 public:
-
     ModelData colouringModelList;
 
     void onCreated() override {
@@ -19,9 +18,7 @@ public:
         }
         claimInstance(this);
     }
-    void onDestroyed() override {
-        releaseInstance(this);
-    }
+    void onDestroyed() override { releaseInstance(this); }
 };
 
 }  // namespace pl

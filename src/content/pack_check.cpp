@@ -37,14 +37,16 @@ public:
     template <class List>
     void noneEntries(const std::optional<nlohmann::json>& record, const std::string& where, const char* field,
                      const List& list) {
-        const nlohmann::json* named = record && record->is_object() && record->contains(field) ? &(*record)[field] : nullptr;
+        const nlohmann::json* named =
+            record && record->is_object() && record->contains(field) ? &(*record)[field] : nullptr;
         for (size_t i = 0; i < list.size(); ++i)
             if (!list[i] && !(named && named->is_array() && i < named->size() && (*named)[i].is_string()))
                 problem(where + " " + field + "[" + std::to_string(i) + "] is none");
     }
     void sameLength(const std::string& where, const std::string& a, size_t na, const std::string& b, size_t nb) {
         if (na != nb)
-            problem(where + ": " + a + " has " + std::to_string(na) + " entries but " + b + " has " + std::to_string(nb));
+            problem(where + ": " + a + " has " + std::to_string(na) + " entries but " + b + " has " +
+                    std::to_string(nb));
     }
     void markup(const std::string& where, const std::string& text) {
         auto p = markupProblem(text);
@@ -68,8 +70,9 @@ public:
             if (!pic) continue;
             group.push_back(features(pic));
             if (static_cast<int>(group.back().keypoints.size()) < kMinPictureFeatures)
-                problem(where + ": picture \"" + pic->name + "\" has only " + std::to_string(group.back().keypoints.size()) +
-                        " features (needs " + std::to_string(kMinPictureFeatures) + ")");
+                problem(where + ": picture \"" + pic->name + "\" has only " +
+                        std::to_string(group.back().keypoints.size()) + " features (needs " +
+                        std::to_string(kMinPictureFeatures) + ")");
         }
         for (size_t i = 0; i < group.size(); ++i)
             for (size_t j = i + 1; j < group.size(); ++j)
@@ -146,11 +149,12 @@ void checkModel(const AssetLoader& loader, const std::string& asset) {
     for (const Vec2& uv : mesh->uvs)
         outside += uv.x < -kSlack || uv.x > 1 + kSlack || uv.y < -kSlack || uv.y > 1 + kSlack;
     if (outside > 0)
-        Log::error("model " + name + ": " + std::to_string(outside) + " texture coordinates lie off the page (outside 0 to 1)");
+        Log::error("model " + name + ": " + std::to_string(outside) +
+                   " texture coordinates lie off the page (outside 0 to 1)");
 }
 
-void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where, const std::optional<nlohmann::json>& raw,
-               const DatabaseUnitLevel& u) {
+void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where,
+               const std::optional<nlohmann::json>& raw, const DatabaseUnitLevel& u) {
     if (!u.colouringPage) c.problem(where + ": no colouring page");
     if (u.colouringModel.empty())
         c.problem(where + ": no colouring model");
@@ -188,7 +192,8 @@ void checkFixedAssets(AssetLoader& loader, Checker& c) {
                     FilmReader film;
                     cv::Mat frame;
                     if (!film.open(*file) || !film.read(frame) || frame.empty())
-                        c.problem("film unreadable: \"" + a.path + "\"" + (film.error().empty() ? "" : " (" + film.error() + ")"));
+                        c.problem("film unreadable: \"" + a.path + "\"" +
+                                  (film.error().empty() ? "" : " (" + film.error() + ")"));
                 }
                 break;
         }
@@ -260,7 +265,8 @@ void checkSoundRecord(AssetLoader& loader, Checker& c, PackCheckReport& report) 
         // A player's volume is a share of full loudness.
         if (p.is_object() && p.contains("volume") &&
             !(p["volume"].is_number() && p["volume"].get<double>() >= 0 && p["volume"].get<double>() <= 1))
-            c.problem(where + "player " + std::to_string(i + 1) + " volume " + p["volume"].dump() + " is not a number from 0 to 1");
+            c.problem(where + "player " + std::to_string(i + 1) + " volume " + p["volume"].dump() +
+                      " is not a number from 0 to 1");
     }
 }
 

@@ -6,7 +6,7 @@ namespace pl {
 
 std::string unitFolder(int step, int unit);  // "S1U03"
 std::string cardAsset(int step, int unit);
-std::string cameraCardAsset(int step, int item);  // item 1-based, as the table counts
+std::string cameraCardAsset(int step, int item);                    // item 1-based, as the table counts
 std::string cameraItemAsset(int step, int item, const char* part);  // part "picture", "thumb", "character"
 std::string characterAsset(int step);
 std::string characterFrameAsset(int step, int animation, int frame);
@@ -14,7 +14,7 @@ std::string stepButtonAsset(int step);
 std::string unitButtonAsset(int unit);
 std::string colouringPageAsset(int step, int unit);
 std::string colouringModelAsset(int step, int unit);
-std::string readingPageAsset(int step, int unit, int page);                        // page 1-based
+std::string readingPageAsset(int step, int unit, int page);  // page 1-based
 std::string readingClipAsset(int step, int unit, int page, const std::string& marked);
 std::string speakingClipAsset(int step, int unit, int item, const std::string& marked);
 std::string speakingCatalogueClipAsset(int step, int unit, int item, const std::string& text);

@@ -103,10 +103,13 @@ public:
         }
         // A path the author wrote out whole may pass links on its way; a relative one stays in
         // the table's folder.
-        const int fd = openSource(named, source, fs::path(source).is_absolute() ? named.parent_path() : fs::path(course_.baseDir), what);
+        const int fd = openSource(
+            named, source, fs::path(source).is_absolute() ? named.parent_path() : fs::path(course_.baseDir), what);
         if (fd < 0) return asset;
-        if (kindOf(fd, ending)) place(fd, named, asset + ending);
-        else problem(what + ": file " + Log::quoted(source) + " is not a " + kindName(ending) + " file inside");
+        if (kindOf(fd, ending))
+            place(fd, named, asset + ending);
+        else
+            problem(what + ": file " + Log::quoted(source) + " is not a " + kindName(ending) + " file inside");
         ::close(fd);
         written_.insert(asset);
         return asset;
@@ -115,7 +118,8 @@ public:
         return file(source, asset, kPictureEndings, what);
     }
     // The author's clip, or the text spoken when none is given.
-    std::string clip(const std::string& source, const std::string& asset, const std::string& text, const std::string& what) {
+    std::string clip(const std::string& source, const std::string& asset, const std::string& text,
+                     const std::string& what) {
         if (!source.empty() || written_.count(asset) || text.empty()) return file(source, asset, kClipEndings, what);
         if (!assetLoaderSafe(asset)) {
             problem(what + ": the name " + Log::quoted(asset) + " cannot be a file name");
@@ -140,7 +144,8 @@ public:
             if (!companion(from.parent_path(), mtl, toDir, {".mtl"}, what)) continue;
             for (const char* map : {"map_Kd", "map_Ka", "map_Ks", "map_d", "map_bump", "bump"})
                 for (auto& tex : references(toDir / mtl, map))
-                    companion((from.parent_path() / mtl).parent_path(), tex, (toDir / mtl).parent_path(), kPictureEndings, what);
+                    companion((from.parent_path() / mtl).parent_path(), tex, (toDir / mtl).parent_path(),
+                              kPictureEndings, what);
         }
         return asset;
     }
@@ -179,8 +184,10 @@ private:
     // a folder), reached through links only when they stay inside `root`, the table's folder.
     // The open descriptor, or -1 with the problem said.
     int openSource(const fs::path& named, const std::string& cell, const fs::path& root, const std::string& what) {
-        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-            problem(what + ": file " + Log::quoted(cell) + " holds a control character, which no file name of a course has");
+        if (std::any_of(cell.begin(), cell.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+            problem(what + ": file " + Log::quoted(cell) +
+                    " holds a control character, which no file name of a course has");
             return -1;
         }
         std::error_code ec;
@@ -209,8 +216,9 @@ private:
         const ssize_t n = ::pread(fd, head, sizeof head, 0);
         if (n < 0) return false;
         auto is = [&](size_t at, std::string_view magic) {
-            return static_cast<size_t>(n) >= at + magic.size() && std::equal(magic.begin(), magic.end(), head + at,
-                                                                           [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+            return static_cast<size_t>(n) >= at + magic.size() &&
+                   std::equal(magic.begin(), magic.end(), head + at,
+                              [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
         };
         if (ending == ".png") return is(0, "\x89PNG\r\n\x1a\n");
         if (ending == ".jpg" || ending == ".jpeg") return is(0, "\xff\xd8\xff");
@@ -225,7 +233,8 @@ private:
     }
     static std::string kindName(const std::string& ending) {
         std::string k = ending.substr(1);
-        std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::transform(k.begin(), k.end(), k.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         return k == "JPEG" ? "JPG" : k;
     }
     // Writes the open source to `rel` in the pack, or moves it there (the demo's staging files).
@@ -311,7 +320,9 @@ private:
         const int fd = openSource(fromDir / rel, name, fromDir, what + " (named by the model)");
         if (fd < 0) return false;
         bool ok = kindOf(fd, ending);
-        if (!ok) problem(what + ": the model names " + Log::quoted(name) + ", which is not a " + kindName(ending) + " file inside");
+        if (!ok)
+            problem(what + ": the model names " + Log::quoted(name) + ", which is not a " + kindName(ending) +
+                    " file inside");
         if (ok) {
             fs::create_directories(to.parent_path());
             if (options_.moveFiles) fs::rename(fs::canonical(fromDir / rel, ec), to, ec);
@@ -343,16 +354,20 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
     const int s = u.step, n = u.unit;
     const std::string where = std::string(kCourseTable) + " step " + std::to_string(s) + " unit " + std::to_string(n);
     const std::string page = m.picture(u.colouring, colouringPageAsset(s, n), where + " colouring");
-    if (!u.colouringColoured.empty()) m.picture(u.colouringColoured, colouringPageAsset(s, n) + "_coloured", where + " colouring_coloured");
+    if (!u.colouringColoured.empty())
+        m.picture(u.colouringColoured, colouringPageAsset(s, n) + "_coloured", where + " colouring_coloured");
     const std::string model = m.model(u.model, colouringModelAsset(s, n), where + " model");
     lists.colouring.push_back(page);
     lists.models.push_back(model);
 
     json wordPics = json::array(), writtenPics = json::array(), wordClips = json::array();
     for (auto& w : u.words) {
-        wordPics.push_back(m.picture(w.picture, wordPictureAsset(w.word), where + " word " + Log::quoted(w.word) + " picture"));
-        writtenPics.push_back(m.picture(w.written, writtenWordAsset(w.word), where + " word " + Log::quoted(w.word) + " written"));
-        wordClips.push_back(m.clip(w.clip, wordClipAsset(w.word), w.word, where + " word " + Log::quoted(w.word) + " clip"));
+        wordPics.push_back(
+            m.picture(w.picture, wordPictureAsset(w.word), where + " word " + Log::quoted(w.word) + " picture"));
+        writtenPics.push_back(
+            m.picture(w.written, writtenWordAsset(w.word), where + " word " + Log::quoted(w.word) + " written"));
+        wordClips.push_back(
+            m.clip(w.clip, wordClipAsset(w.word), w.word, where + " word " + Log::quoted(w.word) + " clip"));
         lists.words.push_back(writtenWordAsset(w.word));
     }
 
@@ -440,7 +455,8 @@ json characterFrames(Maker& m, const CourseSource& course, const StepSource& st,
             continue;
         frames[std::stoi(match[1].str())][std::stoi(match[2].str())] = e.path();
     }
-    if (frames.empty()) m.problem(where + ": no character frames (animAA_F pictures) in " + Log::quoted(st.character) + "");
+    if (frames.empty())
+        m.problem(where + ": no character frames (animAA_F pictures) in " + Log::quoted(st.character) + "");
     json anims = json::array();
     const int last = frames.empty() ? -1 : frames.rbegin()->first;
     for (int a = 0; a <= last; ++a) {
@@ -472,10 +488,13 @@ void makeStep(Maker& m, const CourseSource& course, const StepSource& st, std::v
         if (u.step == s) units[static_cast<size_t>(u.unit - 1)] = &u;
     for (int n = 1; n <= kUnitsPerStep; ++n)
         if (!units[static_cast<size_t>(n - 1)])
-            m.problem(std::string(kCourseTable) + ": no row for step " + std::to_string(s) + " unit " + std::to_string(n));
+            m.problem(std::string(kCourseTable) + ": no row for step " + std::to_string(s) + " unit " +
+                      std::to_string(n));
 
     const std::string character = characterAsset(s);
-    m.record(character, json{{"type", st.characterType}, {"bSpriteAnim", true}, {"unitAnimation", characterFrames(m, course, st, where)}});
+    m.record(character, json{{"type", st.characterType},
+                             {"bSpriteAnim", true},
+                             {"unitAnimation", characterFrames(m, course, st, where)}});
 
     UnitLists lists;
     json cards = json::array(), camCards = json::array(), pictures = json::array(), real = json::array(),
@@ -493,7 +512,8 @@ void makeStep(Maker& m, const CourseSource& course, const StepSource& st, std::v
         real.push_back(thumb);
         chars.push_back(pose);
         flips.push_back(u->cameraFlip);
-        lists.camera.push_back(json{{"sprShowItem", json::array({thumb, pose})}, {"sprPictureItem", pic}, {"bFlipx", u->cameraFlip}});
+        lists.camera.push_back(
+            json{{"sprShowItem", json::array({thumb, pose})}, {"sprPictureItem", pic}, {"bFlipx", u->cameraFlip}});
     }
     m.record(stepLevelAsset(s), json{{"cardImages", cards},
                                      {"cameraUnlockImages", camCards},
@@ -539,8 +559,8 @@ void makeShell(Maker& m, const CourseSource& course) {
                                         std::string(kStepsTable) + " step " + std::to_string(st.step) + " button"));
     m.record(kStepUIAsset, json{{"listSpriteStep", stepButtons}, {"listSpriteUnit", unitButtons}});
     for (const FixedAsset& a : fixedAssets())
-        if (a.kind == AssetKind::Film || (a.kind == AssetKind::Clip && !a.path.starts_with("Chant/") &&
-                                          !a.path.starts_with("CameraShooting/")))
+        if (a.kind == AssetKind::Film ||
+            (a.kind == AssetKind::Clip && !a.path.starts_with("Chant/") && !a.path.starts_with("CameraShooting/")))
             take(a.path, a.kind);
     // The camera screens' spoken guidance is the pack's choice: made when the table has it.
     for (auto& s : course.shell)
@@ -606,7 +626,8 @@ MakeReport makePack(const CourseSource& course, const std::string& outFolder, co
     fs::create_directories(parent, ec);
     std::string pattern = (parent / (out.filename().string() + ".partial-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
-        report.problems.push_back("cannot make a folder beside " + Log::quoted(outFolder) + ": " + std::strerror(errno));
+        report.problems.push_back("cannot make a folder beside " + Log::quoted(outFolder) + ": " +
+                                  std::strerror(errno));
         return report;
     }
     const fs::path work = pattern;

@@ -9,7 +9,7 @@
 namespace pl {
 
 struct MakeOptions {
-    bool replace = false;   // an existing folder is replaced (otherwise refused)
+    bool replace = false;    // an existing folder is replaced (otherwise refused)
     bool moveFiles = false;  // sources are moved, not copied (the demo pack's own staging files)
     int speechWorkers = 2;
     bool speechTool = true;  // false: every missing clip a tone (quick, for tests of the maker itself)

@@ -144,9 +144,7 @@ bool CardTray::key(Key k, double now) {
         return true;
     };
     switch (k) {
-        case Key::Toggle:
-            visible_ = !visible_;
-            return true;
+        case Key::Toggle: visible_ = !visible_; return true;
         case Key::PutDown:
             if (held_ < 0) return false;
             putDown();

@@ -162,8 +162,7 @@ bool CardTrayView::handle(const SDL_Event& e) {
             if (!pressInTray_) return false;
             pressInTray_ = false;
             return true;
-        case SDL_TEXTINPUT:
-            return typeUnit(e.text.text, now);
+        case SDL_TEXTINPUT: return typeUnit(e.text.text, now);
         case SDL_MOUSEWHEEL: {
             int steps = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
@@ -171,8 +170,7 @@ bool CardTrayView::handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
-                case SDLK_TAB:
-                    return e.key.repeat ? true : tray_.key(CardTray::Key::Toggle, now);
+                case SDLK_TAB: return e.key.repeat ? true : tray_.key(CardTray::Key::Toggle, now);
                 case SDLK_SPACE:
                     if (events_ && events_->focused()) return false;
                     return tray_.key(CardTray::Key::PutDown, now);
@@ -182,8 +180,7 @@ bool CardTrayView::handle(const SDL_Event& e) {
                 case SDLK_RIGHT: return tray_.key(CardTray::Key::TiltRight, now);
                 default: return false;
             }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -200,14 +197,16 @@ bool CardTrayView::typeUnit(const char* text, double now) {
 
 std::string CardTrayView::captionText() const {
     const auto& items = tray_.items();
-    if (items.empty()) return "The content pack has no cards or pages to show to the camera  \xC2\xB7  Tab hides the tray";
+    if (items.empty())
+        return "The content pack has no cards or pages to show to the camera  \xC2\xB7  Tab hides the tray";
     if (!notice_.empty() && tray_.held() < 0) return notice_ + "  \xC2\xB7  click a card or page below to hold it up";
     if (hovered_ >= 0 && hovered_ != tray_.held())
         return items[hovered_].caption + "  \xC2\xB7  click to hold it up to the camera";
     if (tray_.held() >= 0) {
         const CardPose& p = tray_.pose();
         char pose[96];
-        std::snprintf(pose, sizeof pose, " (tilt %+.0f\xC2\xB0 / %+.0f\xC2\xB0, distance %.2f)", p.tiltX, p.tiltY, p.distance);
+        std::snprintf(pose, sizeof pose, " (tilt %+.0f\xC2\xB0 / %+.0f\xC2\xB0, distance %.2f)", p.tiltX, p.tiltY,
+                      p.distance);
         return "Holding " + items[tray_.held()].caption + pose +
                "  \xC2\xB7  arrows tilt, wheel nearer or further, Space or click puts it down, Tab hides the tray";
     }
@@ -239,8 +238,8 @@ SDL_Surface* CardTrayView::thumbnail(int item) {
     const double k = std::min(static_cast<double>(CardTray::kThumbSize) / bgr.cols,
                               static_cast<double>(CardTray::kThumbSize) / bgr.rows);
     cv::Mat small;
-    cv::resize(bgr, small, {std::max(1, static_cast<int>(bgr.cols * k)), std::max(1, static_cast<int>(bgr.rows * k))}, 0, 0,
-               cv::INTER_AREA);
+    cv::resize(bgr, small, {std::max(1, static_cast<int>(bgr.cols * k)), std::max(1, static_cast<int>(bgr.rows * k))},
+               0, 0, cv::INTER_AREA);
     thumbs_[item] = surfaceFromBgr(small);
     return thumbs_[item];
 }

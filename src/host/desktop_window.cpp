@@ -84,9 +84,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                 mustPresent_ = true;
             break;
-        case SDL_QUIT:
-            open_ = false;
-            break;
+        case SDL_QUIT: open_ = false; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events too; their mouse copies are dropped.
@@ -121,11 +119,8 @@ void DesktopWindow::handle(const SDL_Event& e) {
             if (e.adevice.iscapture && captureDeviceListener_)
                 captureDeviceListener_(e.type == SDL_AUDIODEVICEADDED, e.adevice.which);
             break;
-        case SDL_TEXTINPUT:
-            events_.typeText(e.text.text);
-            break;
-        default:
-            break;
+        case SDL_TEXTINPUT: events_.typeText(e.text.text); break;
+        default: break;
     }
 }
 

@@ -67,7 +67,9 @@ private:
     void keepOnDisplay();
     // Grows or shrinks the window to what the screen and the overlay need.
     void fitWindow();
-    bool onScreen(int x, int y) const { return x >= 0 && y >= 0 && x < engine_.screen.width && y < engine_.screen.height; }
+    bool onScreen(int x, int y) const {
+        return x >= 0 && y >= 0 && x < engine_.screen.width && y < engine_.screen.height;
+    }
 
     Engine& engine_;
     FrameRenderer& renderer_;

@@ -52,7 +52,8 @@ bool addCameraFromChoice(CameraDevices& devices, const std::string& choice, std:
         cv::VideoCapture probe(index, cv::CAP_V4L2);
         if (!probe.isOpened()) return fallBack("no webcam " + choice + " on this machine: using the virtual camera");
         probe.release();
-        devices.add({"Webcam (" + choice + ")", false, false}, [index] { return std::make_unique<WebcamDevice>(index); });
+        devices.add({"Webcam (" + choice + ")", false, false},
+                    [index] { return std::make_unique<WebcamDevice>(index); });
         return true;
     }
     if (choice.rfind("/dev/video", 0) == 0) {

@@ -75,8 +75,7 @@ int addWebcams(CameraDevices& devices, bool frontFacing) {
         if (n.rfind("video", 0) != 0 || n.size() <= 5) continue;
         try {
             indices.push_back(std::stoi(n.substr(5)));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     std::sort(indices.begin(), indices.end());
     int added = 0;

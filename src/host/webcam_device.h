@@ -34,7 +34,7 @@ private:
     cv::VideoCapture capture_;
     std::thread grabber_;
     std::mutex mutex_;
-    cv::Mat latest_;  // BGR, guarded by mutex_
+    cv::Mat latest_;              // BGR, guarded by mutex_
     std::uint64_t sequence_ = 0;  // guarded by mutex_
     std::uint64_t taken_ = 0;
     std::atomic<bool> running_{false};

@@ -87,8 +87,8 @@ void fastScoresScalar(const cv::Mat& img, cv::Mat& scores, int y0, int y1, int x
 #ifdef PL_ORB_X86
 // Thirty-two centres at once; unsigned saturating differences are exact here because only
 // margins above the (positive) threshold count.
-__attribute__((target("avx2"))) void fastScoresAvx2(const cv::Mat& img, cv::Mat& scores, int y0, int y1, int x0,
-                                                     int x1, int t) {
+__attribute__((target("avx2"))) void fastScoresAvx2(const cv::Mat& img, cv::Mat& scores, int y0, int y1, int x0, int x1,
+                                                    int t) {
     int off[16];
     circleOffsets(int(img.step), off);
     const __m256i tv = _mm256_set1_epi8(char(t));
@@ -309,7 +309,7 @@ void describeScalar(const Rotation& r, uchar* desc) {
 
 #ifdef PL_ORB_X86
 __attribute__((target("avx2"), always_inline)) inline __m256i sampleOffsets(const float* xs, const float* ys, __m256 a,
-                                                                               __m256 b, __m256i step) {
+                                                                            __m256 b, __m256i step) {
     const __m256 px = _mm256_load_ps(xs), py = _mm256_load_ps(ys);
     const __m256 x = _mm256_sub_ps(_mm256_mul_ps(px, a), _mm256_mul_ps(py, b));
     const __m256 y = _mm256_add_ps(_mm256_mul_ps(px, b), _mm256_mul_ps(py, a));
@@ -327,8 +327,10 @@ __attribute__((target("avx2"))) void describeAvx2(const Rotation& r, uchar* desc
     for (int byte = 0; byte < kDescriptorBytes; ++byte) {
         const int i = byte * 8;
         // Four bytes read at each sample; the patch lies well inside the level, so all are in it.
-        const __m256i first = _mm256_and_si256(_mm256_i32gather_epi32(base, sampleOffsets(p.x1 + i, p.y1 + i, a, b, step), 1), low);
-        const __m256i second = _mm256_and_si256(_mm256_i32gather_epi32(base, sampleOffsets(p.x2 + i, p.y2 + i, a, b, step), 1), low);
+        const __m256i first =
+            _mm256_and_si256(_mm256_i32gather_epi32(base, sampleOffsets(p.x1 + i, p.y1 + i, a, b, step), 1), low);
+        const __m256i second =
+            _mm256_and_si256(_mm256_i32gather_epi32(base, sampleOffsets(p.x2 + i, p.y2 + i, a, b, step), 1), low);
         desc[byte] = uchar(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(second, first))));
     }
 }
@@ -460,7 +462,8 @@ void ExactOrb::detectAndCompute(cv::InputArray image, cv::InputArray mask, std::
     size_t total = 0;
     for (const Level& level : levels_) total += level.keypoints.size();
     keypoints.reserve(total);
-    for (const Level& level : levels_) keypoints.insert(keypoints.end(), level.keypoints.begin(), level.keypoints.end());
+    for (const Level& level : levels_)
+        keypoints.insert(keypoints.end(), level.keypoints.begin(), level.keypoints.end());
     if (!describeThem) return;
     if (total == 0) {
         descriptors.release();

@@ -10,9 +10,11 @@ namespace pl {
 
 FlowTracker::FlowTracker() : settings_(Settings{}) {}
 
-bool FlowTracker::start(const cv::Mat& grey, const cv::Mat& homography, const std::vector<cv::Point2f>& cardCorners) try {
+bool FlowTracker::start(const cv::Mat& grey, const cv::Mat& homography,
+                        const std::vector<cv::Point2f>& cardCorners) try {
     following_ = false;
-    if (grey.empty() || grey.type() != CV_8UC1 || homography.rows != 3 || homography.cols != 3 || cardCorners.size() != 4)
+    if (grey.empty() || grey.type() != CV_8UC1 || homography.rows != 3 || homography.cols != 3 ||
+        cardCorners.size() != 4)
         return false;
     std::vector<cv::Point2f> corners;
     cv::perspectiveTransform(cardCorners, corners, homography);

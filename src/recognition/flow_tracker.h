@@ -13,9 +13,9 @@ class FlowTracker {
 public:
     struct Settings {
         int maxPoints = 60;
-        int minPoints = 10;           // fewer agreeing points: the card is lost
-        float weakShare = 0.45f;      // fewer than this share of the starting points: weak
-        float backErrorPixels = 1.0f; // forward-backward disagreement that drops a point
+        int minPoints = 10;            // fewer agreeing points: the card is lost
+        float weakShare = 0.45f;       // fewer than this share of the starting points: weak
+        float backErrorPixels = 1.0f;  // forward-backward disagreement that drops a point
         float ransacPixels = 2.0f;
         int windowSize = 15;
         int levels = 3;

@@ -16,9 +16,9 @@ namespace {
 using NearestTwo = HammingMatcher::NearestTwo;
 using Path = HammingMatcher::Path;
 
-constexpr int kWords = 4;        // ORB's 32-byte descriptor in 64-bit words
+constexpr int kWords = 4;  // ORB's 32-byte descriptor in 64-bit words
 constexpr int kRowBytes = kWords * 8;
-constexpr int kQueryBlock = 4;   // query rows compared with a train row while it is loaded
+constexpr int kQueryBlock = 4;  // query rows compared with a train row while it is loaded
 
 __attribute__((always_inline)) inline uint64_t load64(const uchar* p) {
     uint64_t v;
@@ -176,8 +176,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i bytePopcount(__m25
 
 __attribute__((target("avx2,popcnt"))) void twoAvx2(const cv::Mat& query, const uint64_t* groups, int trainRows,
                                                     NearestTwo* out, const cv::Range& range) {
-    const __m256i table =
-        _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1, 2,
+                                           2, 3, 2, 3, 3, 4);
     const __m256i low = _mm256_set1_epi8(0x0f);
     const __m256i zero = _mm256_setzero_si256();
     const int ngroups = (trainRows + kAvx2Lanes - 1) / kAvx2Lanes;
@@ -244,11 +244,11 @@ __attribute__((target("avx512f,avx512vpopcntdq,popcnt"))) void twoAvx512(const c
             const unsigned valid = g + 1 < ngroups ? 0xffu : lastValid;
 #pragma GCC unroll 4
             for (int b = 0; b < kQueryBlock; ++b) {
-                const __m512i d = _mm512_add_epi64(
-                    _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(t0, q[b][0])),
-                                     _mm512_popcnt_epi64(_mm512_xor_si512(t1, q[b][1]))),
-                    _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(t2, q[b][2])),
-                                     _mm512_popcnt_epi64(_mm512_xor_si512(t3, q[b][3]))));
+                const __m512i d =
+                    _mm512_add_epi64(_mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(t0, q[b][0])),
+                                                      _mm512_popcnt_epi64(_mm512_xor_si512(t1, q[b][1]))),
+                                     _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_xor_si512(t2, q[b][2])),
+                                                      _mm512_popcnt_epi64(_mm512_xor_si512(t3, q[b][3]))));
                 const unsigned m = unsigned(_mm512_cmplt_epi64_mask(d, bound[b])) & valid;
                 if (!m) continue;
                 alignas(64) int64_t lane[kAvx512Lanes];
@@ -288,9 +288,8 @@ std::atomic<Path>& currentPath() {
 template <typename Body>
 void forQueryBlocks(int rows, int block, Body body) {
     const int blocks = (rows + block - 1) / block;
-    cv::parallel_for_(cv::Range(0, blocks), [&](const cv::Range& r) {
-        body(cv::Range(r.start * block, std::min(rows, r.end * block)));
-    });
+    cv::parallel_for_(cv::Range(0, blocks),
+                      [&](const cv::Range& r) { body(cv::Range(r.start * block, std::min(rows, r.end * block))); });
 }
 
 }  // namespace
@@ -324,9 +323,11 @@ cv::Ptr<cv::DescriptorMatcher> HammingMatcher::clone(bool emptyTrainData) const 
     auto copy = cv::makePtr<HammingMatcher>();
     if (!emptyTrainData) {
         copy->trainDescCollection.resize(trainDescCollection.size());
-        for (size_t i = 0; i < trainDescCollection.size(); ++i) copy->trainDescCollection[i] = trainDescCollection[i].clone();
+        for (size_t i = 0; i < trainDescCollection.size(); ++i)
+            copy->trainDescCollection[i] = trainDescCollection[i].clone();
         copy->utrainDescCollection.resize(utrainDescCollection.size());
-        for (size_t i = 0; i < utrainDescCollection.size(); ++i) utrainDescCollection[i].copyTo(copy->utrainDescCollection[i]);
+        for (size_t i = 0; i < utrainDescCollection.size(); ++i)
+            utrainDescCollection[i].copyTo(copy->utrainDescCollection[i]);
     }
     return copy;
 }

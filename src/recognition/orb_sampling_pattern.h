@@ -39,6 +39,7 @@
 
 namespace pl::orbdata {
 
+// clang-format off
 constexpr int kBitPattern31[256 * 4] = {
     8,-3, 9,5,
     4,2, 7,-12,
@@ -297,5 +298,6 @@ constexpr int kBitPattern31[256 * 4] = {
     7,0, 12,-2,
     -1,-6, 0,-11
 };
+// clang-format on
 
 }  // namespace pl::orbdata

@@ -60,7 +60,7 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
     if (settings_.mode == RecognitionMode::PerFrame) {
         int index = -1;
         const bool found = detector.multiPattern ? detector.findMultiPattern(image, info, index, minMatchCount)
-                                                  : detector.findPattern(image, info, minMatchCount);
+                                                 : detector.findPattern(image, info, minMatchCount);
         index_ = index;
         source_ = found ? Source::Detected : Source::None;
         if (found && !camMatrix_.empty())
@@ -134,7 +134,7 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
     }
     int index = -1;
     const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
-                                            : detector.findPattern(*picture, searchInfo_, minMatchCount);
+                                           : detector.findPattern(*picture, searchInfo_, minMatchCount);
     if (!hit || searchInfo_.homography.rows != 3) return false;
     if (window) {
         foundHomography_ = SearchWindows::toFrame(*window, searchInfo_.homography);

@@ -62,12 +62,15 @@ public:
     // One camera frame (1, 3 or 4 channels as the detector takes them), `time` in seconds.
     // True when the card (one of the patterns, with a multi-pattern detector) is in view; `info`
     // then holds its corners, homography and pose. A miss leaves `info` as it was.
-    bool step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time, PatternTrackingInfo& info);
+    bool step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time,
+              PatternTrackingInfo& info);
     // One picture on its own: the whole of it, then every window in turn until one finds the card.
-    bool searchEverywhere(PatternDetector& detector, const cv::Mat& image, int minMatchCount, PatternTrackingInfo& info);
+    bool searchEverywhere(PatternDetector& detector, const cv::Mat& image, int minMatchCount,
+                          PatternTrackingInfo& info);
     // The pose of a hit for a caller that keeps its own corners and lens: the plain pose in
     // per-frame mode, else the steady one.
-    void solvePose(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs, PatternTrackingInfo& info);
+    void solvePose(const Pattern& pattern, const cv::Mat& camMatrix, const cv::Mat& distCoeffs,
+                   PatternTrackingInfo& info);
     // Forgets the card (a new pattern was trained, the camera restarted).
     void reset();
 

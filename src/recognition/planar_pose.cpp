@@ -40,7 +40,8 @@ void PlanarPose::solve(const Pattern& pattern, const cv::Mat& camMatrix, const c
     // whose picture is not square on the unit square gets the same pose as computePose gives.
     errors_.create(n, 1, CV_64F);
     for (int i = 0; i < n; ++i) {
-        cv::solvePnPRefineLM(pattern.points3d, info.points2d, camMatrix, distCoeffs, rvecs_[size_t(i)], tvecs_[size_t(i)]);
+        cv::solvePnPRefineLM(pattern.points3d, info.points2d, camMatrix, distCoeffs, rvecs_[size_t(i)],
+                             tvecs_[size_t(i)]);
         cv::projectPoints(pattern.points3d, rvecs_[size_t(i)], tvecs_[size_t(i)], camMatrix, distCoeffs, projected_);
         double sum = 0;
         for (size_t k = 0; k < 4; ++k) {

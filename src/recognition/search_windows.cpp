@@ -25,7 +25,8 @@ void SearchWindows::addGrid(int across, double share, double zoom, bool centreFi
             const int y = across > 1 ? int(std::lround(double(frame_.height - h) * j / (across - 1))) : 0;
             grid.push_back({cv::Rect(x, y, w, h), zoom});
         }
-    if (centreFirst && across % 2 == 1) std::rotate(grid.begin(), grid.begin() + int(grid.size() / 2), grid.begin() + int(grid.size() / 2) + 1);
+    if (centreFirst && across % 2 == 1)
+        std::rotate(grid.begin(), grid.begin() + int(grid.size() / 2), grid.begin() + int(grid.size() / 2) + 1);
     cycle_.insert(cycle_.end(), grid.begin(), grid.end());
 }
 
@@ -33,7 +34,8 @@ SearchWindow SearchWindows::around(const std::vector<cv::Point2f>& corners) cons
     const cv::Rect frameRect(0, 0, frame_.width, frame_.height);
     if (corners.size() != 4 || frameRect.area() == 0) return {frameRect, 1};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const auto& c : corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    for (const auto& c : corners)
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     const cv::Point2f centre((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
     const double span = std::max({1.0, double(x1 - x0), double(y1 - y0) * frame_.width / double(frame_.height)});
     const double zoom = std::clamp(0.5 * frame_.width / span, 1.0, 3.0);
@@ -67,7 +69,8 @@ cv::Point2f SearchWindows::toFrame(const SearchWindow& window, cv::Point2f p) {
 
 cv::Mat SearchWindows::toFrame(const SearchWindow& window, const cv::Mat& homography) {
     const double shift = 0.5 / window.zoom - 0.5;
-    const cv::Matx33d back(1 / window.zoom, 0, window.region.x + shift, 0, 1 / window.zoom, window.region.y + shift, 0, 0, 1);
+    const cv::Matx33d back(1 / window.zoom, 0, window.region.x + shift, 0, 1 / window.zoom, window.region.y + shift, 0,
+                           0, 1);
     cv::Mat h;
     homography.convertTo(h, CV_64F);
     return cv::Mat(back * cv::Matx33d(h));

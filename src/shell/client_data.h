@@ -26,8 +26,8 @@ std::string toJson(const ClientData& data);
 
 struct ParsedClientData {
     ClientData data;
-    int padded = 0;     // steps or flags that were missing and were added locked
-    int salvaged = 0;   // entries that were not booleans (or lists, or step objects): read as locked
+    int padded = 0;    // steps or flags that were missing and were added locked
+    int salvaged = 0;  // entries that were not booleans (or lists, or step objects): read as locked
 };
 // None when the text is not a progress record (not JSON, nested too deep, no object, or a
 // "stepDatas" that is not a list). A short record is padded with locked entries; every flag it

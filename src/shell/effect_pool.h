@@ -13,7 +13,6 @@ namespace pl {
 
 class EffectPool : public Behaviour, public SingleInstance<EffectPool>, public InterfaceEffects {
 public:
-
     std::vector<EffectPoolObject*> smokeEffectPool;
 
     void Effect(Vec3 localPos);

@@ -9,9 +9,7 @@ namespace pl {
 
 void IntroManager::onCreated() { claimInstance(this); }
 
-void IntroManager::onDestroyed() {
-    releaseInstance(this);
-}
+void IntroManager::onDestroyed() { releaseInstance(this); }
 
 void IntroManager::onStarted() { playVideo(); }
 

@@ -9,7 +9,6 @@ namespace pl {
 
 class IntroManager : public Behaviour, public SingleInstance<IntroManager> {
 public:
-
     VideoPlayer* videoPlayerIntro = nullptr;
     GameObject* loading = nullptr;
 

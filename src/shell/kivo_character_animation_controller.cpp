@@ -48,8 +48,9 @@ Task KivoCharacterAnimationController::sequenceAnimation(int animation) {
     // The list is read afresh at every frame, as authoring may change it while the loop runs;
     // a loop with nothing to show ends rather than spinning.
     auto frameCount = [&] {
-        return animation >= 0 && animation < static_cast<int>(unitAnimation.size()) ? unitAnimation[animation].sprites.size()
-                                                                                   : size_t{0};
+        return animation >= 0 && animation < static_cast<int>(unitAnimation.size())
+                   ? unitAnimation[animation].sprites.size()
+                   : size_t{0};
     };
     for (size_t i = 0; i < frameCount();) {
         const UIPictureRef& frame = unitAnimation[animation].sprites[i];

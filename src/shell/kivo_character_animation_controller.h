@@ -15,7 +15,16 @@ namespace pl {
 enum class KivoCharacterType { Cat = 0, Dog = 1, LumoAndNilo = 2 };
 
 enum class KivoCharacterAnimationType {
-    Camera01 = 0, Camera02, Camera03, Camera04, Camera05, Camera06, Camera07, Camera08, Camera09, Camera10
+    Camera01 = 0,
+    Camera02,
+    Camera03,
+    Camera04,
+    Camera05,
+    Camera06,
+    Camera07,
+    Camera08,
+    Camera09,
+    Camera10
 };
 
 struct AnimationActiveObject {

@@ -12,9 +12,7 @@ void KivoCharacterManager::onCreated() {
     engine().keepAcrossScenes(&gameObject());
 }
 
-void KivoCharacterManager::onDestroyed() {
-    releaseInstance(this);
-}
+void KivoCharacterManager::onDestroyed() { releaseInstance(this); }
 
 void KivoCharacterManager::characterTalkAnim(bool talking) {
     const int step = selectedStep();

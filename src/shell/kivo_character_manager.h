@@ -11,7 +11,6 @@ namespace pl {
 
 class KivoCharacterManager : public Behaviour, public SingleInstance<KivoCharacterManager> {
 public:
-
     std::vector<KivoCharacterAnimationController*> kivoCharacters;  // index = step - 1
 
     void characterTalkAnim(bool talking);

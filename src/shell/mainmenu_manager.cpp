@@ -105,8 +105,7 @@ void MainmenuManager::unitCardScanned(int step, int unit) {
         saveUnlock();
         setActive(unitSelectView, true);
         const int unit = unlockUnit_;
-        if (unit >= 1 && unit <= static_cast<int>(units.size()) && units[unit - 1])
-            units[unit - 1]->bubblePop();
+        if (unit >= 1 && unit <= static_cast<int>(units.size()) && units[unit - 1]) units[unit - 1]->bubblePop();
     });
 }
 

@@ -82,7 +82,8 @@ void ProgressStore::loadRecord(Preferences& store) {
         save();
         Log::error("DataControlManager: " + std::to_string(parsed->salvaged) +
                    " entries of the stored progress were not flags and read as locked; every other flag is kept, "
-                   "the original kept as \"" + backup + "\"");
+                   "the original kept as \"" +
+                   backup + "\"");
         return;
     }
     // Unreadable: start afresh; the first save() writes the new record.

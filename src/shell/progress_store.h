@@ -14,9 +14,9 @@ namespace pl {
 class Preferences;
 
 class ProgressStore : public Behaviour,
-                           public SingleInstance<ProgressStore>,
-                           public CourseSelection,
-                           public CourseProgress {
+                      public SingleInstance<ProgressStore>,
+                      public CourseSelection,
+                      public CourseProgress {
 public:
     static constexpr const char* kKey = "ClientData";
 

@@ -38,8 +38,9 @@ std::vector<std::vector<cv::Point>> Scanner::findQuads(const cv::Mat& bgr) {
         std::vector<cv::Point2f> curve(contour.begin(), contour.end());
         cv::approxPolyDP(curve, approx, 0.03 * cv::arcLength(curve, true), true);
         if (approx.size() != 4) continue;
-        const double largest = std::max({angleAt(approx[2], approx[1], approx[0]), angleAt(approx[3], approx[2], approx[1]),
-                                         angleAt(approx[0], approx[3], approx[2])});
+        const double largest =
+            std::max({angleAt(approx[2], approx[1], approx[0]), angleAt(approx[3], approx[2], approx[1]),
+                      angleAt(approx[0], approx[3], approx[2])});
         if (largest >= 135) continue;
         std::vector<cv::Point> quad;
         for (const auto& p : approx) quad.emplace_back(cvRound(p.x), cvRound(p.y));

@@ -28,7 +28,8 @@ std::shared_ptr<SceneLoad> SceneLoader::startLoad() {
     // A misspelt button target (or the store's default) would otherwise leave the child on a
     // loading bar for ever.
     if (name == kMainmenuScene || !engine().hasScene(kMainmenuScene)) {
-        Log::error("LoadAndMemoryClear: there is no scene \"" + name + "\" and no " + kMainmenuScene + " to open instead");
+        Log::error("LoadAndMemoryClear: there is no scene \"" + name + "\" and no " + kMainmenuScene +
+                   " to open instead");
         return nullptr;
     }
     Log::error("LoadAndMemoryClear: there is no scene \"" + name + "\"; opening " + kMainmenuScene + " instead");

@@ -91,7 +91,8 @@ SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
         auto* player = engine.createObject(name, root)->add<AudioPlayer>();
         player->playOnAwake = false;
         if (!entry.is_object()) return player;
-        if (entry.contains("clip") && entry["clip"].is_string()) player->clip = loader.loadClip(entry["clip"].get<std::string>());
+        if (entry.contains("clip") && entry["clip"].is_string())
+            player->clip = loader.loadClip(entry["clip"].get<std::string>());
         if (entry.contains("volume") && entry["volume"].is_number())  // pack check names one out of range
             player->volume = static_cast<float>(std::clamp(entry["volume"].get<double>(), 0.0, 1.0));
         if (entry.contains("loop") && entry["loop"].is_boolean()) player->loop = entry["loop"].get<bool>();
@@ -99,7 +100,8 @@ SoundManager* createSoundManager(Engine& engine, AssetLoader& loader) {
     };
     if (record->contains("audioSources") && (*record)["audioSources"].is_array()) {
         int i = 0;
-        for (const auto& entry : (*record)["audioSources"]) manager->audioSources.push_back(makePlayer("Audio" + std::to_string(i++), entry));
+        for (const auto& entry : (*record)["audioSources"])
+            manager->audioSources.push_back(makePlayer("Audio" + std::to_string(i++), entry));
     } else {
         Log::error(std::string("sound manager record has no audioSources: ") + SoundManager::kAsset);
     }

@@ -23,8 +23,7 @@ void Unit::onCreated() {
         engine().loadScene("Intro");
         return;
     }
-    if (!bubbleImage && !gameObject().children().empty())
-        bubbleImage = gameObject().children().front()->get<UIImage>();
+    if (!bubbleImage && !gameObject().children().empty()) bubbleImage = gameObject().children().front()->get<UIImage>();
     if (!bubbleAnimator && bubbleImage) bubbleAnimator = bubbleImage->gameObject().get<AnimatorController>();
     if (bubbleImage) {
         const bool locked = !unitUnlocked(unitNumber);

@@ -10,7 +10,7 @@ namespace pl {
 class Unit : public Behaviour, public PressHandler {
 public:
     int unitNumber = 1;
-    UIImage* bubbleImage = nullptr;             // the first child's image when not set
+    UIImage* bubbleImage = nullptr;                // the first child's image when not set
     AnimatorController* bubbleAnimator = nullptr;  // the one on the bubble's object when not set
 
     void onCreated() override;

@@ -15,15 +15,16 @@ PageMicrophone& pageMicrophone() {
 }
 
 // The page's side lives in the site's page.js (Module.page).
-EM_JS(void, jsStartCamera, (int front), { Module.page && Module.page.startCamera(!!front); });
-EM_JS(void, jsStopCamera, (), { Module.page && Module.page.stopCamera(); });
-EM_JS(void, jsStartMicrophone, (), { Module.page && Module.page.startMicrophone(); });
-EM_JS(void, jsStopMicrophone, (), { Module.page && Module.page.stopMicrophone(); });
+EM_JS(void, jsStartCamera, (int front), { Module.page&& Module.page.startCamera(!!front); });
+EM_JS(void, jsStopCamera, (), { Module.page&& Module.page.stopCamera(); });
+EM_JS(void, jsStartMicrophone, (), { Module.page&& Module.page.startMicrophone(); });
+EM_JS(void, jsStopMicrophone, (), { Module.page&& Module.page.stopMicrophone(); });
 EM_JS(double, jsQueuedAudio, (), { return Module.page ? Module.page.queuedAudioSeconds() : 1e9; });
 EM_JS(int, jsAudioRate, (), { return Module.page ? Module.page.audioRate() : 48000; });
-EM_JS(void, jsQueueAudio, (const float* samples, int frames), { Module.page && Module.page.queueAudio(samples, frames); });
-EM_JS(void, jsPersist, (), { Module.page && Module.page.persist(); });
-EM_JS(void, jsPhotoSaved, (const char* file), { Module.page && Module.page.photoSaved(UTF8ToString(file)); });
+EM_JS(void, jsQueueAudio, (const float* samples, int frames),
+      { Module.page&& Module.page.queueAudio(samples, frames); });
+EM_JS(void, jsPersist, (), { Module.page&& Module.page.persist(); });
+EM_JS(void, jsPhotoSaved, (const char* file), { Module.page&& Module.page.photoSaved(UTF8ToString(file)); });
 
 void pageStartCamera(bool front) { jsStartCamera(front ? 1 : 0); }
 void pageStopCamera() { jsStopCamera(); }

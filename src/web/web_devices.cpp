@@ -19,9 +19,9 @@ void addSignature(const std::string& dir, std::string& out, std::set<std::string
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const auto size = static_cast<unsigned long long>(it->file_size(ec));
-        const auto time = static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(fs::last_write_time(it->path(), ec).time_since_epoch())
-                .count());
+        const auto time = static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     fs::last_write_time(it->path(), ec).time_since_epoch())
+                                                     .count());
         out += it->path().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
         if (files) files->insert(it->path().string());
     }

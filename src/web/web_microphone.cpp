@@ -47,7 +47,9 @@ void WebMicrophone::end(const std::string& deviceName) {
 
 bool WebMicrophone::isRecording(const std::string& deviceName) const { return mine(deviceName) && buffer_.recording(); }
 
-int WebMicrophone::getPosition(const std::string& deviceName) const { return mine(deviceName) ? buffer_.position() : 0; }
+int WebMicrophone::getPosition(const std::string& deviceName) const {
+    return mine(deviceName) ? buffer_.position() : 0;
+}
 
 void WebMicrophone::poll() {
     if (!buffer_.recording()) return;

@@ -6,7 +6,7 @@
 namespace pl {
 
 EM_JS(void, jsPutFrame, (const std::uint8_t* pixels, int width, int height, int pitch),
-      { Module.page && Module.page.putFrame(pixels, width, height, pitch); });
+      { Module.page&& Module.page.putFrame(pixels, width, height, pitch); });
 
 void WebScreen::present() {
     SDL_Surface* frame = renderer_.surface();

@@ -25,8 +25,12 @@ protected:
                 auto p = std::make_shared<Picture>(64, 64);
                 p->name = "page" + std::to_string(i);
                 u.tex2DReadingPatterns.push_back(p);
-                u.audioClipsReadingSentence.push_back(
-                    pltest::silentClip(std::string(1, 'r').append(std::to_string(i)).append("_Page [[").append(std::to_string(i)).append("]]"), 1.0f));
+                u.audioClipsReadingSentence.push_back(pltest::silentClip(std::string(1, 'r')
+                                                                             .append(std::to_string(i))
+                                                                             .append("_Page [[")
+                                                                             .append(std::to_string(i))
+                                                                             .append("]]"),
+                                                                         1.0f));
             }
         });
         if (presenter) rig = std::make_unique<pltest::ReadingRig>(engine);

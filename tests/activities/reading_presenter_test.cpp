@@ -23,12 +23,9 @@ TEST(ReadingPosition, WidthTableExamples) {
     Engine engine;
     ReadingManager rm;
     const PositionCase cases[] = {
-        {"Look, a big dog.", "big", 2.1f, 0, 0},
-        {"I like\nthe red ball.", "ball", 26.95f, -14, 1},
-        {"Hi, I am a cat.", "a", -36.0f, 0, 0},
-        {"one\ntwo dog\nthree", "dog", 0, 0, 2},
-        {"one dog\ntwo\nthree", "dog", 0, 30, 2},
-        {"one\ntwo\nthree dog", "dog", 0, -30, 2},
+        {"Look, a big dog.", "big", 2.1f, 0, 0},  {"I like\nthe red ball.", "ball", 26.95f, -14, 1},
+        {"Hi, I am a cat.", "a", -36.0f, 0, 0},   {"one\ntwo dog\nthree", "dog", 0, 0, 2},
+        {"one dog\ntwo\nthree", "dog", 0, 30, 2}, {"one\ntwo\nthree dog", "dog", 0, -30, 2},
         {"a dog\nb\nc\nd", "dog", 0, 0, 3},
     };
     for (const auto& c : cases) {

@@ -86,7 +86,8 @@ protected:
         sm->nextButton = next;
         // As authored: the buttons appear once a sentence is read.
         for (GameObject* o : {&record->gameObject(), repeat, prev, next}) o->setActive(false);
-        for (int i = 0; i < 4; ++i) sm->audioClipsReady.push_back(pltest::silentClip("ready" + std::to_string(i), 0.5f));
+        for (int i = 0; i < 4; ++i)
+            sm->audioClipsReady.push_back(pltest::silentClip("ready" + std::to_string(i), 0.5f));
     }
 
     bool waiting() const { return record->gameObject().activeSelf() && repeat->activeSelf(); }

@@ -28,9 +28,7 @@ protected:
     UIPictureRef full = pltest::namedPicture("heart_full");
     UIPictureRef empty = pltest::namedPicture("heart_empty");
 
-    void SetUp() override {
-        course.makeStep({0, 0, 1, 1});
-    }
+    void SetUp() override { course.makeStep({0, 0, 1, 1}); }
 
     void makeWords(int n) {
         course.makeUnit([&](DatabaseUnitLevel& u) {
@@ -97,7 +95,8 @@ protected:
             quiz->wordlistView.push_back(slot->add<WordQuizListImage>());
         }
         quiz->renderTextureImage = child("Character")->add<UIRawImage>();
-        for (int i = 0; i < 4; ++i) quiz->audioClipsReady.push_back(pltest::silentClip("ready" + std::to_string(i), 0.5f));
+        for (int i = 0; i < 4; ++i)
+            quiz->audioClipsReady.push_back(pltest::silentClip("ready" + std::to_string(i), 0.5f));
     }
 
     WordQuizBubble* bubbleWith(const std::string& word) {

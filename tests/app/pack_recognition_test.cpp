@@ -37,8 +37,8 @@ TEST(PackRecognition, LowScoresAndConfusedPagesAreNamed) {
     fs::copy_file(demo / "Reading/S1U02/page1.jpg", pack / "Reading/page1.jpg");
     fs::copy_file(demo / "Reading/S1U02/page1.jpg", pack / "Reading/page2.jpg");
     fs::copy_file(demo / "Reading/S1U02/page3.jpg", pack / "Reading/page3.jpg");
-    std::ofstream(pack / "Prefab/DB_StepLevel1.json")
-        << nlohmann::json{{"cardImages", {"Cards/good", "Cards/flat"}}, {"cameraUnlockImages", nlohmann::json::array()}};
+    std::ofstream(pack / "Prefab/DB_StepLevel1.json") << nlohmann::json{
+        {"cardImages", {"Cards/good", "Cards/flat"}}, {"cameraUnlockImages", nlohmann::json::array()}};
     cv::Mat bare(360, 480, CV_8UC3, cv::Scalar(255, 255, 255));
     cv::rectangle(bare, {60, 60, 200, 150}, cv::Scalar(0, 0, 0), 3);
     cv::imwrite((pack / "Reading/colouring.png").string(), bare);
@@ -62,7 +62,8 @@ TEST(PackRecognition, LowScoresAndConfusedPagesAreNamed) {
     EXPECT_EQ(p.cards[3].reason.rfind("taken for page 1 \"page1\" in ", 0), 0u) << p.cards[3].reason;
     // The colouring page, nearly bare, is short of the colouring scene's matches.
     EXPECT_EQ(p.cards[5].score, 0);
-    EXPECT_NE(p.cards[5].reason.find("matches in the median view, the colouring scene needs more than 80"), std::string::npos)
+    EXPECT_NE(p.cards[5].reason.find("matches in the median view, the colouring scene needs more than 80"),
+              std::string::npos)
         << p.cards[5].reason;
     EXPECT_FALSE(hasLine(p.warnings, "page 3 shown"));
 }

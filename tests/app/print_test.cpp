@@ -51,7 +51,8 @@ TEST(PrintSheets, SixCardsASheetAndOnePageASheet) {
 
 // Each picture goes in once at its own size, as JPEG, with its caption as text.
 TEST(PrintSheets, PdfOffsetsPointAtTheirObjects) {
-    std::vector<Printable> items{item("Step 1 Unit 1 card", true, {1, 2, 3}), item("Step 1 Unit 2 card", true, {4, 5, 6}),
+    std::vector<Printable> items{item("Step 1 Unit 1 card", true, {1, 2, 3}),
+                                 item("Step 1 Unit 2 card", true, {4, 5, 6}),
                                  item("Step 1 Unit 1 reading page (1)", false, {7, 8, 9})};
     const auto sheets = pagelens::layOutSheets(items);
     ASSERT_EQ(sheets.size(), 2u);

@@ -30,8 +30,8 @@ TEST(CameraPipeline, FitsTheFrameToTheScreenAndBuildsTheCameraModel) {
         EXPECT_NEAR(r.viewer->arCamera->fieldOfView, c.fieldOfView, 0.05f);
         EXPECT_EQ(r.viewer->cameraModel.camMatrix.at<double>(0, 0), 640.0);
         EXPECT_EQ(log.count("OnFrameSourceInitialized"), 1);
-        EXPECT_TRUE(log.contains("Screen.width " + std::to_string(c.screenW) + " Screen.height " +
-                                 std::to_string(c.screenH)));
+        EXPECT_TRUE(
+            log.contains("Screen.width " + std::to_string(c.screenW) + " Screen.height " + std::to_string(c.screenH)));
         EXPECT_TRUE(log.contains("camMatrix "));
         EXPECT_TRUE(log.contains("fovYScale "));
     }

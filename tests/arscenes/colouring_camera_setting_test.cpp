@@ -10,10 +10,9 @@ TEST(ColouringCameraSetting, ParsesTheWholeTextAsAFiniteNumberOnly) {
     struct Case {
         const char* text;
         std::optional<float> value;
-    } cases[] = {{"0.5", 0.5f},   {"-3", -3.0f},          {"1e-2", 0.01f},       {".25", 0.25f},
-                 {"", {}},        {"0.5x", {}},           {" 0.5", {}},          {"0.5 ", {}},
-                 {"0,5", {}},     {"nan", {}},            {"inf", {}},           {"1e999", {}},
-                 {"-", {}},       {"0x1p3", {}}};
+    } cases[] = {{"0.5", 0.5f}, {"-3", -3.0f}, {"1e-2", 0.01f}, {".25", 0.25f}, {"", {}},
+                 {"0.5x", {}},  {" 0.5", {}},  {"0.5 ", {}},    {"0,5", {}},    {"nan", {}},
+                 {"inf", {}},   {"1e999", {}}, {"-", {}},       {"0x1p3", {}}};
     for (auto& c : cases) EXPECT_EQ(ColouringCameraSetting::parseScale(c.text), c.value) << '"' << c.text << '"';
     EXPECT_EQ(ColouringCameraSetting::scaleText(0.21f), "0.21");
 }

@@ -112,7 +112,8 @@ struct ColouringRig {
     ColouringScene rig;
     pl::Colouring* colouring = nullptr;
 
-    explicit ColouringRig(const std::string& name, bool withModel = true, bool withPage = true, bool moveCamera = false) {
+    explicit ColouringRig(const std::string& name, bool withModel = true, bool withPage = true,
+                          bool moveCamera = false) {
         engine.screen.resize(1280, 720);
         std::string pack = pltest::tempDir(name);
         std::filesystem::create_directories(pack + "/Model");

@@ -140,11 +140,11 @@ TEST(Colouring, FarPoseCheckUsesDistanceThenPlainEulerDifferences) {
         Vec3 euler;
         bool far;
     } cases[] = {
-        {{1, 2, 3.002f}, {10, 20, 30}, true},       // beyond the distance limit
-        {{1, 2, 3.0005f}, {10, 20, 30}, false},     // near, same angles
-        {{1, 2, 3}, {100, 110, 35}, false},         // z within 70
-        {{1, 2, 3}, {85, 95, 105}, true},           // every angle 75 apart
-        {{1, 2, 3}, {10, 355, 300}, false},          // x the same
+        {{1, 2, 3.002f}, {10, 20, 30}, true},    // beyond the distance limit
+        {{1, 2, 3.0005f}, {10, 20, 30}, false},  // near, same angles
+        {{1, 2, 3}, {100, 110, 35}, false},      // z within 70
+        {{1, 2, 3}, {85, 95, 105}, true},        // every angle 75 apart
+        {{1, 2, 3}, {10, 355, 300}, false},      // x the same
     };
     for (auto& k : cases) {
         Mat4 m = Mat4::trs(k.position, Quat::euler(k.euler), Vec3::one());

@@ -170,12 +170,12 @@ TEST(EdgeColourCheck, NeighboursAreSearchedInTheStripAndOnlyForNonWhitePixels) {
     crop[5] = kBorder;
     reference[0] = reference[1] = Color::white();
     reference[3] = reference[4] = reference[6] = reference[7] = reference[8] = reference[9] = Color::white();
-    EXPECT_TRUE(c.checkColours(crop, reference, 5));    // index 2 finds 5 (3 away), 5 matches itself
+    EXPECT_TRUE(c.checkColours(crop, reference, 5));  // index 2 finds 5 (3 away), 5 matches itself
     crop[5] = far;
-    crop[7] = kBorder;                                  // index 2 -> 7 is one row up (2 + 1 x 5)
+    crop[7] = kBorder;  // index 2 -> 7 is one row up (2 + 1 x 5)
     reference[5] = Color::white();
     EXPECT_TRUE(c.checkColours(crop, reference, 5));
-    EXPECT_FALSE(c.checkColours(crop, reference, 9));   // 2 + 9 lies outside; no other match
+    EXPECT_FALSE(c.checkColours(crop, reference, 9));  // 2 + 9 lies outside; no other match
 }
 
 TEST(EdgeColourCheck, NoPageOrTooFewCornersIsNoCheck) {

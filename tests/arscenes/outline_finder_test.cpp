@@ -53,7 +53,7 @@ TEST(OutlineFinder, ScreenshotFormKeepsPagesInsideTheSizeBand) {
     struct Case {
         float w, h;
         bool kept;
-    } cases[] = {{250, 300, false}, {251, 300, true}, {400, 200, false}, {400, 201, true},
+    } cases[] = {{250, 300, false},  {251, 300, true},    {400, 200, false}, {400, 201, true},
                  {1999, 1500, true}, {2000, 1500, false}, {400, 2000, false}};
     for (auto& k : cases) {
         auto c = quad({{10, 10}, {10, 10 + k.h}, {10 + k.w, 10 + k.h}, {10 + k.w, 10}});
@@ -100,7 +100,7 @@ TEST(OutlineFinder, FirstCandidateIsCutOutWithP0AtTheOriginAndP2AtTheFarCorner) 
         EXPECT_EQ(out.channels(), channels);
         auto at = [&](int x, int y) { return out.at<cv::Vec3b>(y, x); };
         if (channels == 4) cv::cvtColor(out, out, cv::COLOR_RGBA2RGB);
-        EXPECT_GT(at(42, 42)[0], 200);   // red near p0
+        EXPECT_GT(at(42, 42)[0], 200);  // red near p0
         EXPECT_LT(at(42, 42)[1], 60);
         EXPECT_GT(at(470, 470)[1], 200);  // green near p2
         EXPECT_LT(at(470, 470)[0], 60);

@@ -24,10 +24,10 @@ TEST(PageFocal, TiltedViewsTellTheLensAndSquareOnesDoNot) {
         double f, tiltX, tiltY, distance;
         bool told;
     } cases[] = {
-        {415.7, 20, 0, 1.4, true},   // a wide webcam lens
-        {640, -40, 0, 1.3, true},    // the frame-size guess itself
-        {900, 15, 25, 2.0, true},    // narrow, turned both ways
-        {415.7, 0, 0, 1.4, false},   // square on: any lens films it alike
+        {415.7, 20, 0, 1.4, true},  // a wide webcam lens
+        {640, -40, 0, 1.3, true},   // the frame-size guess itself
+        {900, 15, 25, 2.0, true},   // narrow, turned both ways
+        {415.7, 0, 0, 1.4, false},  // square on: any lens films it alike
         {415.7, 2, 1, 1.4, false},
     };
     for (const Case& c : cases) {

@@ -66,7 +66,8 @@ TEST(CourseTable, SentencesBecomeMarkedNamesAndBack) {
 TEST(CourseTable, CsvAsSpreadsheetsWriteIt) {
     pl::CsvTable t;
     std::string error;
-    ASSERT_TRUE(pl::parseCsv("\xEF\xBB\xBFstep,page1_text\r\n1,\"It is a \"\"cat\"\", and\r\na dog\"\r\n\r\n2,\n", t, error));
+    ASSERT_TRUE(
+        pl::parseCsv("\xEF\xBB\xBFstep,page1_text\r\n1,\"It is a \"\"cat\"\", and\r\na dog\"\r\n\r\n2,\n", t, error));
     ASSERT_EQ(t.header, (std::vector<std::string>{"step", "page1_text"}));
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[0][1], "It is a \"cat\", and\r\na dog");

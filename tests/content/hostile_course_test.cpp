@@ -51,8 +51,10 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // The table as a spreadsheet saves it in Windows-1252: the demo's few non-ASCII characters.
 std::string windows1252(std::string text) {
-    for (auto [from, to] : {std::pair{"\xE2\x80\x9C", "\x93"}, {"\xE2\x80\x9D", "\x94"}, {"\xE2\x80\x99", "\x92"}, {"\xC3\xA9", "\xE9"}})
-        for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::char_traits<char>::length(from), to);
+    for (auto [from, to] :
+         {std::pair{"\xE2\x80\x9C", "\x93"}, {"\xE2\x80\x9D", "\x94"}, {"\xE2\x80\x99", "\x92"}, {"\xC3\xA9", "\xE9"}})
+        for (size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, std::char_traits<char>::length(from), to);
     return text;
 }
 
@@ -116,15 +118,24 @@ TEST(HostileCourse, PackNewCopiesOnlyTheRegularFilesNamedByTheirKind) {
         std::function<void(pl::CourseSource&, const std::string&)> set;
         std::string line;  // empty: accepted
     } cases[] = {
-        {"/etc/passwd\0.png"s, [](auto& c, auto& v) { c.units[0].card = v; }, "step 1 unit 1 card: file \"/etc/passwd\\x00.png\" holds a control character"},
-        {"/etc/shadow\0.wav"s, [](auto& c, auto& v) { c.units[1].chant = v; }, "step 1 unit 2 chant: file \"/etc/shadow\\x00.wav\" holds a control character"},
-        {"Cards/card.png", [](auto& c, auto& v) { c.units[2].card = v; }, "step 1 unit 3 card: file \"Cards/card.png\" is a link to a file outside the table's folder"},
-        {"chant.wav", [](auto& c, auto& v) { c.units[3].chant = v; }, "step 1 unit 4 chant: file \"chant.wav\" is a link to a file outside"},
-        {"model/page.obj", [](auto& c, auto& v) { c.units[4].model = v; }, "step 1 unit 5 model (named by the model): file \"shadow.mtl\" is a link to a file outside"},
-        {"model/page.obj", [](auto& c, auto& v) { c.units[4].model = v; }, "step 1 unit 5 model: the model names \"notes.txt\", which is not one of .mtl"},
-        {"pipe.png", [](auto& c, auto& v) { c.units[5].card = v; }, "step 1 unit 6 card: file \"pipe.png\" is not a regular file"},
-        {"zero.wav", [](auto& c, auto& v) { c.units[6].chant = v; }, "step 1 unit 7 chant: file \"zero.wav\" is a link to a file outside"},
-        {"text.jpg", [](auto& c, auto& v) { c.units[7].card = v; }, "step 1 unit 8 card: file \"text.jpg\" is not a JPG file inside"},
+        {"/etc/passwd\0.png"s, [](auto& c, auto& v) { c.units[0].card = v; },
+         "step 1 unit 1 card: file \"/etc/passwd\\x00.png\" holds a control character"},
+        {"/etc/shadow\0.wav"s, [](auto& c, auto& v) { c.units[1].chant = v; },
+         "step 1 unit 2 chant: file \"/etc/shadow\\x00.wav\" holds a control character"},
+        {"Cards/card.png", [](auto& c, auto& v) { c.units[2].card = v; },
+         "step 1 unit 3 card: file \"Cards/card.png\" is a link to a file outside the table's folder"},
+        {"chant.wav", [](auto& c, auto& v) { c.units[3].chant = v; },
+         "step 1 unit 4 chant: file \"chant.wav\" is a link to a file outside"},
+        {"model/page.obj", [](auto& c, auto& v) { c.units[4].model = v; },
+         "step 1 unit 5 model (named by the model): file \"shadow.mtl\" is a link to a file outside"},
+        {"model/page.obj", [](auto& c, auto& v) { c.units[4].model = v; },
+         "step 1 unit 5 model: the model names \"notes.txt\", which is not one of .mtl"},
+        {"pipe.png", [](auto& c, auto& v) { c.units[5].card = v; },
+         "step 1 unit 6 card: file \"pipe.png\" is not a regular file"},
+        {"zero.wav", [](auto& c, auto& v) { c.units[6].chant = v; },
+         "step 1 unit 7 chant: file \"zero.wav\" is a link to a file outside"},
+        {"text.jpg", [](auto& c, auto& v) { c.units[7].card = v; },
+         "step 1 unit 8 card: file \"text.jpg\" is not a JPG file inside"},
         {"also.png", [](auto& c, auto& v) { c.units[8].card = v; }, ""},
     };
     for (auto& c : cases) c.set(course, c.cell);
@@ -167,8 +178,10 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
     const std::string word = "placeholder";
     auto twice = [&](bool unit) {
         pl::CourseSource again = withFormula;
-        if (unit) again.units.push_back(again.units[0]);
-        else again.steps.push_back(again.steps[0]);
+        if (unit)
+            again.units.push_back(again.units[0]);
+        else
+            again.steps.push_back(again.steps[0]);
         ASSERT_TRUE(pl::writeCourse(again, tables.string(), error)) << error;
     };
     const struct {
@@ -177,7 +190,9 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
         std::string line;  // empty: read without a problem
     } cases[] = {
         {"a header cell of 40,000 characters",
-         [&] { write(tables / "course.csv", header + ",page1_" + std::string(40000, 'x') + course.substr(firstRow - 1)); },
+         [&] {
+             write(tables / "course.csv", header + ",page1_" + std::string(40000, 'x') + course.substr(firstRow - 1));
+         },
          "course.csv: unknown column \"page1_" + std::string(54, 'x') + "...\""},
         {"a column number past int",
          [&] { write(tables / "course.csv", header + ",page99999999999" + course.substr(firstRow - 1)); },
@@ -222,7 +237,8 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
         const bool ok = pl::readCourse(tables.string(), read, problems);
         if (c.line.empty()) {
             ASSERT_TRUE(ok) << joined(problems);
-            EXPECT_EQ(read.units[0].words[1].word, "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D") << "as the spreadsheet meant it";
+            EXPECT_EQ(read.units[0].words[1].word, "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D")
+                << "as the spreadsheet meant it";
         } else {
             EXPECT_FALSE(ok);
             EXPECT_TRUE(hasLine(problems, c.line)) << joined(problems);
@@ -268,7 +284,8 @@ TEST(HostileCourse, PackNewLeavesWhatItDidNotMake) {
 
     std::string output;
     EXPECT_EQ(run("pack new OUT/ --from tables/course.csv", root, &output), 0) << output;
-    EXPECT_NE(slurp(root / "OUT/Prefab/UnitDB/UnitDBS1U01.json").find("Words/Picture/caf\xC3\xA9"), std::string::npos) << output;
+    EXPECT_NE(slurp(root / "OUT/Prefab/UnitDB/UnitDBS1U01.json").find("Words/Picture/caf\xC3\xA9"), std::string::npos)
+        << output;
     EXPECT_EQ(slurp(root / "OUT.partial"), "kept by someone");
     EXPECT_EQ(entries(root), (std::set<std::string>{"tables", "OUT", "OUT.partial"}));
 

@@ -221,7 +221,8 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
     }
     // Lines naming the step-2 and step-3 records and the catalogue's are the same as above.
     for (auto& expected : kExpectedLines) EXPECT_TRUE(hasLine(lines, expected)) << expected << "\n" << text;
-    for (const char* volume : {"player 1 volume -5 is not a number from 0 to 1", "player 4 volume 1e+308 is not a number from 0 to 1"})
+    for (const char* volume :
+         {"player 1 volume -5 is not a number from 0 to 1", "player 4 volume 1e+308 is not a number from 0 to 1"})
         EXPECT_TRUE(hasLine(lines, volume)) << volume << "\n" << text;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("pack check: "), std::string::npos) << lines.back();
@@ -264,8 +265,10 @@ TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {
     };
     const Case cases[] = {
         {"JPEG with a fill byte after its start", jpeg.substr(0, 2) + "\xFF" + jpeg.substr(2), "(30000 x 30000)"},
-        {"JPEG with fill bytes before its frame header", jpeg.substr(0, 20) + "\xFF\xFF\xFF" + jpeg.substr(20), "(30000 x 30000)"},
-        {"JPEG with stray bytes between segments", jpeg.substr(0, 20) + "\x00\x01" + jpeg.substr(20), "(30000 x 30000)"},
+        {"JPEG with fill bytes before its frame header", jpeg.substr(0, 20) + "\xFF\xFF\xFF" + jpeg.substr(20),
+         "(30000 x 30000)"},
+        {"JPEG with stray bytes between segments", jpeg.substr(0, 20) + "\x00\x01" + jpeg.substr(20),
+         "(30000 x 30000)"},
         {"JPEG wider than the limit", jpegClaiming(9000, 10), "(9000 x 10)"},
         {"PNG claiming 100000 x 100000", pngClaiming(100000, 100000), "(100000 x 100000)"},
         {"PNG with no frame at all", "\x89PNG\r\n\x1a\n"s, ""},
@@ -304,7 +307,9 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
     write(dir / "huge.jpg", jpegClaiming(30000, 30000));
     cv::imwrite((dir / "thin.png").string(), cv::Mat(1, 300, CV_8UC3, cv::Scalar(20, 200, 40)));
     cv::imwrite((dir / "dot.png").string(), cv::Mat(1, 1, CV_8UC3, cv::Scalar(20, 200, 40)));
-    write(dir / "broken.mp4", "\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom, and no film after it"s);
+    write(dir / "broken.mp4",
+          "\0\0\0\x18"
+          "ftypmp42\0\0\0\0mp42isom, and no film after it"s);
     write(dir / "huge.mjpeg", jpegClaiming(16000, 16000));
     struct Case {
         std::string args;
@@ -313,11 +318,14 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
     };
     const std::string d = dir.string();
     const Case cases[] = {
-        {"--pattern '" + d + "/good.png' '" + d + "/huge.jpg'", 2, "image too large (30000 x 30000), at most 8192 a side"},
+        {"--pattern '" + d + "/good.png' '" + d + "/huge.jpg'", 2,
+         "image too large (30000 x 30000), at most 8192 a side"},
         {"--pattern '" + d + "/huge.jpg' '" + d + "/good.png'", 2, "pattern picture too large (30000 x 30000)"},
-        {"--min-matches -1 --pattern '" + d + "/good.png' '" + d + "/good.png'", 105, "--min-matches: Value -1 not in range 0 to 100000"},
+        {"--min-matches -1 --pattern '" + d + "/good.png' '" + d + "/good.png'", 105,
+         "--min-matches: Value -1 not in range 0 to 100000"},
         {"--pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/dot.png'", 0, ""},
-        {"--pattern '" + d + "/dot.png' --pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/thin.png'", 0, ""},
+        {"--pattern '" + d + "/dot.png' --pattern '" + d + "/thin.png' '" + d + "/good.png' '" + d + "/thin.png'", 0,
+         ""},
         {"--pattern '" + d + "/good.png' '" + d + "/nothing.mp4'", 2, "no such input"},
         // FFmpeg's own lines ("moov atom not found") stay out of stderr.
         {"--pattern '" + d + "/good.png' '" + d + "/broken.mp4'", 2, "cannot read input as image or video"},

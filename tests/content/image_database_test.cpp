@@ -164,7 +164,6 @@ TEST(ImageDatabase, BrokenSpeakingContentIsLoggedNotRead) {
     EXPECT_TRUE(log.contains("\"s_\""));
     EXPECT_EQ(cat.db.speakingSentence(0, 0, 7), "");
     EXPECT_EQ(cat.db.speakingSentence(2, 0, 0), "");
-
 }
 
 TEST(ImageDatabase, CapitalLetterAfterALeadingTag) {

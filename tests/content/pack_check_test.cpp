@@ -79,10 +79,13 @@ TEST(PackCheck, BrokenCopyGivesOneLinePerProblem) {
     // The missing clip is named by the catalogue and the unit record: one line all the same.
     EXPECT_EQ(linesWith(report, "r1_It is a [[cat]]"), 1);
     EXPECT_TRUE(hasLine(report, "asset not found: \"Reading/S1U01/r1_It is a [[cat]]\""));
-    EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U02: \"I like an <color=#F58C1EFF>apple.\" has a \"<color\" tag is never closed"));
+    EXPECT_TRUE(hasLine(
+        report,
+        "Prefab/UnitDB/UnitDBS1U02: \"I like an <color=#F58C1EFF>apple.\" has a \"<color\" tag is never closed"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: 7 reading pages (at most 6)"));
     EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05: spritesWord has 4 entries but audioClipsWord has 3"));
-    EXPECT_TRUE(hasLine(report, "Prefab/UnitDB/UnitDBS1U05 reading pages: pictures \"page1\" and \"page1\" are too similar"));
+    EXPECT_TRUE(
+        hasLine(report, "Prefab/UnitDB/UnitDBS1U05 reading pages: pictures \"page1\" and \"page1\" are too similar"));
     if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     EXPECT_EQ(runCheck(pack.string()), 1);
 }
@@ -146,8 +149,10 @@ TEST(PackCheck, BadModelsAreFoundAndNamesCannotForgeLines) {
     std::ofstream(pack / "Model/S1U04/coloring.obj", std::ios::trunc)
         << "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1.5 0\nvt 0 1\nf 1/1 2/2 3/3\n";
     const std::string forged = "blank\npack check: 43 records, 0 problems";
-    cv::imwrite((pack / "Reading/S1U02" / (forged + ".png")).string(), cv::Mat(64, 64, CV_8UC3, cv::Scalar(200, 200, 200)));
-    editJson(pack / "Prefab/UnitDB/UnitDBS1U02.json", [&](auto& j) { j["tex2DReadingPatterns"][0] = "Reading/S1U02/" + forged; });
+    cv::imwrite((pack / "Reading/S1U02" / (forged + ".png")).string(),
+                cv::Mat(64, 64, CV_8UC3, cv::Scalar(200, 200, 200)));
+    editJson(pack / "Prefab/UnitDB/UnitDBS1U02.json",
+             [&](auto& j) { j["tex2DReadingPatterns"][0] = "Reading/S1U02/" + forged; });
 
     auto report = checkPack(pack.string());
     EXPECT_TRUE(hasLine(report, "model not readable: \"coloring.obj\" has a face index out of range"));

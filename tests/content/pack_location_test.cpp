@@ -51,8 +51,8 @@ TEST(FindPack, AGivenFolderWinsEvenWhenItIsMissing) {
     fs::create_directories(root / "data/pagelens/pack");
     fs::create_directories(root / "bin/demo-pack");
     // A mistyped --pack must be reported, never quietly replaced by another pack.
-    const auto choice = pl::findPack((root / "nowhere").string(), (root / "data/pagelens").string(),
-                                     (root / "bin").string());
+    const auto choice =
+        pl::findPack((root / "nowhere").string(), (root / "data/pagelens").string(), (root / "bin").string());
     EXPECT_EQ(choice.dir, (root / "nowhere").string());
     EXPECT_EQ(choice.why, "the --pack folder");
 }

@@ -38,17 +38,17 @@ TEST(DatabaseUnitLevel, SetDerivesSentencesAndWordsFromClipNames) {
     Engine e;
     makeStep(e, "step", {1, 0, 0, 1});
     auto* u = makeUnit(e, "unit",
-                       {"r1_I see a [[cat]][n]and a [[dog]]", "r1_Where is it[;]", "r1_He said [']Hi[']", "r2_no_marks_here",
-                        "r3_Yes!", "r1_a ]]b[[ c]]", "r1_"},
+                       {"r1_I see a [[cat]][n]and a [[dog]]", "r1_Where is it[;]", "r1_He said [']Hi[']",
+                        "r2_no_marks_here", "r3_Yes!", "r1_a ]]b[[ c]]", "r1_"},
                        {"s_I like [cs]red[ce]", "s2_Is_it [cs]blue[ce][;]"});
-    std::vector<std::string> sentences{"I see a cat\nand a dog.", "Where is it?", "He said \"Hi\"", "no marks here.",
-                                       "Yes!", "a ]]b[[ c]].", "."};
+    std::vector<std::string> sentences{
+        "I see a cat\nand a dog.", "Where is it?", "He said \"Hi\"", "no marks here.", "Yes!", "a ]]b[[ c]].", "."};
     EXPECT_EQ(u->readingSentences, sentences);
     ASSERT_EQ(u->readingWords.size(), 7u);
     EXPECT_EQ(u->readingWords[0], (std::vector<std::string>{"cat", "dog"}));
     for (int i = 1; i < 7; ++i) EXPECT_TRUE(u->readingWords[i].empty()) << i;
-    EXPECT_EQ(u->speakingSentences,
-              (std::vector<std::string>{"I like <color=#FF0000FF>red</color>.", "Is it <color=#FF0000FF>blue</color>?"}));
+    EXPECT_EQ(u->speakingSentences, (std::vector<std::string>{"I like <color=#FF0000FF>red</color>.",
+                                                              "Is it <color=#FF0000FF>blue</color>?"}));
 }
 
 TEST(DatabaseUnitLevel, BrokenNamesAreLoggedOnce) {
@@ -112,9 +112,9 @@ TEST(DatabaseStepLevel, TalkAnimationTable) {
         bool talk;
         int anim;
     };
-    const Case cases[] = {{3, 1, true, 0}, {3, 1, false, 10}, {3, 9, true, 0},  {3, 4, true, 1},
+    const Case cases[] = {{3, 1, true, 0},   {3, 1, false, 10},  {3, 9, true, 0},  {3, 4, true, 1},
                           {3, 4, false, 11}, {3, 10, false, 11}, {3, -1, true, 1}, {1, 3, true, 1},
-                          {1, 3, false, 10}, {2, 4, true, 1},   {2, 4, false, 10}};
+                          {1, 3, false, 10}, {2, 4, true, 1},    {2, 4, false, 10}};
     for (auto& c : cases)
         EXPECT_EQ(DatabaseStepLevel::talkAnimation(c.step, c.unit, c.talk), c.anim) << c.step << " " << c.unit;
 

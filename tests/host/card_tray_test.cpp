@@ -235,7 +235,8 @@ TEST(CardTrayView, TakesThePressesAndKeysOfTheTrayAndDrawsOverTheFrame) {
     engine.screen.resize(640, 360);
     auto camera = std::make_shared<VirtualCamera>();
     auto items = writeItems(pltest::tempDir("card_tray_view"), 12);
-    for (int i = 0; i < 12; ++i) items[i].caption = "Step " + std::to_string(1 + i / 10) + " Unit " + std::to_string(1 + i % 10) + " card";
+    for (int i = 0; i < 12; ++i)
+        items[i].caption = "Step " + std::to_string(1 + i / 10) + " Unit " + std::to_string(1 + i % 10) + " card";
     CardTray tray(camera, items);
     CardTrayView view(engine, tray);
     const cv::Point slot0 = centre(tray.slotRect(0));

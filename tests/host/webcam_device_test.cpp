@@ -57,8 +57,10 @@ TEST(WebcamChoice, VirtualFilesAndUnknownValues) {
     // The virtual camera looks like a cheap webcam unless asked to be clean.
     // A webcam number is taken only when the machine has that webcam.
     const bool has2 = cv::VideoCapture(2, cv::CAP_V4L2).isOpened();
-    const Case cases[] = {{"virtual", true, true, true},  {"virtual-clean", true, true, false}, {"2", has2, !has2, !has2},
-                          {"97", false, true, true},     {"/dev/video97", false, true, true},     {folder, true, false},             {"nowhere.avi", false, true, true}};
+    const Case cases[] = {{"virtual", true, true, true},       {"virtual-clean", true, true, false},
+                          {"2", has2, !has2, !has2},           {"97", false, true, true},
+                          {"/dev/video97", false, true, true}, {folder, true, false},
+                          {"nowhere.avi", false, true, true}};
     for (const Case& c : cases) {
         CameraDevices devices;
         std::shared_ptr<VirtualCamera> cam;

@@ -59,7 +59,8 @@ TEST(Pose, HeadOnPatternIsNearIdentityInFront) {
     pattern.points3d = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     pl::PatternTrackingInfo info;
     const float half = 100;  // a unit square 3.2 units away spans 200 px at f = 640
-    info.points2d = {{320 - half, 240 - half}, {320 + half, 240 - half}, {320 + half, 240 + half}, {320 - half, 240 + half}};
+    info.points2d = {
+        {320 - half, 240 - half}, {320 + half, 240 - half}, {320 + half, 240 + half}, {320 - half, 240 + half}};
     info.computePose(pattern, m.camMatrix, m.distCoeffs);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(info.pose3d(r, c), r == c ? 1.0f : 0.0f, 1e-3) << r << c;
@@ -113,7 +114,7 @@ TEST(DebugDrawing, MatchesImageIsSideBySideWithTheFirstMatchesOnly) {
     EXPECT_GT(onLine[1], 100);
     EXPECT_EQ(onLine[0], 0);
     EXPECT_EQ(onLine[2], 0);
-    EXPECT_EQ(out.at<cv::Vec3b>(8, 140), cv::Vec3b(0, 0, 0));     // the second is not drawn
+    EXPECT_EQ(out.at<cv::Vec3b>(8, 140), cv::Vec3b(0, 0, 0));  // the second is not drawn
 }
 
 }  // namespace

@@ -50,9 +50,7 @@ void expectIdentical(const Features& a, const Features& b, const std::string& wh
             << what << ": descriptor " << r;
 }
 
-void expectIdentical(const cv::Mat& gray, const std::string& what) {
-    expectIdentical(ours(gray), opencv(gray), what);
-}
+void expectIdentical(const cv::Mat& gray, const std::string& what) { expectIdentical(ours(gray), opencv(gray), what); }
 
 std::vector<fs::path> picturesUnder(const fs::path& dir) {
     std::vector<fs::path> found;

@@ -93,7 +93,8 @@ TEST_P(HammingMatcherPath, GroupEdgesAndTiesAcrossGroupsMatchOpenCV) {
         compare(same, query);
         for (const cv::Mat* t : {&train, &sparse, &same}) {
             cv::Ptr<pl::HammingMatcher> ours = pl::HammingMatcher::create();
-            cv::Ptr<cv::DescriptorMatcher> theirs = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+            cv::Ptr<cv::DescriptorMatcher> theirs =
+                cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
             ours->add(std::vector<cv::Mat>{*t});
             theirs->add(std::vector<cv::Mat>{*t});
             const cv::Mat& q = t == &sparse ? sparseQuery : query;
@@ -125,9 +126,8 @@ TEST_P(HammingMatcherPath, GroupEdgesAndTiesAcrossGroupsMatchOpenCV) {
 TEST_P(HammingMatcherPath, AnswersExactlyAsOpenCVOnORBFeatures) {
     pl::PatternDetector detector;
     pl::Pattern page = rectest::buildPattern(detector, rectest::texturedPicture(500, 400, 21));
-    cv::Mat frame = rectest::warped(page.grayImg,
-                                    rectest::perspectiveView(page.grayImg.size(), {640, 480}, 0.8, 0.0003, 0, 15),
-                                    {640, 480});
+    cv::Mat frame = rectest::warped(
+        page.grayImg, rectest::perspectiveView(page.grayImg.size(), {640, 480}, 0.8, 0.0003, 0, 15), {640, 480});
     std::vector<cv::KeyPoint> kp;
     cv::Mat desc;
     ASSERT_TRUE(detector.extractFeatures(frame, kp, desc));
@@ -161,7 +161,8 @@ TEST(HammingMatcher, UsesTheFastestPathAndRefusesOnesTheProcessorLacks) {
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front(), pl::HammingMatcher::Path::Portable);
     EXPECT_EQ(pl::HammingMatcher::pathInUse(), paths.back());
-    for (auto p : {pl::HammingMatcher::Path::Popcnt, pl::HammingMatcher::Path::Avx2, pl::HammingMatcher::Path::Avx512}) {
+    for (auto p :
+         {pl::HammingMatcher::Path::Popcnt, pl::HammingMatcher::Path::Avx2, pl::HammingMatcher::Path::Avx512}) {
         if (std::find(paths.begin(), paths.end(), p) != paths.end()) continue;
         pl::HammingMatcher::usePath(p);
         EXPECT_EQ(pl::HammingMatcher::pathInUse(), paths.back()) << pl::HammingMatcher::pathName(p);

@@ -128,9 +128,9 @@ TEST(MultiPattern, SecondTrainingReplacesTheMatchers) {
     detector.multiPatternTrain(second.patterns);
     ASSERT_EQ(detector.matchers().size(), 2u);
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(cv::norm(detector.matchers()[i]->getTrainDescriptors()[0], second.patterns[i].descriptors,
-                           cv::NORM_INF),
-                  0.0);
+        EXPECT_EQ(
+            cv::norm(detector.matchers()[i]->getTrainDescriptors()[0], second.patterns[i].descriptors, cv::NORM_INF),
+            0.0);
     PatternTrackingInfo info;
     int index = -9;
     ASSERT_TRUE(detector.findMultiPattern(frameShowing(second, {1}), info, index, 14));

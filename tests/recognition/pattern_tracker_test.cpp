@@ -125,7 +125,8 @@ TEST(PatternTracker, ASquareOnCardKeepsItsPoseWithoutFlipping) {
         ASSERT_GE(normals.size(), 38u);
         double worst = 0;
         for (const auto& a : normals)
-            for (const auto& b : normals) worst = std::max(worst, std::acos(std::min(1.0, double(a.dot(b)))) * 180 / CV_PI);
+            for (const auto& b : normals)
+                worst = std::max(worst, std::acos(std::min(1.0, double(a.dot(b)))) * 180 / CV_PI);
         if (mode == pl::RecognitionMode::Tracked)
             EXPECT_LT(worst, 3.0);
         else
@@ -138,7 +139,8 @@ TEST(PatternTracker, SmoothedCornersFollowAStepWithinTwoFrames) {
     PatternTracker tracker;
     PatternTrackingInfo info;
     int k = 0;
-    for (; k < 15; ++k) ASSERT_TRUE(tracker.step(t.detector, t.film(t.view(0.8, 300, 240), unsigned(k) + 1), 20, k / 30.0, info));
+    for (; k < 15; ++k)
+        ASSERT_TRUE(tracker.step(t.detector, t.film(t.view(0.8, 300, 240), unsigned(k) + 1), 20, k / 30.0, info));
     const cv::Mat moved = t.view(0.8, 330, 250);
     double after[3] = {};
     for (int j = 0; j < 3; ++j, ++k) {

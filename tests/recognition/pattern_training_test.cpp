@@ -91,13 +91,14 @@ TEST(PatternTraining, OneOrbCallDescribesExactlyAsTwoSteps) {
     PatternDetector twoSteps(orb(), orb());
     std::vector<cv::Mat> pictures;
     for (unsigned seed : {1u, 2u, 3u}) pictures.push_back(rectest::texturedPicture(640 + int(seed) * 37, 480, seed));
-    pictures.push_back(rectest::warped(pictures[0], rectest::perspectiveView({677, 480}, {640, 480}, 0.7, 0.0004, 0, 25),
-                                       {640, 480}));
+    pictures.push_back(
+        rectest::warped(pictures[0], rectest::perspectiveView({677, 480}, {640, 480}, 0.7, 0.0004, 0, 25), {640, 480}));
     cv::Mat small;
     cv::resize(pictures[1], small, {97, 71});
     pictures.push_back(small);  // fewer levels of the pyramid hold keypoints
     const std::string shared = pltest::sharedDir();
-    if (!shared.empty()) pictures.push_back(cv::imread(shared + "/datasets/oxford-affine/graf/img3.png", cv::IMREAD_GRAYSCALE));
+    if (!shared.empty())
+        pictures.push_back(cv::imread(shared + "/datasets/oxford-affine/graf/img3.png", cv::IMREAD_GRAYSCALE));
     for (size_t n = 0; n < pictures.size(); ++n) {
         SCOPED_TRACE(n);
         if (pictures[n].empty()) continue;

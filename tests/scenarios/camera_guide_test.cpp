@@ -113,7 +113,8 @@ TEST(CameraGuide, AWrongCardIsAnsweredWithinThreeSecondsAndTheRightCardUnlocksAs
         return s;
     };
     // Near and tipped, and further off and turned.
-    for (CardPose pose : {CardPose{.distance = 1.3f, .tiltX = -20}, CardPose{.x = 0.1f, .distance = 2.0f, .tiltY = 25}}) {
+    for (CardPose pose :
+         {CardPose{.distance = 1.3f, .tiltX = -20}, CardPose{.x = 0.1f, .distance = 2.0f, .tiltY = 25}}) {
         SCOPED_TRACE(testing::Message() << "distance " << pose.distance);
         const Scan wrong = run(true, pose);
         const Scan plain = run(false, pose);

@@ -24,7 +24,8 @@ bool magenta(Color c) { return c.r > 0.95f && c.g < 0.08f && c.b > 0.95f; }
 // pixel of it on screen can be found.
 void giveCharacter(MenuViewerRig& r) {
     Engine::BuildScope scope(r.engine);
-    auto* character = r.engine.createObject("StepCharacter", &r.step->gameObject())->add<KivoCharacterAnimationController>();
+    auto* character =
+        r.engine.createObject("StepCharacter", &r.step->gameObject())->add<KivoCharacterAnimationController>();
     character->usesSpriteAnimation = true;
     character->unitAnimation.resize(12);
     for (int f = 0; f < 2; ++f) {

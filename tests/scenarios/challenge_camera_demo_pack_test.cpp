@@ -84,7 +84,8 @@ struct CameraApp {
         engine.loadScene(kChallengeCameraScene);
         engine.frame();
         auto* cm = ChallengeCameraManager::instance;
-        if (!cm || !engine.runUntil([&] { return !cm->loading->activeSelf() && cm->webCamTexture; }, 10)) return nullptr;
+        if (!cm || !engine.runUntil([&] { return !cm->loading->activeSelf() && cm->webCamTexture; }, 10))
+            return nullptr;
         cm->localTime = [] {
             std::tm t{};
             t.tm_year = 2024 - 1900;
@@ -117,7 +118,8 @@ TEST(ChallengeCameraScene, TheStartPageHoldsTheSelectedUnitAndTheFrontCameraMirr
         int unit, page;
         bool prev, next;
     };
-    for (const Case c : {Case{7, 3, true, true}, Case{1, 0, false, true}, Case{10, 4, true, false}, Case{-1, 0, false, true}}) {
+    for (const Case c :
+         {Case{7, 3, true, true}, Case{1, 0, false, true}, Case{10, 4, true, false}, Case{-1, 0, false, true}}) {
         SCOPED_TRACE("unit " + std::to_string(c.unit));
         CameraApp app("camera-start", c.unit, {c.page * 2 + 1});
         auto* cm = app.open();
@@ -337,7 +339,9 @@ TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItO
     ASSERT_FALSE(photo.empty());
     ASSERT_EQ(photo.cols, 640);
     ASSERT_EQ(photo.rows, 360);
-    auto near = [](cv::Vec3b p, int r, int g, int b) { return std::abs(p[2] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[0] - b) < 12; };
+    auto near = [](cv::Vec3b p, int r, int g, int b) {
+        return std::abs(p[2] - r) < 12 && std::abs(p[1] - g) < 12 && std::abs(p[0] - b) < 12;
+    };
     EXPECT_TRUE(near(photo.at<cv::Vec3b>(10, 10), 96, 104, 112)) << "the camera picture around the item";
     EXPECT_TRUE(near(photo.at<cv::Vec3b>(170, 290), 255, 159, 67)) << "the step character's body over it";
     EXPECT_TRUE(near(photo.at<cv::Vec3b>(180, 600), 96, 104, 112)) << "no shutter button in the photo";
@@ -429,8 +433,9 @@ TEST(ChallengeCameraScene, PhotoNamesAndAFailedWrite) {
         int y, mo, d, h, mi, s;
         const char* name;
     };
-    for (const Case c : {Case{2024, 3, 5, 9, 7, 5, "2024-03-05_9:07:05"}, Case{2023, 12, 31, 23, 59, 59, "2023-12-31_23:59:59"},
-                         Case{2025, 1, 1, 0, 0, 0, "2025-01-01_0:00:00"}}) {
+    for (const Case c :
+         {Case{2024, 3, 5, 9, 7, 5, "2024-03-05_9:07:05"}, Case{2023, 12, 31, 23, 59, 59, "2023-12-31_23:59:59"},
+          Case{2025, 1, 1, 0, 0, 0, "2025-01-01_0:00:00"}}) {
         std::tm t{};
         t.tm_year = c.y - 1900;
         t.tm_mon = c.mo - 1;

@@ -69,7 +69,8 @@ struct ColouringRun {
         std::map<std::pair<float, float>, std::vector<std::pair<Vec3, float>>> byUv;
         for (size_t i = 0; i < mesh.positions.size(); ++i)
             byUv[{mesh.uvs[i].x, mesh.uvs[i].y}].push_back(
-                {rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(mesh.positions[i]), renderer.width(), renderer.height()),
+                {rig.arCamera->worldToScreenPoint(toWorld.multiplyPoint(mesh.positions[i]), renderer.width(),
+                                                  renderer.height()),
                  mesh.shades.empty() ? 1.0f : mesh.shades[i]});
         int matching = 0, onScreen = 0, candidates = 0;
         for (const auto& [uv, seen] : byUv) {
@@ -77,8 +78,8 @@ struct ColouringRun {
             const int px = int(uv.first * coloured.width()), py = int(uv.second * coloured.height());
             if (!colouredOnly(printed, coloured, px, py)) continue;
             ++candidates;
-            const auto [s, light] =
-                *std::min_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first.z < b.first.z; });
+            const auto [s, light] = *std::min_element(
+                seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first.z < b.first.z; });
             if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= renderer.width() || s.y >= renderer.height()) continue;
             ++onScreen;
             const Color page = coloured.getPixel(px, py);
@@ -112,7 +113,8 @@ TEST(ColouringScenario, VirtualCameraShowsUnitOnesColouredPageAndTheModelWearsIt
     ASSERT_TRUE(c->spawnedARObject->activeInHierarchy());
     EXPECT_FALSE(guide->activeInHierarchy()) << "nothing over the page once it is found";
     auto [matching, onScreen] = run.modelShowsColours(*printed, *coloured, 0.15f);
-    EXPECT_GE(matching, onScreen * 8 / 10) << matching << " of " << onScreen << " model points (of the page's coloured parts) show the page's colour";
+    EXPECT_GE(matching, onScreen * 8 / 10)
+        << matching << " of " << onScreen << " model points (of the page's coloured parts) show the page's colour";
 }
 
 // The child scans the page blank, colours it, and presses "Scan my colours": the figure changes
@@ -182,9 +184,11 @@ TEST(ColouringScenario, TheFiguresFootStaysOnThePageAtEveryTilt) {
         const Mat4 toHolder = run.rig.holder->transform.localToWorldMatrix().inverse();
         const cv::Size frame(c->frameSource->width(), c->frameSource->height());
         std::array<cv::Point2f, 4> corners;
-        ASSERT_TRUE(run.camera->projectCorners(pose, float(coloured->height()) / float(coloured->width()), frame, corners));
-        const cv::Matx33d pageToFrame = cv::getPerspectiveTransform(
-            std::vector<cv::Point2f>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, std::vector<cv::Point2f>(corners.begin(), corners.end()));
+        ASSERT_TRUE(
+            run.camera->projectCorners(pose, float(coloured->height()) / float(coloured->width()), frame, corners));
+        const cv::Matx33d pageToFrame =
+            cv::getPerspectiveTransform(std::vector<cv::Point2f>{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                                        std::vector<cv::Point2f>(corners.begin(), corners.end()));
         const Transform& quad = c->transform();
         int feet = 0;
         float worst = 0;
@@ -236,7 +240,8 @@ cv::Mat handColoured(const cv::Mat& printedRgba) {
 std::string photographSheet(const cv::Mat& pageRgba, const std::string& file) {
     cv::Mat sheet;
     const int margin = pageRgba.cols / 16;
-    cv::copyMakeBorder(pageRgba, sheet, margin, margin, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(250, 250, 246, 255));
+    cv::copyMakeBorder(pageRgba, sheet, margin, margin, margin, margin, cv::BORDER_CONSTANT,
+                       cv::Scalar(250, 250, 246, 255));
     VirtualCamera phone;
     phone.backgroundColor = {120, 96, 70, 255};
     phone.noiseSigma = 2;
@@ -353,8 +358,8 @@ TEST(ColouringScenario, OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace) {
         CardPose to;
     } legs[] = {
         {2.0, {.x = 0.35f, .y = -0.15f, .distance = 1.7f, .tiltX = -20, .tiltY = 10}},  // slowly away, tipped back
-        {0.8, {.x = -0.35f, .y = 0.1f, .distance = 1.5f}},                             // across at 30 cm/s
-        {1.5, {.distance = 1.1f, .roll = 10}},                                         // nearer, turned a little
+        {0.8, {.x = -0.35f, .y = 0.1f, .distance = 1.5f}},                              // across at 30 cm/s
+        {1.5, {.distance = 1.1f, .roll = 10}},                                          // nearer, turned a little
     };
     double t = 6;
     run.hold(0.5, t, held, held);

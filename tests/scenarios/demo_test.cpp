@@ -111,7 +111,8 @@ TEST(GuidedDemo, AMissingFilmAndAnUnwritableScreenAreSaid) {
     std::string errors;
     ASSERT_TRUE(pl::readFile(small + "/console.txt", console));
     ASSERT_TRUE(pl::readFile(small + "/errors.txt", errors));
-    EXPECT_NE(console.find("demo: cannot write \"out/01_intro_film.png\": File too large"), std::string::npos) << console;
+    EXPECT_NE(console.find("demo: cannot write \"out/01_intro_film.png\": File too large"), std::string::npos)
+        << console;
     EXPECT_NE(console.find("FAILED main menu: cannot write \"out/"), std::string::npos) << console;
     EXPECT_EQ(errors.find("libpng"), std::string::npos) << errors;
 }

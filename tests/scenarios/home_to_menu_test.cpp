@@ -36,10 +36,14 @@ TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
     ASSERT_TRUE(playMenuShown());
 
     const Leaving cases[] = {
-        {"ReadingButton", pl::kReadingScene, false},        {"SpeakingButton", pl::kSpeakingScene, false},
-        {"WordQuizButton", pl::kWordQuizScene, false},      {"ColoringButton", "Coloring", false},
-        {"ChallengeCameraButton", pl::kChallengeCameraScene, false}, {"ReadingButton", pl::kReadingScene, true},
-        {"ColoringButton", "Coloring", true},               {"ChallengeCameraButton", pl::kChallengeCameraScene, true},
+        {"ReadingButton", pl::kReadingScene, false},
+        {"SpeakingButton", pl::kSpeakingScene, false},
+        {"WordQuizButton", pl::kWordQuizScene, false},
+        {"ColoringButton", "Coloring", false},
+        {"ChallengeCameraButton", pl::kChallengeCameraScene, false},
+        {"ReadingButton", pl::kReadingScene, true},
+        {"ColoringButton", "Coloring", true},
+        {"ChallengeCameraButton", pl::kChallengeCameraScene, true},
     };
     for (const Leaving& l : cases) {
         SCOPED_TRACE(std::string(l.scene) + (l.byEsc ? " by Esc" : " by Home"));

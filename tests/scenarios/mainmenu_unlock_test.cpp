@@ -178,7 +178,8 @@ TEST(MainmenuScenario, FromTheStartUnitOneIsUnlockedByItsCardSavedAndOpenAfterAR
         EXPECT_EQ(raw->texture, stepCharacterPicture());
         int drawn = 0;
         for (const Color& px : raw->texture->getPixels()) drawn += px.a > 0.5f;
-        EXPECT_GT(drawn, raw->texture->width() * raw->texture->height() / 20) << "the character is filmed into its view";
+        EXPECT_GT(drawn, raw->texture->width() * raw->texture->height() / 20)
+            << "the character is filmed into its view";
         EXPECT_EQ(logs.count("has no step character"), 0);
     }
 }

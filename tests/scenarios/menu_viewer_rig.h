@@ -37,7 +37,7 @@ struct MenuViewerRig {
 
     // The viewer is built inactive; show() arms it.
     explicit MenuViewerRig(const std::string& name, int screenW = 1280, int screenH = 720, bool render = false,
-                       float fps = 60) {
+                           float fps = 60) {
         engine.screen.resize(screenW, screenH);
         prefs = std::make_unique<pl::Preferences>(pltest::tempDir(name) + "/prefs.json");
         engine.provide<pl::Preferences>(prefs.get());

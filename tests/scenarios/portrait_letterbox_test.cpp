@@ -52,8 +52,8 @@ void expectWholePictureAcross(const Camera& view, const Transform& quad, int fw,
 // the screen and where the picture shows the pattern the camera model sees.
 float registrationError(const Camera& view, const Transform& quad, int fw, int fh, Camera& ar, const CameraModel& model,
                         const PatternTrackingInfo& found) {
-    const Mat4 arm = ar.transform().localToWorldMatrix() * toMat4(model.invertYM) * toMat4(found.pose3d) *
-                     toMat4(model.invertZM);
+    const Mat4 arm =
+        ar.transform().localToWorldMatrix() * toMat4(model.invertYM) * toMat4(found.pose3d) * toMat4(model.invertZM);
     const cv::Matx33d k(reinterpret_cast<const double*>(model.camMatrix.data));
     const Vec3 unit[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     float worst = 0;
@@ -117,7 +117,8 @@ TEST(PortraitLetterbox, ColouringShowsTheWholePictureAndTheModelOnThePage) {
         camera->show(*coloured, 0.2, 20, CardPose{.x = -0.08f, .distance = 1.3f, .tiltX = 12});
         const ColouringSceneRig rig = buildColouringScene(engine, &loader);
         Colouring* c = rig.colouring;
-        ASSERT_TRUE(engine.runUntil([&] { return c->spawnedARObject && c->spawnedARObject->activeInHierarchy(); }, 600));
+        ASSERT_TRUE(
+            engine.runUntil([&] { return c->spawnedARObject && c->spawnedARObject->activeInHierarchy(); }, 600));
         const int fw = c->texture->width(), fh = c->texture->height();
         expectWholePictureAcross(*rig.mainCamera, c->transform(), fw, fh);
         EXPECT_LE(registrationError(*rig.mainCamera, c->transform(), fw, fh, *rig.arCamera, c->cameraModel,

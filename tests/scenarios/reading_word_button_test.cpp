@@ -124,8 +124,8 @@ int checkWordButtons(pltest::ActivityRig& rig, std::ostream& problems) {
             const Vec3 b = p.toScreen.multiplyPoint({p.rect.x + p.rect.width, p.rect.y + p.rect.height, 0});
             const pltest::InkBox box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
             const size_t at = markedAt(sentence, words[k]);
-            std::string where = std::to_string(width) + " x " + std::to_string(height) + " \"" + sentence + "\" word \"" +
-                                words[k] + "\"";
+            std::string where = std::to_string(width) + " x " + std::to_string(height) + " \"" + sentence +
+                                "\" word \"" + words[k] + "\"";
             for (char& c : where)
                 if (c == '\n') c = '/';
             if (at == std::string::npos) {
@@ -210,7 +210,8 @@ TEST(ReadingText, OneLineSentencesAreDrawnAtLeast32PxHighInsideTheirFrame) {
                 const std::string& sentence = db->readingSentences[s];
                 if (sentence.find('\n') != std::string::npos) continue;
                 rm->findPattern(static_cast<int>(s));
-                ASSERT_TRUE(rig->engine.runUntil([&] { return rm->wordButtonImage->gameObject().activeInHierarchy(); }, 60 * 20));
+                ASSERT_TRUE(rig->engine.runUntil([&] { return rm->wordButtonImage->gameObject().activeInHierarchy(); },
+                                                 60 * 20));
                 const pltest::InkBox ink = pltest::textInk(*rm->readingText);
                 const pltest::InkBox frame = pltest::screenBoxOf(rm->readingFrameImage->gameObject());
                 const float scale = static_cast<float>(width) / 1280;

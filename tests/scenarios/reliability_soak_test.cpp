@@ -42,7 +42,7 @@ TEST(Soak, CameraScenesRunRoundAfterRoundWithoutGrowing) {
     for (auto& line : log.lines())
         if (line.level == pl::LogLevel::Error && !warmUpErrors.count(line.text)) ADD_FAILURE() << line.text;
 #if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer holds freed blocks in quarantine, so resident memory says nothing here.
+            // AddressSanitizer holds freed blocks in quarantine, so resident memory says nothing here.
 #else
     EXPECT_LT(mib(end - warm), kFlatMiB);
 #endif

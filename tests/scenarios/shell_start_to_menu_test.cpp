@@ -31,7 +31,8 @@ void writeIntro(const std::string& pack) {
     for (const char* steps : {"challengeCardList", "coloringPatternList", "cameraCardList", "readingPatternList",
                               "wordQuizList", "speakingList", "cameraList"})
         lists += std::string("\"") + steps + "\":{\"step\":[]},";
-    shelltest::writeText(pack, "Prefab/ImageDatabase.json", "{" + lists + "\"colorsStep\":[],\"readingWordTexturesStep\":[]}");
+    shelltest::writeText(pack, "Prefab/ImageDatabase.json",
+                         "{" + lists + "\"colorsStep\":[],\"readingWordTexturesStep\":[]}");
 }
 
 struct App : shelltest::ShellApp {

@@ -41,7 +41,8 @@ TEST(TrayOfTheDemoPack, AUnitNumberShowsThatUnitsCardsAndPagesTogether) {
         // In the step in view: after a step 2 unit, 4 is step 2's unit 4.
         ASSERT_TRUE(tray.scrollTo("Step 2 Unit 1 "));
         ASSERT_TRUE(tray.showUnit(4));
-        EXPECT_EQ(items[tray.firstVisible()].caption.rfind("Step 2 Unit ", 0), 0u) << items[tray.firstVisible()].caption;
+        EXPECT_EQ(items[tray.firstVisible()].caption.rfind("Step 2 Unit ", 0), 0u)
+            << items[tray.firstVisible()].caption;
     }
 }
 

@@ -88,7 +88,8 @@ TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
     ASSERT_TRUE(rig.engine.runUntil(
         [&] {
             for (auto* b : quiz->wordQuizBubbles)
-                if (b->gameObject().activeSelf() && b->transform().localPosition.y > -200) return (shown = b) != nullptr;
+                if (b->gameObject().activeSelf() && b->transform().localPosition.y > -200)
+                    return (shown = b) != nullptr;
             return false;
         },
         60 * 30));

@@ -35,7 +35,8 @@ struct LoopCharacter {
             character->usesSpriteAnimation = true;
             for (size_t a = 0; a < frameCounts.size(); ++a) {
                 pl::SpriteAnimation loop;
-                for (int f = 0; f < frameCounts[a]; ++f) loop.sprites.push_back(frame(std::to_string(a) + "." + std::to_string(f)));
+                for (int f = 0; f < frameCounts[a]; ++f)
+                    loop.sprites.push_back(frame(std::to_string(a) + "." + std::to_string(f)));
                 character->unitAnimation.push_back(loop);
             }
         }
@@ -151,7 +152,8 @@ TEST(CharacterManager, TheSelectedStepsCharacterTalksByTheUnitRule) {
             go->add<pl::SpriteRenderer>();
             auto* c = go->add<KivoCharacterAnimationController>();
             c->usesSpriteAnimation = true;
-            for (int a = 0; a < 12; ++a) c->unitAnimation.push_back({{frame(std::to_string(s) + ":" + std::to_string(a))}});
+            for (int a = 0; a < 12; ++a)
+                c->unitAnimation.push_back({{frame(std::to_string(s) + ":" + std::to_string(a))}});
             manager->kivoCharacters.push_back(c);
         }
     }

@@ -104,8 +104,7 @@ TEST(ProgressUnderKill, EveryKilledRunLeavesAReadableRecordWithEveryReportedUnlo
         ASSERT_TRUE(pl::readFile(file, text));
         const auto prefs = nlohmann::json::parse(text, nullptr, false);
         ASSERT_FALSE(prefs.is_discarded()) << text;
-        ASSERT_TRUE(prefs.is_object() && prefs.contains(ProgressStore::kKey) &&
-                    prefs[ProgressStore::kKey].is_string());
+        ASSERT_TRUE(prefs.is_object() && prefs.contains(ProgressStore::kKey) && prefs[ProgressStore::kKey].is_string());
         const auto record = pl::parseClientData(prefs[ProgressStore::kKey].get<std::string>());
         ASSERT_TRUE(record) << text;
         EXPECT_FALSE(record->padded);

@@ -26,7 +26,8 @@ struct AppRun {
     pl::Preferences prefs;
     explicit AppRun(const std::string& file) : prefs(file) {
         engine.provide<pl::Preferences>(&prefs);
-        engine.registerScene("Intro", [](pl::Engine& e) { e.createObject("DataControlManager")->add<ProgressStore>(); });
+        engine.registerScene("Intro",
+                             [](pl::Engine& e) { e.createObject("DataControlManager")->add<ProgressStore>(); });
         engine.registerScene("Mainmenu", [](pl::Engine& e) { e.createObject("menu"); });
         engine.loadScene("Intro");
         engine.frame();
@@ -45,7 +46,8 @@ TEST_F(ProgressStoreTest, FirstStartIsLockedAndWritesNothingUntilSaved) {
     EXPECT_EQ(m->currentUnit, -1);
     EXPECT_EQ(m->sceneToLoad, "Test");
     EXPECT_EQ(run.engine.screen.sleepTimeout, pl::Screen::kNeverSleep);
-    EXPECT_EQ(pl::toJson(m->progressRecord()), R"({"stepDatas":[)" + lockedStep() + "," + lockedStep() + "," + lockedStep() + "]}");
+    EXPECT_EQ(pl::toJson(m->progressRecord()),
+              R"({"stepDatas":[)" + lockedStep() + "," + lockedStep() + "," + lockedStep() + "]}");
     run.engine.loadScene("Mainmenu");
     run.engine.frame();
     EXPECT_EQ(ProgressStore::instance, m) << "survives scene changes";
@@ -150,7 +152,8 @@ TEST_F(ProgressStoreTest, ARecordThatIsNotTextIsKeptAsItIsOrReadAsProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string caseFile = pltest::tempDir(std::string("not_text_") + std::to_string(&c - cases)) + "/prefs.json";
+        const std::string caseFile =
+            pltest::tempDir(std::string("not_text_") + std::to_string(&c - cases)) + "/prefs.json";
         ASSERT_TRUE(pl::writeFileAtomically(caseFile, "{\"ClientData\":" + c.value + "}"));
         pl::LogCapture logs;
         AppRun run(caseFile);
@@ -174,7 +177,8 @@ TEST_F(ProgressStoreTest, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
         std::string stored = recordWithStep1Unit1();
         const size_t second = stored.find("false");
         stored.replace(second, 5, bad);
-        const std::string caseFile = pltest::tempDir(std::string("salvage_") + std::to_string(stored.size())) + "/prefs.json";
+        const std::string caseFile =
+            pltest::tempDir(std::string("salvage_") + std::to_string(stored.size())) + "/prefs.json";
         { pl::Preferences(caseFile).setString("ClientData", stored); }
         pl::LogCapture logs;
         AppRun run(caseFile);
@@ -188,7 +192,10 @@ TEST_F(ProgressStoreTest, FlagsThatAreNotBooleansReadAsLockedAndTheRestIsKept) {
 }
 
 TEST_F(ProgressStoreTest, AShortRecordPaddedWithLockedEntriesSaysSo) {
-    { pl::Preferences(file).setString("ClientData", R"({"stepDatas":[{"unitsUnlock":[true],"unitCameraUnlock":[]}]})"); }
+    {
+        pl::Preferences(file).setString("ClientData",
+                                        R"({"stepDatas":[{"unitsUnlock":[true],"unitCameraUnlock":[]}]})");
+    }
     pl::LogCapture logs;
     AppRun run(file);
     EXPECT_EQ(logs.errorCount(), 0);
@@ -200,7 +207,8 @@ TEST_F(ProgressStoreTest, AShortRecordPaddedWithLockedEntriesSaysSo) {
 // first save neither crashes nor loses it.
 TEST_F(ProgressStoreTest, DeepNestingElsewhereInTheFileKeepsTheUnlock) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    ASSERT_TRUE(pl::writeFileAtomically(file, "{\"ClientData\":" + nlohmann::json(recordWithStep1Unit1()).dump() + ",\"Other\":" + deep + "}"));
+    ASSERT_TRUE(pl::writeFileAtomically(
+        file, "{\"ClientData\":" + nlohmann::json(recordWithStep1Unit1()).dump() + ",\"Other\":" + deep + "}"));
     {
         AppRun run(file);
         ASSERT_TRUE(ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0]);

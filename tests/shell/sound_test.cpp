@@ -26,7 +26,8 @@ struct SoundApp : shelltest::ShellApp {
     pl::ProgressStore* store = nullptr;
     SoundManager* sound = nullptr;
     SoundApp() {
-        engine.registerScene("Intro", [](pl::Engine& e) { e.createObject("DataControlManager")->add<pl::ProgressStore>(); });
+        engine.registerScene("Intro",
+                             [](pl::Engine& e) { e.createObject("DataControlManager")->add<pl::ProgressStore>(); });
         engine.registerScene("Other", [](pl::Engine& e) { e.createObject("menu"); });
         engine.loadScene("Intro");
         engine.runFrames(2);

@@ -107,7 +107,9 @@ std::vector<std::string> layoutProblems(const pl::Engine& engine, const pl::Even
     const float w = static_cast<float>(engine.screen.width), h = static_cast<float>(engine.screen.height);
     pl::layoutUI(engine, engine.screen.width, engine.screen.height, placements);
     constexpr float kSlack = 1;
-    auto inside = [&](const Box& b) { return b.x0 >= -kSlack && b.y0 >= -kSlack && b.x1 <= w + kSlack && b.y1 <= h + kSlack; };
+    auto inside = [&](const Box& b) {
+        return b.x0 >= -kSlack && b.y0 >= -kSlack && b.x1 <= w + kSlack && b.y1 <= h + kSlack;
+    };
     for (const pl::UIPlacement& p : placements) {
         const pl::GameObject& o = *p.object;
         if (skipped(&o, skip)) continue;

@@ -21,7 +21,9 @@ cv::Mat texturedPicture(int w, int h, unsigned seed) {
         switch (rng.uniform(0, 4)) {
             case 0: cv::rectangle(img, p, p + cv::Point(s, rng.uniform(3, s + 4)), c, cv::FILLED); break;
             case 1: cv::circle(img, p, s / 2 + 1, c, cv::FILLED); break;
-            case 2: cv::line(img, p, p + cv::Point(rng.uniform(-s, s), rng.uniform(-s, s)), c, rng.uniform(1, 4)); break;
+            case 2:
+                cv::line(img, p, p + cv::Point(rng.uniform(-s, s), rng.uniform(-s, s)), c, rng.uniform(1, 4));
+                break;
             default: {
                 const std::string letter(1, char('A' + rng.uniform(0, 26)));
                 cv::putText(img, letter, p, cv::FONT_HERSHEY_SIMPLEX, s / 18.0 + 0.4, c, 2);

@@ -28,8 +28,8 @@ std::vector<Page> readingPages(int step, int unit);
 
 struct SpeakingItem {
     std::string word;
-    std::string colourPart;      // what the catalogue colours inside the word
-    std::string unitClipName;    // with "[cs]"/"[ce]" for the unit record
+    std::string colourPart;    // what the catalogue colours inside the word
+    std::string unitClipName;  // with "[cs]"/"[ce]" for the unit record
     std::string catalogueClipName;
 };
 std::vector<SpeakingItem> speakingItems(int step, int unit);

@@ -131,7 +131,8 @@ int writeFigureObj(const std::string& objFile, const std::string& materialFile, 
         const cv::Point p = points[i];
         const float d = dist.at<float>(p.y, p.x);
         const float half = rim[i] ? 0.0f : options.puff * std::sqrt(std::max(0.0f, d * (2.0f * float(widest) - d)));
-        cv::Vec3f at = base + across * ((p.x - footX) * unit) + up * ((foot - p.y) * unit) + face * (side * half * unit);
+        cv::Vec3f at =
+            base + across * ((p.x - footX) * unit) + up * ((foot - p.y) * unit) + face * (side * half * unit);
         // Sunk a little and pressed flat where it meets the page: it sits on a foot, not a point.
         at[1] = std::max(at[1] - options.sink * unit, 0.0f);
         obj << "v " << at[0] << " " << at[1] << " " << at[2] << "\n";
@@ -142,7 +143,9 @@ int writeFigureObj(const std::string& objFile, const std::string& materialFile, 
     for (size_t i = 0; i < points.size(); ++i) back[i] = rim[i] ? front[i] : emit(i, -1);
     for (const cv::Vec2f& uv : uvs) obj << "vt " << uv[0] << " " << uv[1] << "\n";
     obj << "usemtl page\n";
-    auto face3 = [&](int a, int b, int c) { obj << "f " << a << "/" << a << " " << b << "/" << b << " " << c << "/" << c << "\n"; };
+    auto face3 = [&](int a, int b, int c) {
+        obj << "f " << a << "/" << a << " " << b << "/" << b << " " << c << "/" << c << "\n";
+    };
     for (const auto& t : triangles) {
         const cv::Point a = points[t[0]], b = points[t[1]], c = points[t[2]];
         // Outward faces run counter-clockwise seen from outside; the page's rows run down, so a

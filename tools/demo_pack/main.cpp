@@ -42,7 +42,9 @@ public:
         if (drawn_.insert(file).second) writePicture(file, img);
         return file;
     }
-    bool has(const std::string& name, const char* ending = ".png") const { return drawn_.count(path(name, ending)) > 0; }
+    bool has(const std::string& name, const char* ending = ".png") const {
+        return drawn_.count(path(name, ending)) > 0;
+    }
     std::string path(const std::string& name, const std::string& ending) const {
         fs::path p = root_ / (name + ending);
         fs::create_directories(p.parent_path());
@@ -64,7 +66,8 @@ std::string colouringModel(Staging& st, const std::string& name, const cv::Mat& 
     drawIcon(drawing, kColouringDrawing, word, false);
     cv::cvtColor(drawing, mask, cv::COLOR_BGR2GRAY);
     cv::threshold(mask, mask, 245, 255, cv::THRESH_BINARY_INV);
-    if (writeFigureObj(objFile, materialFile, mask) == 0) throw std::runtime_error("no figure for the drawing of " + word);
+    if (writeFigureObj(objFile, materialFile, mask) == 0)
+        throw std::runtime_error("no figure for the drawing of " + word);
     std::ofstream(materialFile) << "newmtl page\nKd 1 1 1\nmap_Kd " << base << "_texture.png\n";
     return objFile;
 }
@@ -108,8 +111,9 @@ void cardsAndCameraItem(Staging& st, pl::UnitSource& u) {
     const std::string S = "Step" + std::to_string(step);
     const Bgr tint = stepBgr(step);
     const std::string title = std::to_string(unit) + " " + th[unit - 1].title;
-    u.card = st.picture("Cards/" + S + "/unit" + twoDigits(unit),
-                        card(1000 * step + unit, title, "unit " + std::to_string(unit), th[unit - 1].words[0].text, tint), ".jpg");
+    u.card = st.picture(
+        "Cards/" + S + "/unit" + twoDigits(unit),
+        card(1000 * step + unit, title, "unit " + std::to_string(unit), th[unit - 1].words[0].text, tint), ".jpg");
     const int item = unit - 1;
     const std::string word = th[item].words[(step + 1) % 4].text;
     u.cameraCard = st.picture("Cards/" + S + "/camera" + twoDigits(unit),
@@ -139,7 +143,8 @@ pl::UnitSource unitRow(Staging& st, int step, int unit) {
     const std::string U = pl::unitFolder(step, unit);
     const Bgr border(60 + 17 * unit, 200 - 12 * unit, 90 + 40 * step);
     const cv::Mat coloured = colouringPage(77 * step + unit, theme.words[3].text, border, true);
-    u.colouring = st.picture("Colouring/" + U + "/page", colouringPage(77 * step + unit, theme.words[3].text, border, false));
+    u.colouring =
+        st.picture("Colouring/" + U + "/page", colouringPage(77 * step + unit, theme.words[3].text, border, false));
     u.colouringColoured = st.picture("Colouring/" + U + "/page_coloured", coloured);
     u.model = colouringModel(st, "Model/" + U + "/coloring", coloured, theme.words[3].text);
     u.chant = st.path("Chant/" + U, ".wav");
@@ -176,12 +181,14 @@ std::vector<pl::ShellSource> shellRows(Staging& st) {
         rows.push_back({pl::kInterfaceSoundAssets[i], file, ""});
     }
     for (int u = 1; u <= pl::kUnitsPerStep; ++u)
-        rows.push_back({pl::unitButtonAsset(u),
-                        st.picture("Buttons/unit" + twoDigits(u), button("UNIT " + std::to_string(u), Bgr(120, 90, 60))), ""});
+        rows.push_back(
+            {pl::unitButtonAsset(u),
+             st.picture("Buttons/unit" + twoDigits(u), button("UNIT " + std::to_string(u), Bgr(120, 90, 60))), ""});
     const char* speaking[] = {"Let's speak! Listen, then say it with me.", "Listen to the sentence and repeat it.",
                               "Listen carefully, then record your voice.", "Are you ready? Listen, and then speak."};
-    const char* quiz[] = {"Let's play! Pop the bubble with the right word.", "Find the bubble that matches the picture.",
-                          "Can you find the word? Tap the right bubble.", "Listen to the word and pop its bubble."};
+    const char* quiz[] = {"Let's play! Pop the bubble with the right word.",
+                          "Find the bubble that matches the picture.", "Can you find the word? Tap the right bubble.",
+                          "Listen to the word and pop its bubble."};
     for (size_t i = 0; i < 4; ++i) rows.push_back({pl::kSpeakingReadyAssets[i], "", speaking[i]});
     for (size_t i = 0; i < 4; ++i) rows.push_back({pl::kQuizReadyAssets[i], "", quiz[i]});
     rows.push_back({pl::kQuizGameEndAsset, "", "Great job! You found every word."});

@@ -36,7 +36,8 @@ struct Pen {
     bool line;
     double weight = 1;  // outlines this much heavier
     cv::Point p(double x, double y) const {
-        return {a.x + static_cast<int>(std::lround(x * a.width / 100.0)), a.y + static_cast<int>(std::lround(y * a.height / 100.0))};
+        return {a.x + static_cast<int>(std::lround(x * a.width / 100.0)),
+                a.y + static_cast<int>(std::lround(y * a.height / 100.0))};
     }
     int s(double v) const { return std::max(1, static_cast<int>(std::lround(v * a.width / 100.0))); }
     int thick() const { return std::max(2, static_cast<int>(weight * a.width / 34)); }
@@ -85,12 +86,14 @@ struct Pen {
     // Overlapping circles drawn as one shape: a single outline round them all.
     void blob(const std::vector<cv::Vec3d>& circles, Bgr c) const {
         for (auto& k : circles) cv::circle(img, p(k[0], k[1]), s(k[2]) + thick() / 2, kInk, cv::FILLED, cv::LINE_AA);
-        for (auto& k : circles) cv::circle(img, p(k[0], k[1]), std::max(1, s(k[2]) - thick() / 2), fill(c), cv::FILLED, cv::LINE_AA);
+        for (auto& k : circles)
+            cv::circle(img, p(k[0], k[1]), std::max(1, s(k[2]) - thick() / 2), fill(c), cv::FILLED, cv::LINE_AA);
     }
     // Line art draws coloured lines in ink and leaves out highlights and coloured spots.
     void stroke(double x0, double y0, double x1, double y1, Bgr c = kInk, double width = 1) const {
         if (line && c == kSnow) return;
-        cv::line(img, p(x0, y0), p(x1, y1), line ? kInk : c, std::max(1, static_cast<int>(thick() * width)), cv::LINE_AA);
+        cv::line(img, p(x0, y0), p(x1, y1), line ? kInk : c, std::max(1, static_cast<int>(thick() * width)),
+                 cv::LINE_AA);
     }
     void arc(double x, double y, double rx, double ry, double a0, double a1, Bgr c = kInk, double width = 1) const {
         if (line && c == kSnow) return;
@@ -137,14 +140,16 @@ void writeText(cv::Mat& img, const std::string& text, cv::Rect box, int px, Bgr 
     t.text = text;
     t.richText = false;
     t.alignment = pl::TextAnchor::MiddleCenter;
-    t.color = {static_cast<float>(colour[2] / 255), static_cast<float>(colour[1] / 255), static_cast<float>(colour[0] / 255), 1};
+    t.color = {static_cast<float>(colour[2] / 255), static_cast<float>(colour[1] / 255),
+               static_cast<float>(colour[0] / 255), 1};
     pl::UIOutline rim;
     rim.effectColor = {static_cast<float>(edgeColour[2] / 255), static_cast<float>(edgeColour[1] / 255),
                        static_cast<float>(edgeColour[0] / 255), 1};
     rim.effectDistance = {static_cast<float>(edge), static_cast<float>(edge)};
     pl::TextImage glyphs;
     for (t.fontSize = px; t.fontSize > 6; t.fontSize = t.fontSize * 9 / 10) {
-        if (!pl::layoutText(t, edge > 0 ? &rim : nullptr, 1, static_cast<float>(box.width), static_cast<float>(box.height), glyphs))
+        if (!pl::layoutText(t, edge > 0 ? &rim : nullptr, 1, static_cast<float>(box.width),
+                            static_cast<float>(box.height), glyphs))
             break;
         if (glyphs.width <= box.width + 2 * edge && glyphs.height <= box.height + 2 * edge) {
             const int ox = box.x + static_cast<int>(std::lround(glyphs.offsetX));
@@ -172,7 +177,8 @@ void bouncyText(cv::Mat& img, const std::string& text, cv::Rect box, int px, Bgr
                 int bob, bool heavy) {
     pl::UIText t;
     t.richText = false;
-    t.color = {static_cast<float>(colour[2] / 255), static_cast<float>(colour[1] / 255), static_cast<float>(colour[0] / 255), 1};
+    t.color = {static_cast<float>(colour[2] / 255), static_cast<float>(colour[1] / 255),
+               static_cast<float>(colour[0] / 255), 1};
     pl::UIOutline bold;
     bold.effectColor = t.color;
     bold.effectDistance = {1, 1};
@@ -181,7 +187,8 @@ void bouncyText(cv::Mat& img, const std::string& text, cv::Rect box, int px, Bgr
         int width = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             t.text = std::string(1, text[i]);
-            if (text[i] == ' ' || !pl::layoutText(t, heavy ? &bold : nullptr, 1, 1, 1, glyphs[i])) glyphs[i] = {t.fontSize / 3, 1, {}, 0, 0};
+            if (text[i] == ' ' || !pl::layoutText(t, heavy ? &bold : nullptr, 1, 1, 1, glyphs[i]))
+                glyphs[i] = {t.fontSize / 3, 1, {}, 0, 0};
             width += glyphs[i].width;
         }
         if (width <= box.width || t.fontSize < 8) {
@@ -189,8 +196,10 @@ void bouncyText(cv::Mat& img, const std::string& text, cv::Rect box, int px, Bgr
             for (const pl::TextImage& g : glyphs) {
                 if (!g.rgba.empty()) {
                     cv::Mat rgba(g.height, g.width, CV_8UC4, const_cast<std::uint8_t*>(g.rgba.data())), turned;
-                    const cv::Mat turn = cv::getRotationMatrix2D({g.width / 2.0f, g.height / 2.0f}, rng.uniform(-lean, lean), 1);
-                    cv::warpAffine(rgba, turned, turn, rgba.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
+                    const cv::Mat turn =
+                        cv::getRotationMatrix2D({g.width / 2.0f, g.height / 2.0f}, rng.uniform(-lean, lean), 1);
+                    cv::warpAffine(rgba, turned, turn, rgba.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                                   cv::Scalar(0, 0, 0, 0));
                     const int y0 = box.y + (box.height - g.height) / 2 + rng.uniform(-bob, bob + 1);
                     x += rng.uniform(-bob / 2, bob / 2 + 1);
                     for (int y = 0; y < g.height; ++y)
@@ -253,7 +262,9 @@ void drawCrayon(const Pen& pen, Bgr c, double degrees, int loops) {
     // A crayon of the colour, and the scribble it made.
     for (int k = 0; k < loops; ++k) pen.arc(50 + (k - (loops - 1) / 2.0) * 13, 84, 8, 6 + k % 2 * 2, 160, 380, c, 1.6);
     const double u = std::cos(degrees * CV_PI / 180), v = std::sin(degrees * CV_PI / 180);
-    auto at = [&](double t, double side) { return cv::Point2d(50 + (t - 47) * u + side * v, 40 - (t - 47) * v + side * u); };
+    auto at = [&](double t, double side) {
+        return cv::Point2d(50 + (t - 47) * u + side * v, 40 - (t - 47) * v + side * u);
+    };
     pen.poly({at(10, -11), at(66, -11), at(66, 11), at(10, 11)}, c);
     pen.poly({at(66, -11), at(84, 0), at(66, 11)}, mix(c, kWhite, 0.45));
     pen.poly({at(78, -3.5), at(84, 0), at(78, 3.5)}, c);
@@ -493,7 +504,8 @@ const std::map<std::string, Draw>& icons() {
                  const double x = 28 + k * 22, y = 78 + (k % 2) * 8;
                  for (int r = 0; r < 3; ++r) {
                      const double a = r * CV_PI / 3;
-                     pen.stroke(x - 8 * std::cos(a), y - 8 * std::sin(a), x + 8 * std::cos(a), y + 8 * std::sin(a), kWater, 0.9);
+                     pen.stroke(x - 8 * std::cos(a), y - 8 * std::sin(a), x + 8 * std::cos(a), y + 8 * std::sin(a),
+                                kWater, 0.9);
                  }
              }
          }},
@@ -547,7 +559,8 @@ const std::map<std::string, Draw>& icons() {
                  pen.circle(x, 66, 20, kSnow);
                  for (int k = 0; k < 4; ++k) {
                      const double a = k * CV_PI / 4;
-                     pen.stroke(x - 18 * std::cos(a), 66 - 18 * std::sin(a), x + 18 * std::cos(a), 66 + 18 * std::sin(a), kGrey, 0.4);
+                     pen.stroke(x - 18 * std::cos(a), 66 - 18 * std::sin(a), x + 18 * std::cos(a),
+                                66 + 18 * std::sin(a), kGrey, 0.4);
                  }
                  pen.circle(x, 66, 4, kGrey);
              }
@@ -570,8 +583,10 @@ void drawIcon(cv::Mat& img, const cv::Rect& area, const std::string& w, bool lin
     const Pen pen{img, area, line, weight};
     const auto& table = icons();
     const auto it = table.find(w);
-    if (it != table.end()) it->second(pen);
-    else pen.star(50, 50, 40, kGrey);
+    if (it != table.end())
+        it->second(pen);
+    else
+        pen.star(50, 50, 40, kGrey);
 }
 
 namespace {
@@ -596,7 +611,8 @@ const std::vector<std::string>& everyWord() {
 
 // The icon of a word, turned and scaled, pasted with its own edge (drawn on white and on black,
 // the difference is how much of it covers).
-void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std::string& word, bool line, double weight) {
+void sticker(cv::Mat& img, cv::Point centre, int size, double degrees, const std::string& word, bool line,
+             double weight) {
     const int side = size * 3 / 2;
     cv::Mat onWhite(side, side, CV_8UC3, kWhite), onBlack(side, side, CV_8UC3, Bgr(0, 0, 0));
     const cv::Rect area((side - size) / 2, (side - size) / 2, size, size);
@@ -642,14 +658,18 @@ void confetti(cv::Mat& img, cv::RNG& rng, const cv::Rect& area, int count, doubl
                 cv::rectangle(img, c, c + cv::Point(r * 2, r), ink, 2);
                 break;
             case 2: {
-                const std::vector<cv::Point> tri{c, c + cv::Point(r * 2, rng.uniform(-r, r)), c + cv::Point(rng.uniform(-r, r), r * 2)};
+                const std::vector<cv::Point> tri{c, c + cv::Point(r * 2, rng.uniform(-r, r)),
+                                                 c + cv::Point(rng.uniform(-r, r), r * 2)};
                 cv::fillConvexPoly(img, tri, col, cv::LINE_AA);
                 break;
             }
-            case 3: cv::line(img, c, c + cv::Point(rng.uniform(-40, 40), rng.uniform(-40, 40)), col, 3, cv::LINE_AA); break;
+            case 3:
+                cv::line(img, c, c + cv::Point(rng.uniform(-40, 40), rng.uniform(-40, 40)), col, 3, cv::LINE_AA);
+                break;
             case 4: {
                 const int px = 2 * r + 8;
-                writeText(img, std::string(1, letters[rng.uniform(0, letterCount)]), {c.x - px, c.y - px, 2 * px, 2 * px}, px, col);
+                writeText(img, std::string(1, letters[rng.uniform(0, letterCount)]),
+                          {c.x - px, c.y - px, 2 * px, 2 * px}, px, col);
                 break;
             }
             default: cv::circle(img, c, r, col, 3, cv::LINE_AA); break;
@@ -663,8 +683,9 @@ void roundedPanel(cv::Mat& img, const cv::Rect& r, int radius, Bgr fill, Bgr rim
         const int rr = radius + grow;
         cv::rectangle(img, {b.x + rr, b.y, b.width - 2 * rr, b.height}, c, cv::FILLED, cv::LINE_AA);
         cv::rectangle(img, {b.x, b.y + rr, b.width, b.height - 2 * rr}, c, cv::FILLED, cv::LINE_AA);
-        for (cv::Point k : {cv::Point(b.x + rr, b.y + rr), cv::Point(b.x + b.width - rr - 1, b.y + rr),
-                            cv::Point(b.x + rr, b.y + b.height - rr - 1), cv::Point(b.x + b.width - rr - 1, b.y + b.height - rr - 1)})
+        for (cv::Point k :
+             {cv::Point(b.x + rr, b.y + rr), cv::Point(b.x + b.width - rr - 1, b.y + rr),
+              cv::Point(b.x + rr, b.y + b.height - rr - 1), cv::Point(b.x + b.width - rr - 1, b.y + b.height - rr - 1)})
             cv::circle(img, k, rr, c, cv::FILLED, cv::LINE_AA);
     };
     if (shadow > 0) shape(r + cv::Point(shadow, shadow), mix(kInk, kWhite, 0.55), 0);
@@ -713,7 +734,8 @@ cv::Mat card(std::uint64_t seed, const std::string& title, const std::string& su
     confetti(img, rng, {0, 0, img.cols, img.rows}, 440);
     // The panel, and what is on it, sit a little differently on every card: a layout shared by
     // all would be a pattern the camera finds on each of them.
-    const cv::Rect panel(16 + rng.uniform(0, 80), 26 + rng.uniform(0, 140), 316 + rng.uniform(0, 24), 114 + rng.uniform(0, 14));
+    const cv::Rect panel(16 + rng.uniform(0, 80), 26 + rng.uniform(0, 140), 316 + rng.uniform(0, 24),
+                         114 + rng.uniform(0, 14));
     roundedPanel(img, panel, 18 + rng.uniform(0, 8), kWhite, kInk, 3, 5);
     const cv::Point disc(panel.x + 54 + rng.uniform(0, 10), panel.y + panel.height / 2 + rng.uniform(-4, 5));
     cv::circle(img, disc, 46 + rng.uniform(0, 6), mix(tint, kWhite, 0.5), cv::FILLED, cv::LINE_AA);
@@ -728,7 +750,8 @@ cv::Mat card(std::uint64_t seed, const std::string& title, const std::string& su
     // The subtitle is the same words on every card of a step: on the card's own ground too, never
     // on a plain patch of its own.
     bouncyText(img, subtitle,
-               {textX + rng.uniform(0, 30), panel.y + panel.height - 44 + rng.uniform(0, 4), panel.x + panel.width - textX - 38, 36},
+               {textX + rng.uniform(0, 30), panel.y + panel.height - 44 + rng.uniform(0, 4),
+                panel.x + panel.width - textX - 38, 36},
                28, mix(tint, kInk, 0.25), rng, 4, 2, false);
     return img;
 }
@@ -739,7 +762,8 @@ cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::
     // A confetti frame round a clean middle.
     confetti(img, rng, {0, 0, img.cols, img.rows}, 520);
     // The clean middle moves from page to page, so its edges never line up between pages.
-    const cv::Rect inner(22 + rng.uniform(0, 36), 22 + rng.uniform(0, 36), 384 + rng.uniform(0, 16), 270 + rng.uniform(0, 12));
+    const cv::Rect inner(22 + rng.uniform(0, 36), 22 + rng.uniform(0, 36), 384 + rng.uniform(0, 16),
+                         270 + rng.uniform(0, 12));
     // A pale pattern of the page's own under the words: letters shared by two pages then sit on
     // different ground, so their features differ.
     roundedPanel(img, inner, 16, kWhite, kWhite, 0, 0);
@@ -750,7 +774,9 @@ cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::
     // and the lines shift a little on every page, so two pages with the same word differ.
     cv::Mat icons(img.size(), CV_8UC3, kWhite), blended;
     for (int i = 0; i < n; ++i)
-        drawIcon(icons, {inner.x + 200 - n * 70 + i * 140 + rng.uniform(-4, 25), inner.y + 4 + rng.uniform(0, 14), 120, 120}, words[i]);
+        drawIcon(icons,
+                 {inner.x + 200 - n * 70 + i * 140 + rng.uniform(-4, 25), inner.y + 4 + rng.uniform(0, 14), 120, 120},
+                 words[i]);
     cv::inRange(icons, kWhite, kWhite, mask);
     cv::addWeighted(icons, 0.6, img, 0.4, 0, blended);
     blended.copyTo(img, ~mask);
@@ -758,10 +784,11 @@ cv::Mat readingPage(std::uint64_t seed, const std::string& sentence, const std::
     for (size_t i = 0; i < lines.size(); ++i)
         // Letters a pixel or two off their places, differently on every page: a shared run of
         // words then is not one shape on two pages (a reader does not see it).
-        bouncyText(img, lines[i],
-                   {inner.x + rng.uniform(0, 20), inner.y + 130 + rng.uniform(0, 8) + static_cast<int>(i) * 60 + (lines.size() == 1 ? 26 : 0),
-                    380, 66},
-                   44, kInk, rng, 2, 2, true);
+        bouncyText(
+            img, lines[i],
+            {inner.x + rng.uniform(0, 20),
+             inner.y + 130 + rng.uniform(0, 8) + static_cast<int>(i) * 60 + (lines.size() == 1 ? 26 : 0), 380, 66},
+            44, kInk, rng, 2, 2, true);
     return img;
 }
 
@@ -795,8 +822,10 @@ cv::Mat colouringPage(std::uint64_t seed, const std::string& word, Bgr border, b
     for (int i = 0; i < 44; ++i) {
         const cv::Point c(rng.uniform(12, middle.width - 12), rng.uniform(12, 186));
         const Pen pen{inside, {c.x - 9, c.y - 9, 18 + rng.uniform(0, 8), 18 + rng.uniform(0, 8)}, !coloured};
-        if (rng.uniform(0, 2)) pen.star(50, 50, 48, kBright[rng.uniform(0, 8)], rng.uniform(0.0, 1.2));
-        else pen.circle(50, 50, 40, kBright[rng.uniform(0, 8)]);
+        if (rng.uniform(0, 2))
+            pen.star(50, 50, 48, kBright[rng.uniform(0, 8)], rng.uniform(0.0, 1.2));
+        else
+            pen.circle(50, 50, 40, kBright[rng.uniform(0, 8)]);
     }
     drawIcon(img, kColouringDrawing, word, !coloured);
     writeText(img, word, {middle.x + 8, 244, middle.width - 16, 62}, 48, coloured ? kCoral : kWhite, 2, kInk);
@@ -848,7 +877,8 @@ cv::Mat characterFrame(int type, int animation, int frame) {
     pen.dot(27, 56, 5, kPink);
     pen.dot(73, 56, 5, kPink);
     const double open = talking ? (frame % 2 ? 9 : 3) : 2;
-    cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kBerry, cv::FILLED, cv::LINE_AA);
+    cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kBerry, cv::FILLED,
+                cv::LINE_AA);
     cv::ellipse(bgr, pen.p(50, 60), {pen.s(animation == 11 ? 7 : 10), pen.s(open)}, 0, 0, 360, kInk, 2, cv::LINE_AA);
     // Transparent outside the drawing.
     cv::Mat mask;
@@ -893,8 +923,8 @@ cv::Mat introFrame(int f, const std::vector<Bgr>& stepColours) {
 
 void writePicture(const std::string& file, const cv::Mat& img) {
     bool jpeg = file.size() > 4 && file.substr(file.size() - 4) == ".jpg";
-    std::vector<int> params = jpeg ? std::vector<int>{cv::IMWRITE_JPEG_QUALITY, 92}
-                                   : std::vector<int>{cv::IMWRITE_PNG_COMPRESSION, 3};
+    std::vector<int> params =
+        jpeg ? std::vector<int>{cv::IMWRITE_JPEG_QUALITY, 92} : std::vector<int>{cv::IMWRITE_PNG_COMPRESSION, 3};
     if (!cv::imwrite(file, img, params)) throw std::runtime_error("cannot write " + file);
 }
 

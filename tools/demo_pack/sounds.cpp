@@ -22,9 +22,10 @@ void note(std::vector<float>& out, float hz, float seconds, float volume) {
     for (int i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / kRate;
         float env = std::min(1.0f, t * 80.0f) * std::min(1.0f, (seconds - t) * 30.0f);
-        out.push_back(volume * env *
-                      (std::sin(2 * static_cast<float>(M_PI) * hz * t) +
-                       0.3f * std::sin(4 * static_cast<float>(M_PI) * hz * t)) / 1.3f);
+        out.push_back(
+            volume * env *
+            (std::sin(2 * static_cast<float>(M_PI) * hz * t) + 0.3f * std::sin(4 * static_cast<float>(M_PI) * hz * t)) /
+            1.3f);
     }
 }
 
@@ -47,9 +48,18 @@ void writeEffect(const std::string& file, Effect e) {
     std::vector<float> s;
     switch (e) {
         case Effect::Click: note(s, 1200.0f, 0.05f, 0.5f); break;
-        case Effect::Record: note(s, 660.0f, 0.12f, 0.4f); note(s, 880.0f, 0.12f, 0.4f); break;
-        case Effect::Correct: note(s, 523.3f, 0.15f, 0.4f); note(s, 784.0f, 0.25f, 0.4f); break;
-        case Effect::Wrong: note(s, 220.0f, 0.2f, 0.4f); note(s, 180.0f, 0.3f, 0.4f); break;
+        case Effect::Record:
+            note(s, 660.0f, 0.12f, 0.4f);
+            note(s, 880.0f, 0.12f, 0.4f);
+            break;
+        case Effect::Correct:
+            note(s, 523.3f, 0.15f, 0.4f);
+            note(s, 784.0f, 0.25f, 0.4f);
+            break;
+        case Effect::Wrong:
+            note(s, 220.0f, 0.2f, 0.4f);
+            note(s, 180.0f, 0.3f, 0.4f);
+            break;
     }
     write(file, s);
 }

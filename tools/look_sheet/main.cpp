@@ -51,7 +51,8 @@ UIImage* button(Engine& e, GameObject* parent, Vec2 pos, Vec2 size, const std::s
 PictureRef sampleCard() {
     cv::Mat m(300, 400, CV_8UC4, cv::Scalar(255, 246, 229, 255));
     for (int i = 0; i < 12; ++i)
-        cv::circle(m, {30 + 33 * i, 40 + (i % 3) * 100}, 22, cv::Scalar(79 + 15 * i, 179, 255 - 12 * i, 255), cv::FILLED, cv::LINE_AA);
+        cv::circle(m, {30 + 33 * i, 40 + (i % 3) * 100}, 22, cv::Scalar(79 + 15 * i, 179, 255 - 12 * i, 255),
+                   cv::FILLED, cv::LINE_AA);
     cv::circle(m, {200, 160}, 70, cv::Scalar(240, 150, 80, 255), cv::FILLED, cv::LINE_AA);
     auto p = std::make_shared<Picture>();
     matToPicture(m, *p);
@@ -86,13 +87,15 @@ int main(int argc, char** argv) {
         const Swatch& s = swatches[i];
         auto* p = look::panel(e, s.name, canvas, {-510.0f + 170.0f * i, 300}, {150, 110}, s.tone, 20);
         char ratio[32];
-        std::snprintf(ratio, sizeof ratio, "%.1f:1", look::contrastRatio({s.tone.fill.r, s.tone.fill.g, s.tone.fill.b, 1}, s.tone.ink));
+        std::snprintf(ratio, sizeof ratio, "%.1f:1",
+                      look::contrastRatio({s.tone.fill.r, s.tone.fill.g, s.tone.fill.b, 1}, s.tone.ink));
         text(e, &p->gameObject(), {0, 18}, {140, 40}, s.name, 30, s.tone.ink);
         text(e, &p->gameObject(), {0, -24}, {140, 30}, ratio, 22, s.tone.ink);
     }
 
     const char* labels[] = {"Home", "Back", "Again", "Say", "Words", "OK", "Play"};
-    const look::Tone tones[] = {look::kCloud, look::kCloud, look::kWater, look::kWater, look::kSun, look::kLeaf, look::kSun};
+    const look::Tone tones[] = {look::kCloud, look::kCloud, look::kWater, look::kWater,
+                                look::kSun,   look::kLeaf,  look::kSun};
     for (int i = 0; i < 7; ++i) button(e, canvas, {-510.0f + 170.0f * i, 165}, {164, 70}, labels[i], tones[i]);
 
     for (int i = 0; i <= static_cast<int>(look::Icon::Heart); ++i) {

@@ -69,7 +69,8 @@ bool DemoReport::contactSheet() const {
         if (img.empty()) continue;
         cv::Mat thumb;
         const double k = static_cast<double>(kThumbWidth) / img.cols;
-        cv::resize(img, thumb, cv::Size(kThumbWidth, std::max(1, static_cast<int>(img.rows * k))), 0, 0, cv::INTER_AREA);
+        cv::resize(img, thumb, cv::Size(kThumbWidth, std::max(1, static_cast<int>(img.rows * k))), 0, 0,
+                   cv::INTER_AREA);
         cv::Mat cell(thumb.rows + kLabelHeight, kThumbWidth, CV_8UC3, cv::Scalar(40, 40, 40));
         thumb.copyTo(cell(cv::Rect(0, kLabelHeight, thumb.cols, thumb.rows)));
         cv::putText(cell, s.name, {8, 20}, cv::FONT_HERSHEY_SIMPLEX, 0.6, cv::Scalar(255, 255, 255), 1, cv::LINE_AA);
@@ -90,7 +91,8 @@ bool DemoReport::contactSheet() const {
 // Made in memory and written whole: a full disk is said as such, with where, once on the console.
 bool DemoReport::writePng(const std::string& file, const cv::Mat& bgr) const {
     std::vector<unsigned char> bytes;
-    if (cv::imencode(".png", bgr, bytes) && pl::writeFileAtomically(file, std::string(bytes.begin(), bytes.end()))) return true;
+    if (cv::imencode(".png", bgr, bytes) && pl::writeFileAtomically(file, std::string(bytes.begin(), bytes.end())))
+        return true;
     const int err = errno;
     const std::string folder = std::filesystem::path(file).parent_path().string();
     const std::string why = err == ENOSPC || err == EDQUOT

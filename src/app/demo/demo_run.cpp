@@ -60,7 +60,8 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
 
     engine_ = std::make_unique<pl::Engine>(std::make_unique<pl::VirtualClock>());
     engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
-    app_ = std::make_unique<CourseApp>(*engine_, CourseOptions{options_.pack, data.string(), options_.debug, options_.recognition});
+    app_ = std::make_unique<CourseApp>(
+        *engine_, CourseOptions{options_.pack, data.string(), options_.debug, options_.recognition});
     devices_ = std::make_unique<pl::HeadlessDevices>(*engine_, (fs::path(options_.outDir) / "photos").string());
 }
 
@@ -89,7 +90,8 @@ std::vector<DemoRun::Milestone> DemoRun::milestones() {
 
 int DemoRun::run() {
     if (!busy_.empty()) {
-        std::printf("demo: %s is in use by another instance of the app; give another --out\n", pl::Log::quoted(busy_).c_str());
+        std::printf("demo: %s is in use by another instance of the app; give another --out\n",
+                    pl::Log::quoted(busy_).c_str());
         return 1;
     }
     auto steps = milestones();
@@ -106,9 +108,10 @@ int DemoRun::run() {
         const auto wallStart = std::chrono::steady_clock::now();
         const bool ok = m.reach(detail);
         if (!ok && detail.empty()) detail = report_->writeError();
-        pl::Log::info("demo: " + m.name + " took " + std::to_string(now() - courseStart) + " s of the course in " +
-                      std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
-                      " s, resident " + std::to_string(residentMegabytes()) + " MB");
+        pl::Log::info(
+            "demo: " + m.name + " took " + std::to_string(now() - courseStart) + " s of the course in " +
+            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
+            " s, resident " + std::to_string(residentMegabytes()) + " MB");
         report_->milestone(m.name, ok, detail);
         if (!ok) break;
     }
@@ -276,7 +279,8 @@ bool DemoRun::modelShowsThePage(pl::Colouring& colouring, std::string& detail) {
         detail = "no colouring model was loaded";
         return false;
     }
-    if (!model->activeInHierarchy() || !renderer->material.mainTexture || renderer->material.mainTexture != colouring.finalTexture) {
+    if (!model->activeInHierarchy() || !renderer->material.mainTexture ||
+        renderer->material.mainTexture != colouring.finalTexture) {
         detail = "the model does not carry the captured page";
         return false;
     }
@@ -346,7 +350,8 @@ bool DemoRun::readPages(std::string& detail) {
     devices_->back->show(*p2, now(), now() + 3.0, pose);
     devices_->back->show(*p1, now() + 3.5, now() + 7.0, pose);
     auto read = [&](int index) {
-        return waitFor([&] { return pl::ReadingManager::instance && pl::ReadingManager::instance->sentenceIndex == index; }, 4);
+        return waitFor(
+            [&] { return pl::ReadingManager::instance && pl::ReadingManager::instance->sentenceIndex == index; }, 4);
     };
     if (!read(1)) {
         detail = "page 2 was not announced";

@@ -26,8 +26,8 @@ UIPictureRef backdropPicture(Backdrop kind) {
     constexpr int w = 640, h = 360;
     const Color top = kind == Backdrop::Sky ? rgb(120, 200, 250) : rgb(255, 236, 200);
     const Color bottom = kind == Backdrop::Sky ? rgb(255, 240, 214) : rgb(255, 205, 160);
-    static constexpr Dot dots[] = {{0.08f, 0.18f, 0.16f}, {0.9f, 0.12f, 0.22f}, {0.75f, 0.85f, 0.3f},
-                                   {0.2f, 0.9f, 0.24f},   {0.5f, 0.05f, 0.1f}};
+    static constexpr Dot dots[] = {
+        {0.08f, 0.18f, 0.16f}, {0.9f, 0.12f, 0.22f}, {0.75f, 0.85f, 0.3f}, {0.2f, 0.9f, 0.24f}, {0.5f, 0.05f, 0.1f}};
     auto pic = std::make_shared<Picture>(w, h);
     for (int y = 0; y < h; ++y) {
         const float fy = (y + 0.5f) / h;  // from the top

@@ -22,7 +22,8 @@ UIPictureRef framedPicture(const PictureRef& content, Vec2 size, const ShapeStyl
         UIPictureRef picture;
     };
     static std::map<std::tuple<const Picture*, std::uint64_t, int, int>, Made> made;
-    const int w = std::max(1, static_cast<int>(std::lround(size.x))), h = std::max(1, static_cast<int>(std::lround(size.y)));
+    const int w = std::max(1, static_cast<int>(std::lround(size.x))),
+              h = std::max(1, static_cast<int>(std::lround(size.y)));
     const auto k = std::make_tuple(content.get(), content->version(), w, h);
     if (auto it = made.find(k); it != made.end() && it->second.content.lock() == content) return it->second.picture;
     if (made.size() > 256) made.clear();
@@ -35,7 +36,8 @@ UIPictureRef framedPicture(const PictureRef& content, Vec2 size, const ShapeStyl
     const float lip = std::min(style.lip, h * 0.25f);
     const float boxW = w - 2 * pad, boxH = h - lip - 2 * pad;
     const float scale = std::min(boxW / src.cols, boxH / src.rows);
-    const int tw = std::max(1, static_cast<int>(src.cols * scale)), th = std::max(1, static_cast<int>(src.rows * scale));
+    const int tw = std::max(1, static_cast<int>(src.cols * scale)),
+              th = std::max(1, static_cast<int>(src.rows * scale));
     cv::Mat thumb;
     cv::resize(src, thumb, cv::Size(tw, th), 0, 0, cv::INTER_AREA);
     const int x0 = static_cast<int>((w - tw) / 2), y0 = static_cast<int>(pad + (boxH - th) / 2);
@@ -44,14 +46,16 @@ UIPictureRef framedPicture(const PictureRef& content, Vec2 size, const ShapeStyl
     for (int y = 0; y < th; ++y) {
         const std::uint8_t* row = thumb.ptr<std::uint8_t>(y);
         for (int x = 0; x < tw; ++x) {
-            const float d = roundedRectDistance(x + 0.5f, y + 0.5f, 0, 0, static_cast<float>(tw), static_cast<float>(th), r);
+            const float d =
+                roundedRectDistance(x + 0.5f, y + 0.5f, 0, 0, static_cast<float>(tw), static_cast<float>(th), r);
             const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (a <= 0) continue;
             const int px = x0 + x, py = h - 1 - (y0 + y);
             const Color under = pic->getPixel(px, py);
             const Color c{row[ch * x] / 255.0f, row[ch * x + 1] / 255.0f, row[ch * x + 2] / 255.0f, 1};
-            pic->setPixel(px, py, {under.r + (c.r - under.r) * a, under.g + (c.g - under.g) * a,
-                                   under.b + (c.b - under.b) * a, under.a});
+            pic->setPixel(
+                px, py,
+                {under.r + (c.r - under.r) * a, under.g + (c.g - under.g) * a, under.b + (c.b - under.b) * a, under.a});
         }
     }
     pic->name = "Framed " + content->name;

@@ -14,7 +14,7 @@ class CardPicture : public Behaviour {
 public:
     PL_COPYABLE(CardPicture)
 
-    int unitNumber = 0;       // 1..10; 0: the selected unit
+    int unitNumber = 0;        // 1..10; 0: the selected unit
     UIImage* image = nullptr;  // the one on this object when not set
     ShapeStyle style;
 

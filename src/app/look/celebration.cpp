@@ -12,8 +12,8 @@ namespace pl::look {
 
 namespace {
 
-constexpr Color kConfetti[] = {rgb(255, 201, 60), rgb(255, 107, 91), rgb(79, 179, 255), rgb(126, 217, 87),
-                               rgb(255, 150, 190), rgb(122, 69, 201)};
+constexpr Color kConfetti[] = {rgb(255, 201, 60), rgb(255, 107, 91),  rgb(79, 179, 255),
+                               rgb(126, 217, 87), rgb(255, 150, 190), rgb(122, 69, 201)};
 
 }  // namespace
 

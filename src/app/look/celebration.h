@@ -14,7 +14,7 @@ class Celebration : public Behaviour {
 public:
     // Checked every frame; a burst on each change from false to true.
     std::function<bool()> when;
-    Vec2 from{0, 0};          // canvas units from the centre of this object
+    Vec2 from{0, 0};  // canvas units from the centre of this object
     int pieces = 28;
     float seconds = 1.4f;
     bool playSound = true;

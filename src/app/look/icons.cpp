@@ -18,7 +18,9 @@ namespace {
 struct Pen {
     cv::Mat& m;
     float s;
-    cv::Point p(float x, float y) const { return {static_cast<int>(std::lround(x * s)), static_cast<int>(std::lround(y * s))}; }
+    cv::Point p(float x, float y) const {
+        return {static_cast<int>(std::lround(x * s)), static_cast<int>(std::lround(y * s))};
+    }
     int t(float w) const { return std::max(1, static_cast<int>(std::lround(w * s))); }
     void poly(std::initializer_list<std::pair<float, float>> pts, bool on = true) const {
         std::vector<cv::Point> v;
@@ -28,18 +30,24 @@ struct Pen {
     void disc(float x, float y, float r, bool on = true) const {
         cv::circle(m, p(x, y), t(r), cv::Scalar(on ? 255 : 0), cv::FILLED, cv::LINE_AA);
     }
-    void ring(float x, float y, float r, float w) const { cv::circle(m, p(x, y), t(r), cv::Scalar(255), t(w), cv::LINE_AA); }
+    void ring(float x, float y, float r, float w) const {
+        cv::circle(m, p(x, y), t(r), cv::Scalar(255), t(w), cv::LINE_AA);
+    }
     void arc(float x, float y, float r, float from, float to, float w) const {
         cv::ellipse(m, p(x, y), cv::Size(t(r), t(r)), 0, from, to, cv::Scalar(255), t(w), cv::LINE_AA);
     }
     void line(float x0, float y0, float x1, float y1, float w) const {
         cv::line(m, p(x0, y0), p(x1, y1), cv::Scalar(255), t(w), cv::LINE_AA);
     }
-    void box(float x0, float y0, float x1, float y1, bool on = true) const { poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, on); }
+    void box(float x0, float y0, float x1, float y1, bool on = true) const {
+        poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, on);
+    }
     // An arrowhead at (x, y) pointing along the angle (degrees, y down).
     void head(float x, float y, float deg, float len) const {
         const float a = deg * static_cast<float>(CV_PI) / 180, c = std::cos(a), sn = std::sin(a);
-        poly({{x + c * len, y + sn * len}, {x - sn * len * 0.8f, y + c * len * 0.8f}, {x + sn * len * 0.8f, y - c * len * 0.8f}});
+        poly({{x + c * len, y + sn * len},
+              {x - sn * len * 0.8f, y + c * len * 0.8f},
+              {x + sn * len * 0.8f, y - c * len * 0.8f}});
     }
 };
 
@@ -58,12 +66,8 @@ void draw(Icon icon, const Pen& g) {
             g.poly({{8, 50}, {50, 12}, {92, 50}, {80, 50}, {80, 88}, {20, 88}, {20, 50}});
             g.box(42, 62, 58, 88, false);
             break;
-        case Icon::Back:
-            g.poly({{10, 50}, {46, 16}, {46, 36}, {90, 36}, {90, 64}, {46, 64}, {46, 84}});
-            break;
-        case Icon::Next:
-            g.poly({{90, 50}, {54, 16}, {54, 36}, {10, 36}, {10, 64}, {54, 64}, {54, 84}});
-            break;
+        case Icon::Back: g.poly({{10, 50}, {46, 16}, {46, 36}, {90, 36}, {90, 64}, {46, 64}, {46, 84}}); break;
+        case Icon::Next: g.poly({{90, 50}, {54, 16}, {54, 36}, {10, 36}, {10, 64}, {54, 64}, {54, 84}}); break;
         case Icon::Again:
             g.arc(50, 52, 30, -60, 200, 12);
             g.head(50 + 30 * 0.5f, 52 - 30 * 0.866f, 120, 20);
@@ -78,9 +82,7 @@ void draw(Icon icon, const Pen& g) {
             g.ring(50, 50, 42, 7);
             g.disc(50, 50, 28);
             break;
-        case Icon::Play:
-            g.poly({{26, 14}, {86, 50}, {26, 86}});
-            break;
+        case Icon::Play: g.poly({{26, 14}, {86, 50}, {26, 86}}); break;
         case Icon::Photo:
         case Icon::Camera:
             g.poly({{34, 30}, {40, 18}, {60, 18}, {66, 30}});
@@ -134,12 +136,8 @@ void draw(Icon icon, const Pen& g) {
             g.disc(50, 62, 7, false);
             g.box(47, 62, 53, 78, false);
             break;
-        case Icon::Star:
-            star(g, 50, 53, 46);
-            break;
-        case Icon::Up:
-            g.poly({{50, 18}, {88, 74}, {12, 74}});
-            break;
+        case Icon::Star: star(g, 50, 53, 46); break;
+        case Icon::Up: g.poly({{50, 18}, {88, 74}, {12, 74}}); break;
         case Icon::Heart:
             g.disc(31, 38, 22);
             g.disc(69, 38, 22);
@@ -155,9 +153,9 @@ void draw(Icon icon, const Pen& g) {
 }  // namespace
 
 const char* iconName(Icon icon) {
-    static const char* const names[] = {"Home", "Back", "Next", "Again", "Say",  "Rec",  "Play",  "Photo",
-                                        "Flip", "Music", "Words", "Lock", "Star", "Check", "Camera",
-                                        "Book", "Paint", "Bubbles", "Up", "Heart"};
+    static const char* const names[] = {"Home",   "Back", "Next",  "Again",   "Say",  "Rec",  "Play",
+                                        "Photo",  "Flip", "Music", "Words",   "Lock", "Star", "Check",
+                                        "Camera", "Book", "Paint", "Bubbles", "Up",   "Heart"};
     return names[static_cast<int>(icon)];
 }
 
@@ -194,8 +192,9 @@ UIPictureRef withIcon(const UIPictureRef& base, Icon icon, float size, Color col
             const float a = mark.getPixel(x, y).a * colour.a;
             if (a <= 0) continue;
             const Color u = pic->getPixel(px, py);
-            pic->setPixel(px, py, {u.r + (colour.r - u.r) * a, u.g + (colour.g - u.g) * a, u.b + (colour.b - u.b) * a,
-                                   std::max(u.a, a)});
+            pic->setPixel(
+                px, py,
+                {u.r + (colour.r - u.r) * a, u.g + (colour.g - u.g) * a, u.b + (colour.b - u.b) * a, std::max(u.a, a)});
         }
     pic->name = under.name + "+" + iconName(icon);
     pic->apply();

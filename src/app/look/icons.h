@@ -5,7 +5,28 @@
 
 namespace pl::look {
 
-enum class Icon { Home, Back, Next, Again, Say, Rec, Play, Photo, Flip, Music, Words, Lock, Star, Check, Camera, Book, Paint, Bubbles, Up, Heart };
+enum class Icon {
+    Home,
+    Back,
+    Next,
+    Again,
+    Say,
+    Rec,
+    Play,
+    Photo,
+    Flip,
+    Music,
+    Words,
+    Lock,
+    Star,
+    Check,
+    Camera,
+    Book,
+    Paint,
+    Bubbles,
+    Up,
+    Heart
+};
 
 // A square picture of `pixels` a side: white where the icon is, clear elsewhere.
 UIPictureRef iconPicture(Icon icon, int pixels);

@@ -23,13 +23,13 @@ struct Tone {
     Color ink;
 };
 
-inline constexpr Tone kSun{rgb(255, 201, 60), kInk};           // the main action
-inline constexpr Tone kLeaf{rgb(126, 217, 87), kInk};          // done, go on
-inline constexpr Tone kWater{rgb(79, 179, 255), kInk};         // listen again, play
-inline constexpr Tone kBerry{rgb(201, 58, 46), kPaper};        // record
-inline constexpr Tone kGrape{rgb(122, 69, 201), kPaper};       // the camera's tools
-inline constexpr Tone kCloud{rgb(255, 255, 255), kInk};        // way back, panels
-inline constexpr Tone kDusk{rgb(43, 33, 64, 0.88f), kPaper};    // strips over the camera picture
+inline constexpr Tone kSun{rgb(255, 201, 60), kInk};          // the main action
+inline constexpr Tone kLeaf{rgb(126, 217, 87), kInk};         // done, go on
+inline constexpr Tone kWater{rgb(79, 179, 255), kInk};        // listen again, play
+inline constexpr Tone kBerry{rgb(201, 58, 46), kPaper};       // record
+inline constexpr Tone kGrape{rgb(122, 69, 201), kPaper};      // the camera's tools
+inline constexpr Tone kCloud{rgb(255, 255, 255), kInk};       // way back, panels
+inline constexpr Tone kDusk{rgb(43, 33, 64, 0.88f), kPaper};  // strips over the camera picture
 
 // The colour of each step, light enough for ink.
 Tone stepTone(int step);

@@ -14,9 +14,9 @@ public:
 
     UIImage* image = nullptr;  // the one on this object when not set
     float pressedScale = 0.92f;
-    float downSeconds = 0.05f;       // the shrink
-    float shortestPress = 0.1f;      // held at least this long before springing back
-    float springSeconds = 0.15f;     // the way back, over 1 and back to rest
+    float downSeconds = 0.05f;    // the shrink
+    float shortestPress = 0.1f;   // held at least this long before springing back
+    float springSeconds = 0.15f;  // the way back, over 1 and back to rest
 
     bool pressed() const { return pressed_; }
 
@@ -39,7 +39,7 @@ private:
     Vec3 base_{1, 1, 1};  // the scale at rest
     Color restColor_ = Color::white();
     Color shadeColor_ = Color::white();
-    bool pressed_ = false;   // the finger is down
+    bool pressed_ = false;  // the finger is down
     bool shaded_ = false;
     float pressStart_ = 0;
 };

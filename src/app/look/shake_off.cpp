@@ -49,9 +49,7 @@ Task ShakeOff::shakeTask(Vec3 at) {
     gameObject().setActive(false);
 }
 
-void WrongShake::onPressEnded() {
-    armed_ = isRight && !isRight(gameObject()) && shake;
-}
+void WrongShake::onPressEnded() { armed_ = isRight && !isRight(gameObject()) && shake; }
 
 void WrongShake::onDisabled() {
     if (!armed_) return;

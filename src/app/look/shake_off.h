@@ -13,9 +13,9 @@ namespace pl::look {
 
 class ShakeOff : public Behaviour {
 public:
-    UIImage* image = nullptr;   // the look-alike's picture
-    UIImage* inner = nullptr;   // its word picture
-    UIText* text = nullptr;     // its word
+    UIImage* image = nullptr;  // the look-alike's picture
+    UIImage* inner = nullptr;  // its word picture
+    UIText* text = nullptr;    // its word
     float seconds = 0.4f;
     float amplitude = 16;
 

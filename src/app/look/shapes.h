@@ -10,9 +10,9 @@ namespace pl::look {
 struct ShapeStyle {
     Color fill = Color::white();
     Color rim = Color::white();
-    float radius = 22;    // reference units, clamped to half the smaller side
+    float radius = 22;  // reference units, clamped to half the smaller side
     float rimWidth = 3;
-    float lip = 6;        // the darker band under the body; 0 for a flat panel
+    float lip = 6;  // the darker band under the body; 0 for a flat panel
 };
 
 // A picture of exactly `size` pixels (the control's size in reference units).

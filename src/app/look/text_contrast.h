@@ -11,7 +11,7 @@ namespace pl::look {
 struct TextContrast {
     std::string object;  // the text's object
     std::string text;
-    float ratio = 0;     // WCAG contrast of the glyphs' cores against the pixels under them
+    float ratio = 0;  // WCAG contrast of the glyphs' cores against the pixels under them
 };
 
 // Renders the current frame three times more (no time passes). Texts hidden under others, or

@@ -122,14 +122,12 @@ bool iconForLabel(const std::string& label, Icon& icon, bool& iconOnly) {
         Icon icon;
         bool only;
     };
-    static constexpr Entry table[] = {{"Home", Icon::Home, false},   {"Back", Icon::Back, false},
-                                      {"<", Icon::Back, true},       {">", Icon::Next, true},
-                                      {"Again", Icon::Again, false}, {"Say", Icon::Say, false},
-                                      {"REC", Icon::Rec, false},     {"Photo", Icon::Photo, true},
-                                      {"Flip", Icon::Flip, true},    {"Music", Icon::Music, true},
-                                      {"Words", Icon::Words, false}, {"Skip", Icon::Next, false},
-                                      {"OK", Icon::Check, false},    {"Play", Icon::Play, false},
-                                      {"\u25B2", Icon::Up, true}};
+    static constexpr Entry table[] = {
+        {"Home", Icon::Home, false},  {"Back", Icon::Back, false},   {"<", Icon::Back, true},
+        {">", Icon::Next, true},      {"Again", Icon::Again, false}, {"Say", Icon::Say, false},
+        {"REC", Icon::Rec, false},    {"Photo", Icon::Photo, true},  {"Flip", Icon::Flip, true},
+        {"Music", Icon::Music, true}, {"Words", Icon::Words, false}, {"Skip", Icon::Next, false},
+        {"OK", Icon::Check, false},   {"Play", Icon::Play, false},   {"\u25B2", Icon::Up, true}};
     for (const Entry& e : table)
         if (label == e.label) {
             icon = e.icon;

@@ -17,7 +17,7 @@ struct Dress {
     bool hasIcon = false;
     Icon icon = Icon::Star;
     float radius = 22;
-    bool lip = true;      // a control; false for a panel
+    bool lip = true;  // a control; false for a panel
     Color rim = kPaper;
 };
 

@@ -101,9 +101,11 @@ bool writeSheetsPdf(const std::string& path, const std::vector<Sheet>& sheets, i
                        std::string(jpeg.begin(), jpeg.end()));
             const std::string name = "/Im" + std::to_string(i);
             images += name + " " + std::to_string(image) + " 0 R ";
-            const double x = p.at.x * kPointsPerPixel, w = p.at.width * kPointsPerPixel, h = p.at.height * kPointsPerPixel;
+            const double x = p.at.x * kPointsPerPixel, w = p.at.width * kPointsPerPixel,
+                         h = p.at.height * kPointsPerPixel;
             const double y = kPageHeightPoints - (p.at.y + p.at.height) * kPointsPerPixel;
-            draw += "q " + number(w) + " 0 0 " + number(h) + " " + number(x) + " " + number(y) + " cm " + name + " Do Q\n";
+            draw +=
+                "q " + number(w) + " 0 0 " + number(h) + " " + number(x) + " " + number(y) + " cm " + name + " Do Q\n";
             if (p.cutLine) {
                 const cv::Rect c = cutLineOf(p.at);
                 draw += "q 0.67 0.67 0.67 RG 0.5 w " + number(c.x * kPointsPerPixel) + " " +
@@ -111,8 +113,9 @@ bool writeSheetsPdf(const std::string& path, const std::vector<Sheet>& sheets, i
                         number(c.width * kPointsPerPixel) + " " + number(c.height * kPointsPerPixel) + " re S Q\n";
             }
             draw += "BT 0.35 0.35 0.35 rg /F1 " + number(kCaptionPixels * kPointsPerPixel) + " Tf " +
-                    number(p.captionAt.x * kPointsPerPixel) + " " + number(kPageHeightPoints - p.captionAt.y * kPointsPerPixel) +
-                    " Td " + pdfText(p.item->caption) + " Tj ET\n";
+                    number(p.captionAt.x * kPointsPerPixel) + " " +
+                    number(kPageHeightPoints - p.captionAt.y * kPointsPerPixel) + " Td " + pdfText(p.item->caption) +
+                    " Tj ET\n";
         }
         pdf.stream(content, "<< >>", draw);
         pdf.object(page, "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " + kPageWidth + " " +

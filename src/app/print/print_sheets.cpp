@@ -29,7 +29,8 @@ cv::Mat toBgr(const pl::Picture& picture) {
     return bgr;
 }
 
-void add(std::vector<Printable>& out, const pl::PictureRef& p, std::string caption, PrintKind kind, int step, int unit) {
+void add(std::vector<Printable>& out, const pl::PictureRef& p, std::string caption, PrintKind kind, int step,
+         int unit) {
     if (p && !p->empty()) out.push_back({std::move(caption), toBgr(*p), kind == PrintKind::Card, step, unit, kind});
 }
 
@@ -40,8 +41,10 @@ Placement place(const Printable& item, cv::Rect box, bool cutLine) {
     const cv::Rect area(box.x, box.y, box.width, box.height - kCaptionHeight);
     const double k = std::min(static_cast<double>(area.width) / item.picture.cols,
                               static_cast<double>(area.height) / item.picture.rows);
-    const cv::Size size(std::max(1, static_cast<int>(item.picture.cols * k)), std::max(1, static_cast<int>(item.picture.rows * k)));
-    const cv::Rect at(area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2, size.width, size.height);
+    const cv::Size size(std::max(1, static_cast<int>(item.picture.cols * k)),
+                        std::max(1, static_cast<int>(item.picture.rows * k)));
+    const cv::Rect at(area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2, size.width,
+                      size.height);
     return {&item, at, {at.x, at.y + at.height + 60}, cutLine};
 }
 
@@ -51,7 +54,10 @@ std::string slug(const std::string& caption) {
     for (size_t i = 0; i < caption.size(); ++i) {
         const char c = caption[i];
         if (c == ' ')
-            out += (i > 0 && std::isdigit(static_cast<unsigned char>(caption[i + 1])) && std::isalpha(static_cast<unsigned char>(caption[i - 1]))) ? "" : "_";
+            out += (i > 0 && std::isdigit(static_cast<unsigned char>(caption[i + 1])) &&
+                    std::isalpha(static_cast<unsigned char>(caption[i - 1])))
+                       ? ""
+                       : "_";
         else
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
@@ -67,7 +73,8 @@ cv::Mat renderSheet(const Sheet& sheet) {
     for (const Placement& p : sheet.placements) {
         cv::resize(p.item->picture, out(p.at), p.at.size(), 0, 0, cv::INTER_CUBIC);
         if (p.cutLine) cv::rectangle(out, cutLineOf(p.at), cv::Scalar(170, 170, 170), 2);
-        cv::putText(out, p.item->caption, p.captionAt, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(90, 90, 90), 3, cv::LINE_AA);
+        cv::putText(out, p.item->caption, p.captionAt, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(90, 90, 90), 3,
+                    cv::LINE_AA);
     }
     return out;
 }
@@ -103,9 +110,12 @@ bool parsePrintSelection(const std::string& units, const std::string& kinds, Pri
         out.units.emplace_back(step, unit);
     }
     for (auto& k : split(kinds)) {
-        if (k == "cards") out.kinds.push_back(PrintKind::Card);
-        else if (k == "reading") out.kinds.push_back(PrintKind::Reading);
-        else if (k == "colouring") out.kinds.push_back(PrintKind::Colouring);
+        if (k == "cards")
+            out.kinds.push_back(PrintKind::Card);
+        else if (k == "reading")
+            out.kinds.push_back(PrintKind::Reading);
+        else if (k == "colouring")
+            out.kinds.push_back(PrintKind::Colouring);
         else {
             error = "--kinds takes cards, reading and colouring, separated by commas; not " + pl::Log::quoted(k);
             return false;
@@ -120,19 +130,19 @@ std::vector<Printable> collectPrintables(pl::AssetLoader& loader) {
         pl::DatabaseStepLevel stepRec;
         if (pl::readStepLevel(loader, pl::stepLevelAsset(step), stepRec)) {
             for (size_t u = 0; u < stepRec.cardImages.size(); ++u)
-                add(out, stepRec.cardImages[u], unitName(step, static_cast<int>(u) + 1) + " card", PrintKind::Card, step,
-                    static_cast<int>(u) + 1);
+                add(out, stepRec.cardImages[u], unitName(step, static_cast<int>(u) + 1) + " card", PrintKind::Card,
+                    step, static_cast<int>(u) + 1);
             for (size_t c = 0; c < stepRec.cameraUnlockImages.size(); ++c)
                 add(out, stepRec.cameraUnlockImages[c],
-                    "Step " + std::to_string(step) + " camera item " + std::to_string(c + 1) + " card", PrintKind::Card, step,
-                    static_cast<int>(c) + 1);
+                    "Step " + std::to_string(step) + " camera item " + std::to_string(c + 1) + " card", PrintKind::Card,
+                    step, static_cast<int>(c) + 1);
         }
         for (int unit = 1; unit <= pl::kUnitsPerStep; ++unit) {
             pl::DatabaseUnitLevel unitRec;
             if (!pl::readUnitLevel(loader, pl::unitLevelAsset(step, unit), unitRec)) continue;
             for (size_t p = 0; p < unitRec.tex2DReadingPatterns.size(); ++p)
-                add(out, unitRec.tex2DReadingPatterns[p], unitName(step, unit) + " reading page " + std::to_string(p + 1),
-                    PrintKind::Reading, step, unit);
+                add(out, unitRec.tex2DReadingPatterns[p],
+                    unitName(step, unit) + " reading page " + std::to_string(p + 1), PrintKind::Reading, step, unit);
             add(out, unitRec.colouringPage, unitName(step, unit) + " colouring page", PrintKind::Colouring, step, unit);
         }
         loader.releaseUnused();

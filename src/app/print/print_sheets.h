@@ -17,9 +17,9 @@ inline constexpr int kSheetHeight = 3508;
 enum class PrintKind { Card, Reading, Colouring };
 
 struct Printable {
-    std::string caption;  // "Step 1 Unit 3 card"
-    cv::Mat picture;      // BGR, top row first
-    bool isCard = false;  // cards share a sheet, pages get one each
+    std::string caption;     // "Step 1 Unit 3 card"
+    cv::Mat picture;         // BGR, top row first
+    bool isCard = false;     // cards share a sheet, pages get one each
     int step = 0, unit = 0;  // a camera card counts as the unit of its number
     PrintKind kind = PrintKind::Card;
 };

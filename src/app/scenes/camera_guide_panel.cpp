@@ -67,8 +67,8 @@ look::CameraGuide* buildCameraGuide(Engine& e, GameObject* parent, Vec2 anchor, 
     guide->picture = picture->add<UIImage>();
     guide->picture->raycastTarget = false;
     const float textLeft = left + 32 + kPictureSize.x, textWidth = width - 48 - kPictureSize.x;
-    guide->text = shellui::text(e, "GuideLine", strip, {textLeft + textWidth / 2, 0}, {textWidth, kStripHeight - 12}, "",
-                                30, look::kPaper);
+    guide->text = shellui::text(e, "GuideLine", strip, {textLeft + textWidth / 2, 0}, {textWidth, kStripHeight - 12},
+                                "", 30, look::kPaper);
     guide->voice = e.createObject("GuideVoice", strip)->add<AudioPlayer>();
     guide->voice->playOnAwake = false;
     return guide;

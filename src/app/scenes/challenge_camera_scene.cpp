@@ -45,8 +45,9 @@ UIPictureRef messagePicture(const std::string& name, const std::string& words, C
                 const std::uint8_t* g = &glyphs.rgba[4 * (static_cast<size_t>(y) * glyphs.width + x)];
                 const float a = g[3] / 255.0f;
                 const Color under = p->getPixel(px, py);
-                p->setPixel(px, py, {under.r + (g[0] / 255.0f - under.r) * a, under.g + (g[1] / 255.0f - under.g) * a,
-                                     under.b + (g[2] / 255.0f - under.b) * a, std::max(under.a, a)});
+                p->setPixel(px, py,
+                            {under.r + (g[0] / 255.0f - under.r) * a, under.g + (g[1] / 255.0f - under.g) * a,
+                             under.b + (g[2] / 255.0f - under.b) * a, std::max(under.a, a)});
             }
     }
     return std::make_shared<UIPicture>(UIPicture{name, p});
@@ -125,9 +126,11 @@ void buildChallengeCameraScene(Engine& e) {
     // Music on: a bright note; off: a grey key with a faded note.
     look::ShapeStyle key;
     key.fill = look::kLeaf.fill;
-    cm->normalBGMSprite = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::kInk, {0, 3});
+    cm->normalBGMSprite =
+        look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::kInk, {0, 3});
     key.fill = look::rgb(190, 186, 200);
-    cm->muteBGMSprite = look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::rgb(110, 104, 120), {0, 3});
+    cm->muteBGMSprite =
+        look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::rgb(110, 104, 120), {0, 3});
     cm->normalBGMSprite->name = "bgm_normal";
     cm->muteBGMSprite->name = "bgm_mute";
     auto* music = button(e, "MusicButton", controls, {-80, -columnY}, {130, 80}, "Music", Color::white(),
@@ -152,8 +155,10 @@ void buildChallengeCameraScene(Engine& e) {
     cm->selectItemFrameRect = panel->get<RectTransform>();
     cm->selectItemFrameRect->anchorMin = cm->selectItemFrameRect->anchorMax = {0.5f, 0};
     look::dress(panel->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 28, false});
-    cm->selectItemImage = button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow,
-                                 [cm] { cm->onShowItemPressed(); })->gameObject().get<UIImage>();
+    cm->selectItemImage =
+        button(e, "ItemToggle", panel, {0, 100}, {140, 50}, "\u25B2", kYellow, [cm] { cm->onShowItemPressed(); })
+            ->gameObject()
+            .get<UIImage>();
     auto* closePanel = cm->selectItemImage->gameObject().add<BackKey>();
     closePanel->priority = BackKey::kDialog;
     closePanel->when = [cm] { return cm->showItems; };
@@ -176,10 +181,14 @@ void buildChallengeCameraScene(Engine& e) {
         cm->cameraItems.push_back(item);
     }
     const float pageX = portrait ? 320 : 445, pageW = portrait ? 50 : 70;
-    cm->prevImage = button(e, "ItemPrev", panel, {-pageX, 0}, {pageW, 110}, "<", kYellow,
-                           [cm] { cm->onPrevItemPagePressed(); })->gameObject().get<UIImage>();
-    cm->nextImage = button(e, "ItemNext", panel, {pageX, 0}, {pageW, 110}, ">", kYellow,
-                           [cm] { cm->onNextItemPagePressed(); })->gameObject().get<UIImage>();
+    cm->prevImage =
+        button(e, "ItemPrev", panel, {-pageX, 0}, {pageW, 110}, "<", kYellow, [cm] { cm->onPrevItemPagePressed(); })
+            ->gameObject()
+            .get<UIImage>();
+    cm->nextImage =
+        button(e, "ItemNext", panel, {pageX, 0}, {pageW, 110}, ">", kYellow, [cm] { cm->onNextItemPagePressed(); })
+            ->gameObject()
+            .get<UIImage>();
     cm->gameObjectsPictureDisable = {controls};
     cm->gameObjectsUnlockDisable = {controls};
 
@@ -189,10 +198,11 @@ void buildChallengeCameraScene(Engine& e) {
     rig.root->setActive(true);
     cm->webcamAR = rig.viewer;
     rig.viewer->progressDoneEvent.addListener([cm] { cm->progressDoneCameraCardUnlock(); });
-    auto* cancel =
-        button(e, "UnlockCancel", cm->unlock, {100, -70}, {170, 80}, "Back", kYellow, [cm] { cm->onUnlockCancelPressed(); });
+    auto* cancel = button(e, "UnlockCancel", cm->unlock, {100, -70}, {170, 80}, "Back", kYellow,
+                          [cm] { cm->onUnlockCancelPressed(); });
     cancel->gameObject().add<BackKey>();
-    cancel->gameObject().get<RectTransform>()->anchorMin = cancel->gameObject().get<RectTransform>()->anchorMax = {0, 1};
+    cancel->gameObject().get<RectTransform>()->anchorMin =
+        cancel->gameObject().get<RectTransform>()->anchorMax = {0, 1};
     cm->unlock->setActive(false);
 
     cm->popup.mainObject = fullObject(e, "Popup", ui);
@@ -200,7 +210,8 @@ void buildChallengeCameraScene(Engine& e) {
     look::panel(e, "PopupPanel", cm->popup.mainObject, {0, 0}, {640, 360}, look::kCloud);
     cm->popup.messageImage = image(e, "PopupText", cm->popup.mainObject, {0, 50}, {540, 160}, Color::white());
     cm->popup.messageImage->raycastTarget = false;
-    cm->popup.scanMessageSprite = messagePicture("ScanText", "Show the camera card\nto unlock this item", look::kSun.fill);
+    cm->popup.scanMessageSprite =
+        messagePicture("ScanText", "Show the camera card\nto unlock this item", look::kSun.fill);
     cm->popup.scanCompleteMessageSprite =
         messagePicture("ScanCompleteText", "Well done!\nThe items are unlocked", look::kLeaf.fill);
     button(e, "PopupOK", cm->popup.mainObject, {0, -110}, {200, 80}, "OK", {0.3f, 0.6f, 0.95f, 1},
@@ -223,7 +234,8 @@ void buildChallengeCameraScene(Engine& e) {
     confirm->flash = fullObject(e, "PhotoFlash", ui)->add<UIImage>();
     confirm->flash->raycastTarget = false;
     confirm->flash->gameObject().setActive(false);
-    confirm->saved = text(e, "PhotoSaved", ui, {0, portrait ? 380.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60}, "", 30);
+    confirm->saved =
+        text(e, "PhotoSaved", ui, {0, portrait ? 380.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60}, "", 30);
     confirm->saved->gameObject().add<UIOutline>()->effectDistance = {2, -2};
     confirm->saved->gameObject().setActive(false);
 

@@ -167,7 +167,8 @@ StillImageTrackingExample* buildStillImageTrackingExample(Engine& e, AssetLoader
 
     if (AssetLoader* loader = packLoader(e, given)) {
         s->patternTexture = loader->loadPicture(kExamplePage);
-        if (s->patternTexture) s->textureImage = exampleStillPicture(*s->patternTexture, e.screen.width, e.screen.height);
+        if (s->patternTexture)
+            s->textureImage = exampleStillPicture(*s->patternTexture, e.screen.width, e.screen.height);
     } else {
         Log::error("StillImageTrackingExample: no content pack");
     }
@@ -220,9 +221,12 @@ PatternTrackingExample* buildPatternTrackingExample(Engine& e, AssetLoader* give
     s->patternPreview = nearSide(rawImage(e, "PatternPreview", ui, {-540, 260}, {180, 180}));
     s->resultPreview = nearSide(rawImage(e, "ResultPreview", ui, {540, 250}, {180, 180}));
     const Color toggle{0.3f, 0.5f, 0.3f, 0.85f};
-    nearSide(button(e, "AxesToggle", ui, {580, 40}, {110, 50}, "Axes", toggle, [s] { s->setDisplayAxes(!s->displayAxes); }));
-    nearSide(button(e, "CubeToggle", ui, {580, -20}, {110, 50}, "Cube", toggle, [s] { s->setDisplayCube(!s->displayCube); }));
-    nearSide(button(e, "VideoToggle", ui, {580, -80}, {110, 50}, "Video", toggle, [s] { s->setDisplayVideo(!s->displayVideo); }));
+    nearSide(
+        button(e, "AxesToggle", ui, {580, 40}, {110, 50}, "Axes", toggle, [s] { s->setDisplayAxes(!s->displayAxes); }));
+    nearSide(button(e, "CubeToggle", ui, {580, -20}, {110, 50}, "Cube", toggle,
+                    [s] { s->setDisplayCube(!s->displayCube); }));
+    nearSide(button(e, "VideoToggle", ui, {580, -80}, {110, 50}, "Video", toggle,
+                    [s] { s->setDisplayVideo(!s->displayVideo); }));
     pipelineButtons(e, ui, s);
     nearSide(button(e, "CapturePatternButton", ui, {560, -320}, {140, 56}, "Capture", {0.6f, 0.3f, 0.2f, 0.85f},
                     [s] { s->onCapturePatternButtonClick(); }));

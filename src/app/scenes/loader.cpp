@@ -10,7 +10,8 @@ namespace pl {
 
 void buildLoaderScene(Engine& engine) {
     GameObject* canvas = shellui::canvas(engine);
-    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
+    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite =
+        look::backdropPicture(look::Backdrop::Sunrise);
     shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadBar", canvas, {0, -60}, {600, 24});
     auto* loading = engine.createObject("SceneLoadingManager")->add<SceneLoader>();

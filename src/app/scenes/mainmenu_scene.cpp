@@ -242,8 +242,7 @@ void buildMainmenu(Engine& e) {
     m->cardViewer = rig.root;
     rig.viewer->unitCardScans = m;
     // Without the card at hand the child goes back to the units.
-    auto* unlockBack =
-        button(e, "UnlockBackButton", m->unitUnlockView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
+    auto* unlockBack = button(e, "UnlockBackButton", m->unitUnlockView, {0, 0}, {200, 90}, look::kCloud.fill, "Back");
     cornerBack(&unlockBack->gameObject());
     unlockBack->onClick.addListener([m] { m->onBackUnitSelectMenuPressed(); });
     unlockBack->gameObject().add<BackKey>();
@@ -257,8 +256,8 @@ void buildMainmenu(Engine& e) {
     m->unlockUnitTextSprite = namedPicture("UnlockUnitText", {560, 84}, look::kLeaf.fill);
     auto* popupCaption = m->popup->add<PictureCaption>();
     popupCaption->image = m->popupTextImage;
-    popupCaption->text = shellui::text(e, "Message", &m->popupTextImage->gameObject(), {0, 0}, {540, 80}, "", 34,
-                                       look::kInk);
+    popupCaption->text =
+        shellui::text(e, "Message", &m->popupTextImage->gameObject(), {0, 0}, {540, 80}, "", 34, look::kInk);
     popupCaption->captions = {{m->scanTextSprite, "Show this card to the camera"},
                               {m->unlockUnitTextSprite, "Well done! The unit is open"}};
     // The card to hold up, over the message while the scan is asked for; a star once it is open.
@@ -290,9 +289,7 @@ void buildMainmenu(Engine& e) {
     // Stars and the "correct" sound when the unit opens.
     auto* party = fullScreen(e, "UnlockCelebration", canvasObj)->add<look::Celebration>();
     party->from = {0, 95};
-    party->when = [m] {
-        return m->popup->activeInHierarchy() && m->popupTextImage->sprite == m->unlockUnitTextSprite;
-    };
+    party->when = [m] { return m->popup->activeInHierarchy() && m->popupTextImage->sprite == m->unlockUnitTextSprite; };
     // Esc on the units asks before the app closes.
     auto* quit = fullScreen(e, "QuitDialog", canvasObj);
     image(quit, look::rgb(43, 33, 64, 0.45f));

@@ -13,8 +13,8 @@ inline constexpr int kCameraDisplayLayer = 8;
 inline constexpr float kCardHoldProgressPerSecond = 1.0f;
 
 struct CardViewerRig {
-    GameObject* root = nullptr;         // cameras, display quad and AR object
-    GameObject* progressRoot = nullptr; // the bar, on the canvas
+    GameObject* root = nullptr;          // cameras, display quad and AR object
+    GameObject* progressRoot = nullptr;  // the bar, on the canvas
     CardViewer* viewer = nullptr;
 };
 

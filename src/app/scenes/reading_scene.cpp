@@ -58,8 +58,8 @@ void buildReadingScene(Engine& e) {
     // the frame 60 + 20 a line high); the whole frame is drawn kTextScale times that, so the
     // sentence reads from a chair and the word button stays on its word.
     constexpr float kTextScale = 2.0f;
-    auto* frame = image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 240.0f},
-                        {portrait ? 345.0f : 490.0f, 60}, Color::white());
+    auto* frame =
+        image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 240.0f}, {portrait ? 345.0f : 490.0f, 60}, Color::white());
     frame->transform().localScale = {kTextScale, kTextScale, 1};
     auto* frameShape = frame->gameObject().add<look::FitShape>();
     frameShape->style.fill = look::kCloud.fill;
@@ -99,15 +99,17 @@ void buildReadingScene(Engine& e) {
     pill->style.lip = 4 / kTextScale;
     look::addPressFeedback(&wordButton->gameObject());
     rm->wordButtonImage->gameObject().setActive(false);
-    button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 270} : Vec2{560, 240}, {portrait ? 140.0f : 100.0f, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
-           [rm] { rm->repeatSentence(); });
+    button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 270} : Vec2{560, 240}, {portrait ? 140.0f : 100.0f, 60},
+           "Again", {0.2f, 0.5f, 0.9f, 1}, [rm] { rm->repeatSentence(); });
 
     card->frame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();
     card->wordImage = card->frame->get<UIImage>();
-    card->prev = &button(e, "CardPrev", card->frame, {-230, 0}, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1},
-                           [rm] { rm->onPrevWordButtonPressed(); })->gameObject();
-    card->next = &button(e, "CardNext", card->frame, {230, 0}, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1},
-                           [rm] { rm->onNextWordButtonPressed(); })->gameObject();
+    card->prev = &button(e, "CardPrev", card->frame, {-230, 0}, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1}, [rm] {
+                      rm->onPrevWordButtonPressed();
+                  })->gameObject();
+    card->next = &button(e, "CardNext", card->frame, {230, 0}, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1}, [rm] {
+                      rm->onNextWordButtonPressed();
+                  })->gameObject();
     button(e, "CardRepeat", card->frame, {0, -220}, {120, 60}, "Say", {0.2f, 0.5f, 0.9f, 1},
            [card] { card->onRepeatPressed(); });
     // Esc closes an open card back to the sentence and its word button.

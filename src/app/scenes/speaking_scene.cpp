@@ -37,18 +37,17 @@ void buildSpeakingScene(Engine& e) {
     const auto at = [portrait](Vec2 landscape, Vec2 upright) { return portrait ? upright : landscape; };
 
     sm->webcamImage = fullRawImage(e, "WebcamView", ui);
-    sm->characterImage =
-        rawImage(e, "CharacterView", ui, at({470, -60}, {180, 310}), at({300, 420}, {240, 336}));
+    sm->characterImage = rawImage(e, "CharacterView", ui, at({470, -60}, {180, 310}), at({300, 420}, {240, 336}));
     sm->characterImage->texture = stepCharacterPicture();
     sm->characterImage->gameObject().setActive(false);
-    sm->sentenceImage = image(e, "SentencePicture", ui, at({-420, 80}, {-170, 330}), at({320, 320}, {300, 300}),
-                              Color::white());
+    sm->sentenceImage =
+        image(e, "SentencePicture", ui, at({-420, 80}, {-170, 330}), at({320, 320}, {300, 300}), Color::white());
     sm->sentenceImage->raycastTarget = false;
     auto* frame = image(e, "SentenceFrame", ui, at({0, -250}, {0, -190}), at({900, 110}, {680, 130}), Color::white());
     look::dress(frame, look::Dress{look::kDusk, false, look::Icon::Star, 26, false});
     frame->raycastTarget = false;
     sm->sentenceText = text(e, "SentenceText", &frame->gameObject(), {0, 0}, at({880, 100}, {660, 120}), "",
-                             portrait ? 38 : 44, look::kPaper);
+                            portrait ? 38 : 44, look::kPaper);
     sm->sentenceText->richText = true;
 
     // A round red button; while recording it turns dark with its dot lit.
@@ -56,16 +55,20 @@ void buildSpeakingScene(Engine& e) {
     round.radius = 60;
     round.lip = 8;
     round.fill = look::kBerry.fill;
-    sm->recordNormalSprite = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::kPaper, {0, 20});
+    sm->recordNormalSprite =
+        look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::kPaper, {0, 20});
     round.fill = look::rgb(110, 20, 30);
-    sm->recordingSprite = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
+    sm->recordingSprite =
+        look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(255, 90, 80), {0, 20});
     // Without a microphone: grey, its dot dim, plainly not to be pressed.
     round.fill = look::rgb(112, 108, 122);
-    sm->recordDisabledSprite = look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(190, 186, 200), {0, 20});
+    sm->recordDisabledSprite =
+        look::withIcon(look::roundedPicture({120, 120}, round), look::Icon::Rec, 52, look::rgb(190, 186, 200), {0, 20});
     sm->recordNormalSprite->name = "record_normal";
     sm->recordingSprite->name = "record_recording";
     sm->recordDisabledSprite->name = "record_disabled";
-    auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(), [sm] { sm->onRecordPressed(); });
+    auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(),
+                          [sm] { sm->onRecordPressed(); });
     sm->buttonRecord = record->gameObject().get<UIImage>();
     sm->buttonRecord->sprite = sm->recordNormalSprite;
     if (GameObject* label = record->gameObject().findChild("RecordButtonLabel")) {
@@ -77,18 +80,25 @@ void buildSpeakingScene(Engine& e) {
         label->get<RectTransform>()->sizeDelta = {110, 40};
     }
     look::addPressFeedback(&record->gameObject());
-    auto* noMic = look::panel(e, "NoMicrophoneLine", ui, at({0, -45}, {0, 70}), at({560, 54}, {600, 54}), look::kDusk, 27);
+    auto* noMic =
+        look::panel(e, "NoMicrophoneLine", ui, at({0, -45}, {0, 70}), at({560, 54}, {600, 54}), look::kDusk, 27);
     noMic->raycastTarget = false;
-    text(e, "NoMicrophoneText", &noMic->gameObject(), {0, 0}, at({540, 50}, {580, 50}), "No microphone found: plug one in",
-         28, look::kPaper);
+    text(e, "NoMicrophoneText", &noMic->gameObject(), {0, 0}, at({540, 50}, {580, 50}),
+         "No microphone found: plug one in", 28, look::kPaper);
     noMic->gameObject().setActive(false);
     sm->noMicrophone = &noMic->gameObject();
-    sm->repeatButton = &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1},
-                                 [sm] { sm->onRepeatPressed(); })->gameObject();
-    sm->prevButton = &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1},
-                               [sm] { sm->onPrevPressed(); })->gameObject();
-    sm->nextButton = &button(e, "NextButton", ui, at({560, -250}, {250, -350}), {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1},
-                               [sm] { sm->onNextPressed(); })->gameObject();
+    sm->repeatButton =
+        &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1}, [sm] {
+             sm->onRepeatPressed();
+         })->gameObject();
+    sm->prevButton =
+        &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1}, [sm] {
+             sm->onPrevPressed();
+         })->gameObject();
+    sm->nextButton =
+        &button(e, "NextButton", ui, at({560, -250}, {250, -350}), {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1}, [sm] {
+             sm->onNextPressed();
+         })->gameObject();
     for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->repeatButton, sm->prevButton, sm->nextButton})
         o->setActive(false);
 
@@ -98,7 +108,8 @@ void buildSpeakingScene(Engine& e) {
 
     sm->readingPlayer = player(e, "ReadingAudio", root);
     sm->recordPlayer = player(e, "RecordAudio", root);
-    for (const char* path : kSpeakingReadyAssets) sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
+    for (const char* path : kSpeakingReadyAssets)
+        sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 
 

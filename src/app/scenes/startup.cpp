@@ -29,7 +29,8 @@ void ensureCatalogue(Engine& engine) {
 void buildStartupScene(Engine& engine) {
     ensureCatalogue(engine);
     GameObject* canvas = shellui::canvas(engine);
-    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
+    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite =
+        look::backdropPicture(look::Backdrop::Sunrise);
     shellui::text(engine, "Title", canvas, {0, 80}, {800, 120}, "pagelens", 72, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadingBar", canvas, {0, -160}, {600, 24});
     auto* loading = engine.createObject("LoadingSceneManager")->add<StartupLoader>();
@@ -39,7 +40,8 @@ void buildStartupScene(Engine& engine) {
 void buildWarningScene(Engine& engine) {
     ensureCatalogue(engine);
     GameObject* canvas = shellui::canvas(engine);
-    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sunrise);
+    shellui::fullImage(engine, "Background", canvas, Color::white())->sprite =
+        look::backdropPicture(look::Backdrop::Sunrise);
     // The catalogue is normalised under a bar while the overlay fades in.
     UIImage* barBack = shellui::image(engine, "CatalogueBar", canvas, {-400, -300}, {0, 16}, look::kLeaf.fill);
     barBack->gameObject().get<RectTransform>()->pivot = {0, 0.5f};

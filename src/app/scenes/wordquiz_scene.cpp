@@ -52,7 +52,8 @@ void buildWordQuizScene(Engine& e) {
     button(e, "RepeatWordButton", quiz->frameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->repeatWordSound(); });
 
-    auto* bubbles = object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
+    auto* bubbles =
+        object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
     quiz->bubbleSpawn =
         object(e, "BubbleSpawn", bubbles, {0, -330}, {portrait ? 560.0f : 800.0f, 10})->get<RectTransform>();
     // A soap bubble: clear blue with a white rim and a shine.
@@ -62,8 +63,8 @@ void buildWordQuizScene(Engine& e) {
     soap.rimWidth = 5;
     soap.radius = 75;
     soap.lip = 0;
-    const UIPictureRef bubblePicture =
-        look::withIcon(look::roundedPicture({150, 150}, soap), look::Icon::Star, 26, look::rgb(255, 255, 255, 0.9f), {-38, 38});
+    const UIPictureRef bubblePicture = look::withIcon(look::roundedPicture({150, 150}, soap), look::Icon::Star, 26,
+                                                      look::rgb(255, 255, 255, 0.9f), {-38, 38});
     // The look-alike that shakes in a wrong bubble's place.
     auto* ghost = image(e, "WrongBubble", bubbles, {0, 0}, {150, 150}, Color::white());
     ghost->raycastTarget = false;
@@ -79,7 +80,8 @@ void buildWordQuizScene(Engine& e) {
     auto roundPicture = [roundPictures](const std::string& word) {
         auto it = roundPictures->find(word);
         if (it == roundPictures->end()) {
-            UIPictureRef cut = look::circleCut(DatabaseUnitLevel::instance ? DatabaseUnitLevel::instance->getWordSprite(word) : nullptr);
+            UIPictureRef cut = look::circleCut(
+                DatabaseUnitLevel::instance ? DatabaseUnitLevel::instance->getWordSprite(word) : nullptr);
             it = roundPictures->emplace(word, cut).first;
         }
         return it->second;
@@ -101,21 +103,25 @@ void buildWordQuizScene(Engine& e) {
         auto* wrong = b->gameObject().add<look::WrongShake>();
         wrong->shake = shake;
         wrong->isRight = [bubble](GameObject&) {
-            return WordQuizManager::instance && !bubble->word().empty() && bubble->word() == WordQuizManager::instance->quizWord();
+            return WordQuizManager::instance && !bubble->word().empty() &&
+                   bubble->word() == WordQuizManager::instance->quizWord();
         };
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);
     }
 
-    auto heartPicture = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
-                                       look::Icon::Heart, 34, look::rgb(255, 255, 255, 0.75f));
+    auto heartPicture =
+        look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
+                       look::Icon::Heart, 34, look::rgb(255, 255, 255, 0.75f));
     heartPicture->name = "heart_empty";
-    quiz->fullHeartSprite = look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
-                                           look::Icon::Heart, 34, look::rgb(235, 50, 80));
+    quiz->fullHeartSprite =
+        look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
+                       look::Icon::Heart, 34, look::rgb(235, 50, 80));
     quiz->fullHeartSprite->name = "heart_full";
     // One heart for each word of the unit, in a row along the top between the word's frame and
     // the Words button.
-    const int words = DatabaseUnitLevel::instance ? static_cast<int>(DatabaseUnitLevel::instance->spritesWord.size()) : 0;
+    const int words =
+        DatabaseUnitLevel::instance ? static_cast<int>(DatabaseUnitLevel::instance->spritesWord.size()) : 0;
     const float rowLeft = portrait ? -340.0f : -280.0f, rowRight = portrait ? 170.0f : 470.0f;
     const float rowY = portrait ? 600.0f : 320.0f;
     const float pitch = words > 0 ? std::min(48.0f, (rowRight - rowLeft) / static_cast<float>(words)) : 0.0f;
@@ -133,23 +139,30 @@ void buildWordQuizScene(Engine& e) {
         quiz->heartByStep.push_back(set);
     }
 
-    quiz->wordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1},
-                                     [quiz] { quiz->onWordListShowPressed(); })->gameObject();
-    auto* wordListImage = image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
+    quiz->wordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60},
+                                   "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListShowPressed(); })
+                                ->gameObject();
+    auto* wordListImage =
+        image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
     look::dress(wordListImage, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
     quiz->wordListFrame = &wordListImage->gameObject();
     const Vec2 prevArrowAt = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, nextArrowAt = {-prevArrowAt.x, prevArrowAt.y};
-    quiz->wordListPrev = &button(e, "WordListPrev", quiz->wordListFrame, prevArrowAt, {80, 80}, "<",
-                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListPrevPressed(); })->gameObject();
-    quiz->wordListNext = &button(e, "WordListNext", quiz->wordListFrame, nextArrowAt, {80, 80}, ">",
-                                   {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListNextPressed(); })->gameObject();
-    button(e, "WordListBack", quiz->wordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1},
-           [quiz] { quiz->onWordListBackPressed(); })
+    quiz->wordListPrev =
+        &button(e, "WordListPrev", quiz->wordListFrame, prevArrowAt, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
+             quiz->onWordListPrevPressed();
+         })->gameObject();
+    quiz->wordListNext =
+        &button(e, "WordListNext", quiz->wordListFrame, nextArrowAt, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
+             quiz->onWordListNextPressed();
+         })->gameObject();
+    button(e, "WordListBack", quiz->wordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back",
+           {0.2f, 0.5f, 0.9f, 1}, [quiz] { quiz->onWordListBackPressed(); })
         ->gameObject()
         .add<BackKey>()
         ->priority = BackKey::kDialog;
     for (int s = 0; s < 8; ++s) {
-        const float x = portrait ? -110.0f + 220.0f * static_cast<float>(s % 2) : -330.0f + 220.0f * static_cast<float>(s % 4);
+        const float x =
+            portrait ? -110.0f + 220.0f * static_cast<float>(s % 2) : -330.0f + 220.0f * static_cast<float>(s % 4);
         const float y = portrait ? 330.0f - 220.0f * static_cast<float>(s / 2) : (s < 4 ? 120.0f : -120.0f);
         auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->wordListFrame, {x, y}, {200, 200});
         auto* picture = image(e, "Picture", slot, {0, 0}, {200, 200}, Color::white());
@@ -177,7 +190,8 @@ void buildWordQuizScene(Engine& e) {
     quiz->wordPlayer = root->add<AudioPlayer>();
     quiz->wordPlayer->playOnAwake = false;
     quiz->gameEndClip = loader ? loader->loadClip(kQuizGameEndAsset) : nullptr;
-    for (const char* path : kQuizReadyAssets) quiz->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
+    for (const char* path : kQuizReadyAssets)
+        quiz->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }
 
 }  // namespace pl

@@ -26,7 +26,8 @@ bool expected(const std::string& line) {
 }
 
 bool unitActivity(const std::string& scene) {
-    return scene == pl::kReadingScene || scene == pl::kSpeakingScene || scene == pl::kWordQuizScene || scene == "Coloring";
+    return scene == pl::kReadingScene || scene == pl::kSpeakingScene || scene == pl::kWordQuizScene ||
+           scene == "Coloring";
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ CourseMonkey::~CourseMonkey() {
 int CourseMonkey::unlocked() const {
     int n = 0;
     if (auto* store = pl::ProgressStore::instance)
-        for (auto& step : store->progressRecord().stepDatas) n += static_cast<int>(std::count(step.unitsUnlock.begin(), step.unitsUnlock.end(), true));
+        for (auto& step : store->progressRecord().stepDatas)
+            n += static_cast<int>(std::count(step.unitsUnlock.begin(), step.unitsUnlock.end(), true));
     return n;
 }
 
@@ -109,15 +111,19 @@ std::string CourseMonkey::broken() {
             return "an error line: " + lines[logChecked_].text;
     const std::string scene = engine_->sceneName();
     if (!scene.empty() && !engine_->hasScene(scene)) return "a scene the flow cannot reach: " + scene;
-    if (!staleFrame_.empty()) return "a frame left undrawn as unchanged is not what drawing it makes, in " + staleFrame_;
+    if (!staleFrame_.empty())
+        return "a frame left undrawn as unchanged is not what drawing it makes, in " + staleFrame_;
     if (std::find(scenes_.begin(), scenes_.end(), scene) == scenes_.end()) scenes_.push_back(scene);
     auto* store = pl::ProgressStore::instance;
     if (store && unitActivity(scene)) {
         const int step = store->currentStep, unit = store->currentUnit;
         const auto& steps = store->progressRecord().stepDatas;
         const bool open = step >= 1 && step <= static_cast<int>(steps.size()) && unit >= 1 &&
-                          unit <= static_cast<int>(steps[step - 1].unitsUnlock.size()) && steps[step - 1].unitsUnlock[unit - 1];
-        if (!open) return scene + " is open for unit " + std::to_string(unit) + " of step " + std::to_string(step) + ", which is locked";
+                          unit <= static_cast<int>(steps[step - 1].unitsUnlock.size()) &&
+                          steps[step - 1].unitsUnlock[unit - 1];
+        if (!open)
+            return scene + " is open for unit " + std::to_string(unit) + " of step " + std::to_string(step) +
+                   ", which is locked";
     }
     const std::string record = app_->preferences().getString(pl::ProgressStore::kKey);
     if (record != lastRecord_) {
@@ -139,8 +145,8 @@ bool CourseMonkey::run(int frames, std::string& error) {
         act();
         engine_->frame();
         if (std::string why = broken(); !why.empty()) {
-            error = "monkey seed " + std::to_string(options_.seed) + ", frame " + std::to_string(engine_->frameCount()) +
-                    ": " + why;
+            error = "monkey seed " + std::to_string(options_.seed) + ", frame " +
+                    std::to_string(engine_->frameCount()) + ": " + why;
             return false;
         }
     }

@@ -45,9 +45,7 @@ CourseSoak::~CourseSoak() {
     engine_.reset();
 }
 
-void CourseSoak::runSeconds(double seconds) {
-    engine_->runFrames(framesFor(seconds));
-}
+void CourseSoak::runSeconds(double seconds) { engine_->runFrames(framesFor(seconds)); }
 
 bool CourseSoak::waitFor(const std::function<bool()>& cond, double seconds) {
     for (int i = framesFor(seconds); i > 0; --i) {

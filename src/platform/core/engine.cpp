@@ -134,8 +134,7 @@ void Engine::objectDeactivated(GameObject* o) {
     }
 }
 
-GameObject* Engine::copyTree(const GameObject& src, GameObject* parent, RefMap& map,
-                             std::vector<Component*>& made) {
+GameObject* Engine::copyTree(const GameObject& src, GameObject* parent, RefMap& map, std::vector<Component*>& made) {
     GameObject* o = createObject(src.name, parent);
     o->transform.localPosition = src.transform.localPosition;
     o->transform.localRotation = src.transform.localRotation;
@@ -294,7 +293,8 @@ void Engine::advanceLoads() {
     for (auto& l : loads_) {
         if (l.op->progress >= 1.0f) continue;
         ++l.frames;
-        l.op->progress = std::min(1.0f, static_cast<float>(l.frames) / static_cast<float>(std::max(1, asyncLoadFrames)));
+        l.op->progress =
+            std::min(1.0f, static_cast<float>(l.frames) / static_cast<float>(std::max(1, asyncLoadFrames)));
         if (l.op->progress >= 1.0f) pendingScene_ = l.op->scene;
     }
 }

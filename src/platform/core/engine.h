@@ -151,8 +151,7 @@ private:
     void destroyNow(const std::vector<GameObject*>& roots);
     void switchScene();
     void advanceLoads();
-    GameObject* copyTree(const GameObject& src, GameObject* parent, RefMap& map,
-                         std::vector<Component*>& made);
+    GameObject* copyTree(const GameObject& src, GameObject* parent, RefMap& map, std::vector<Component*>& made);
 
     std::unique_ptr<Clock> clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -23,10 +23,8 @@ Quat Quat::normalized() const {
 }
 
 Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Vec3 operator*(Quat q, Vec3 v) {
@@ -186,9 +184,15 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     x = x * (1.0f / xl);
     Vec3 y = cross(z, x);
     Mat4 m;
-    m.m[0][0] = x.x; m.m[1][0] = x.y; m.m[2][0] = x.z;
-    m.m[0][1] = y.x; m.m[1][1] = y.y; m.m[2][1] = y.z;
-    m.m[0][2] = z.x; m.m[1][2] = z.y; m.m[2][2] = z.z;
+    m.m[0][0] = x.x;
+    m.m[1][0] = x.y;
+    m.m[2][0] = x.z;
+    m.m[0][1] = y.x;
+    m.m[1][1] = y.y;
+    m.m[2][1] = y.z;
+    m.m[0][2] = z.x;
+    m.m[1][2] = z.y;
+    m.m[2][2] = z.z;
     return rotationFromMatrix(m);
 }
 

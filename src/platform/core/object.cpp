@@ -7,9 +7,7 @@
 
 namespace pl {
 
-Transform* Transform::parent() const {
-    return owner_ && owner_->parent_ ? &owner_->parent_->transform : nullptr;
-}
+Transform* Transform::parent() const { return owner_ && owner_->parent_ ? &owner_->parent_->transform : nullptr; }
 
 Mat4 Transform::localToWorldMatrix() const {
     Mat4 local = localMatrix();

@@ -132,7 +132,8 @@ std::optional<std::string> AssetLoader::findFile(const std::string& assetPath, c
         }
         return real.string();
     }
-    if (!quiet) Log::error((denied ? "asset unreadable (permission denied): " : "asset not found: ") + shownPath(assetPath));
+    if (!quiet)
+        Log::error((denied ? "asset unreadable (permission denied): " : "asset not found: ") + shownPath(assetPath));
     return std::nullopt;
 }
 
@@ -212,8 +213,9 @@ cv::Mat readImageFile(const std::string& file, int flags, int maxSide, std::stri
     // segment order), before the decoder allocates what the header says.
     if (!isAcceptedKind(bytes)) return {};
     int w = 0, h = 0, comp = 0;
-    const bool sized = isPng(bytes) ? pngSize(bytes, w, h)
-                                    : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) != 0;
+    const bool sized = isPng(bytes)
+                           ? pngSize(bytes, w, h)
+                           : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) != 0;
     if (!sized || w <= 0 || h <= 0) return {};
     if (w > maxSide || h > maxSide) return refuse(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
     cv::Mat m;

@@ -62,7 +62,8 @@ inline constexpr int kMaxPictureSide = 8192;
 // captured pattern): cv::imread that never throws and decodes nothing larger than maxSide pixels a side, judged by
 // the file's header before decoding: empty then, with the size in *tooLarge when asked. Read are
 // PNG, JPEG, BMP and binary PNM files, judged by their contents.
-cv::Mat readImageFile(const std::string& file, int flags, int maxSide = kMaxPictureSide, std::string* tooLarge = nullptr);
+cv::Mat readImageFile(const std::string& file, int flags, int maxSide = kMaxPictureSide,
+                      std::string* tooLarge = nullptr);
 
 // Reads a picture file (PNG, JPEG) into a picture, bottom row first, RGBA.
 PictureRef readPictureFile(const std::string& file, const std::string& name);

@@ -63,7 +63,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, Repl
     }
     bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (ok) ok = replace == Replace::Yes ? std::rename(tmp.c_str(), path.c_str()) == 0 : renameWithoutReplacing(tmp, path);
+    if (ok)
+        ok = replace == Replace::Yes ? std::rename(tmp.c_str(), path.c_str()) == 0 : renameWithoutReplacing(tmp, path);
     if (!ok) {
         const int err = errno;
         ::unlink(tmp.c_str());

@@ -119,7 +119,8 @@ void CameraFrameSource::openDevice() {
 void CameraFrameSource::present() {
     const cv::Mat* src = &raw_;
     const Screen& screen = engine().screen;
-    if (rotateToScreen && turns_ && raw_.cols != raw_.rows && (screen.height > screen.width) != (raw_.rows > raw_.cols)) {
+    if (rotateToScreen && turns_ && raw_.cols != raw_.rows &&
+        (screen.height > screen.width) != (raw_.rows > raw_.cols)) {
         // A sensor that films landscape, held upright: back cameras turn clockwise, front ones
         // the other way.
         cv::rotate(raw_, turned_, front_ ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);

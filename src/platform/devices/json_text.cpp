@@ -13,7 +13,10 @@ nlohmann::json parseJsonText(const std::string& text, JsonTextError* error) {
         return false;
     };
     nlohmann::json parsed = nlohmann::json::parse(text, limit, false);
-    if (error) *error = parsed.is_discarded() ? JsonTextError::NotJson : tooDeep ? JsonTextError::TooDeep : JsonTextError::None;
+    if (error)
+        *error = parsed.is_discarded() ? JsonTextError::NotJson
+                 : tooDeep             ? JsonTextError::TooDeep
+                                       : JsonTextError::None;
     return parsed;
 }
 

@@ -71,7 +71,8 @@ void LiveCamera::poll() {
         return;
     }
     if (got != FramePoll::NewFrame || frame_.type() != CV_8UC4) return;
-    if (picture_->width() != frame_.cols || picture_->height() != frame_.rows) picture_->reinitialize(frame_.cols, frame_.rows);
+    if (picture_->width() != frame_.cols || picture_->height() != frame_.rows)
+        picture_->reinitialize(frame_.cols, frame_.rows);
     fastMatToPicture(frame_, *picture_);
     didUpdate_ = true;
 }

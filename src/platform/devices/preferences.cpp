@@ -68,7 +68,8 @@ void Preferences::removeStaleTemporaries() const {
 bool Preferences::keepAside(const std::string& bytes, bool move) {
     for (int n = 1; n <= kMaxKeptFiles; ++n) {
         const std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-        const bool kept = move ? renameWithoutReplacing(path_, candidate) : writeFileAtomically(candidate, bytes, Replace::No);
+        const bool kept =
+            move ? renameWithoutReplacing(path_, candidate) : writeFileAtomically(candidate, bytes, Replace::No);
         if (kept) {
             backup_ = candidate;
             return true;
@@ -109,7 +110,8 @@ void Preferences::load() {
             save();
         } else {
             readOnly_ = true;
-            Log::error(shown + describe(error) + " and could not be kept aside; read what lies within the limit, saving nothing");
+            Log::error(shown + describe(error) +
+                       " and could not be kept aside; read what lies within the limit, saving nothing");
         }
         return;
     }

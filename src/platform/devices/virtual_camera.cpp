@@ -286,7 +286,9 @@ const cv::Mat& VirtualCamera::lightMap(const ShotLook& l, std::uint64_t lookSeed
         const float dy = (y - cy) / radius;
         for (int x = 0; x < size.width; ++x) {
             const float dx = (x - cx) / radius;
-            float light = l.exposure * (1 - l.gradient * (0.5f + 0.5f * (dx * l.gradientDirection[0] + dy * l.gradientDirection[1])));
+            float light =
+                l.exposure *
+                (1 - l.gradient * (0.5f + 0.5f * (dx * l.gradientDirection[0] + dy * l.gradientDirection[1])));
             light *= 1 - l.vignette * 2 * (dx * dx + dy * dy);
             if (l.shadow) {
                 const float d = ((x - edge.x) * l.shadowNormal[0] + (y - edge.y) * l.shadowNormal[1]) / soft;
@@ -344,8 +346,8 @@ void VirtualCamera::renderRealistic(double t, cv::Size size, cv::Mat& out) const
             const int k = int(std::ceil(l.motionLength)) | 1;
             cv::Mat kernel = cv::Mat::zeros(k, k, CV_32F);
             const float a = l.motionAngle * float(kDegToRad);
-            const cv::Point2f c(k * 0.5f - 0.5f, k * 0.5f - 0.5f), d(std::cos(a) * l.motionLength * 0.5f,
-                                                                       std::sin(a) * l.motionLength * 0.5f);
+            const cv::Point2f c(k * 0.5f - 0.5f, k * 0.5f - 0.5f),
+                d(std::cos(a) * l.motionLength * 0.5f, std::sin(a) * l.motionLength * 0.5f);
             cv::line(kernel, cv::Point(cvRound(c.x - d.x), cvRound(c.y - d.y)),
                      cv::Point(cvRound(c.x + d.x), cvRound(c.y + d.y)), cv::Scalar(1), 1, cv::LINE_AA);
             kernel /= cv::sum(kernel)[0];

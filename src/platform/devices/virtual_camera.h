@@ -100,7 +100,8 @@ private:
     const ShotLook& shotLook(const VirtualShot& shot) const;
     void tableFrame(std::uint64_t key, cv::Size size, cv::Mat& out) const;
     const cv::Mat& printed(const VirtualShot& shot, const ShotLook& l, int& marginPx) const;
-    const cv::Mat& lightMap(const ShotLook& l, std::uint64_t lookSeed, cv::Size size, const std::array<cv::Point2f, 4>& corners) const;
+    const cv::Mat& lightMap(const ShotLook& l, std::uint64_t lookSeed, cv::Size size,
+                            const std::array<cv::Point2f, 4>& corners) const;
 
     std::uint64_t shotsAdded_ = 0;
     // The realistic look's working pictures, kept for the shot they were made for.
@@ -114,7 +115,7 @@ private:
     mutable cv::Mat print_;
     mutable std::uint64_t lightSeed_ = 0;
     mutable std::array<cv::Point2f, 4> lightCorners_{};
-    mutable cv::Mat light_;  // CV_32FC1
+    mutable cv::Mat light_;                   // CV_32FC1
     mutable std::vector<cv::Mat> unitNoise_;  // CV_16SC3, standard normal x 256
     mutable cv::Mat motionKernel_;
     mutable cv::Mat bgr_;

@@ -73,7 +73,8 @@ void VirtualMicrophone::poll() {
     const auto due = static_cast<long long>(std::floor((engine_.timeExact() - startTime_) * frequency + 1e-6));
     if (due <= heard_) return;
     scratch_.resize(static_cast<size_t>(due - heard_));
-    for (size_t i = 0; i < scratch_.size(); ++i) scratch_[i] = voiceSample(heard_ + static_cast<long long>(i), frequency);
+    for (size_t i = 0; i < scratch_.size(); ++i)
+        scratch_[i] = voiceSample(heard_ + static_cast<long long>(i), frequency);
     heard_ = due;
     buffer_.append(scratch_.data(), scratch_.size());
 }

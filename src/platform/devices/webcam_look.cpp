@@ -61,10 +61,9 @@ WebcamLook WebcamLook::webcam() {
 
 bool WebcamLook::clean() const {
     return off(inkSaturation, 1) && off(paperWhite, 255) && off(inkBlack, 0) && off(margin, 0) && off(exposure, 1) &&
-           off(gradient, 0) && off(vignette, 0) && (shadowChance <= 0 || off(shadowDepth, 0)) &&
-           off(whiteBalance, 0) && whiteBalanceDrift == 0 && off(defocus, 0) &&
-           (motionChance <= 0 || off(motion, 0)) && off(readNoise, 0) && off(shotNoise, 0) && off(jpegQuality, 0) &&
-           !tablePhoto;
+           off(gradient, 0) && off(vignette, 0) && (shadowChance <= 0 || off(shadowDepth, 0)) && off(whiteBalance, 0) &&
+           whiteBalanceDrift == 0 && off(defocus, 0) && (motionChance <= 0 || off(motion, 0)) && off(readNoise, 0) &&
+           off(shotNoise, 0) && off(jpegQuality, 0) && !tablePhoto;
 }
 
 ShotLook drawShotLook(const WebcamLook& look, std::uint64_t seed, int tableCount) {

@@ -26,26 +26,26 @@ struct LookRange {
 
 struct WebcamLook {
     // Printing.
-    LookRange inkSaturation{1, 1};  // share of the picture's colour saturation the ink keeps
-    LookRange paperWhite{255, 255}; // 8-bit level of the paper: the print's lightest
-    LookRange inkBlack{0, 0};       // level of full ink: the print's darkest
-    LookRange margin{0, 0};         // white paper around the picture, in picture widths
+    LookRange inkSaturation{1, 1};   // share of the picture's colour saturation the ink keeps
+    LookRange paperWhite{255, 255};  // 8-bit level of the paper: the print's lightest
+    LookRange inkBlack{0, 0};        // level of full ink: the print's darkest
+    LookRange margin{0, 0};          // white paper around the picture, in picture widths
     // Light.
-    LookRange exposure{1, 1};       // overall gain
-    LookRange gradient{0, 0};       // broad falloff across the frame: light lost at the dark side
-    LookRange vignette{0, 0};       // light lost in the frame's corners
-    float shadowChance = 0;         // share of shots with a soft shadow across the card
-    LookRange shadowDepth{0, 0};    // light lost inside the shadow
-    LookRange shadowSoftness{0, 0}; // width of the shadow's edge, in pixels
-    LookRange whiteBalance{0, 0};   // red and blue gains off 1 by up to this (each its own sign)
-    float whiteBalanceDrift = 0;    // slow swing of those gains over time, same units
+    LookRange exposure{1, 1};        // overall gain
+    LookRange gradient{0, 0};        // broad falloff across the frame: light lost at the dark side
+    LookRange vignette{0, 0};        // light lost in the frame's corners
+    float shadowChance = 0;          // share of shots with a soft shadow across the card
+    LookRange shadowDepth{0, 0};     // light lost inside the shadow
+    LookRange shadowSoftness{0, 0};  // width of the shadow's edge, in pixels
+    LookRange whiteBalance{0, 0};    // red and blue gains off 1 by up to this (each its own sign)
+    float whiteBalanceDrift = 0;     // slow swing of those gains over time, same units
     // Optics and sensor.
-    float motionChance = 0;         // share of shots blurred by motion instead of defocus
-    LookRange defocus{0, 0};        // Gaussian sigma, pixels
-    LookRange motion{0, 0};         // motion blur length, pixels
-    LookRange readNoise{0, 0};      // noise sigma in the dark, 8-bit units
-    LookRange shotNoise{0, 0};      // extra sigma at full white: sigma^2 = read^2 + shot^2 * level / 255
-    LookRange jpegQuality{0, 0};    // 0: frames are not compressed
+    float motionChance = 0;       // share of shots blurred by motion instead of defocus
+    LookRange defocus{0, 0};      // Gaussian sigma, pixels
+    LookRange motion{0, 0};       // motion blur length, pixels
+    LookRange readNoise{0, 0};    // noise sigma in the dark, 8-bit units
+    LookRange shotNoise{0, 0};    // extra sigma at full white: sigma^2 = read^2 + shot^2 * level / 255
+    LookRange jpegQuality{0, 0};  // 0: frames are not compressed
     // The table behind the card: one of the camera's table photographs, cropped per shot.
     bool tablePhoto = false;
 
@@ -64,7 +64,7 @@ struct ShotLook {
     float vignette = 0;
     bool shadow = false;
     float shadowDepth = 0, shadowSoftness = 0;
-    cv::Vec2f shadowNormal{1, 0};  // unit; the shadow lies where (p - point) . normal > 0
+    cv::Vec2f shadowNormal{1, 0};       // unit; the shadow lies where (p - point) . normal > 0
     cv::Vec2f shadowPoint{0.5f, 0.5f};  // where its edge crosses the card, in card-relative units
     float redGain = 1, blueGain = 1;
     float drift = 0, driftPhase = 0;
@@ -72,9 +72,9 @@ struct ShotLook {
     float defocus = 0, motionLength = 0, motionAngle = 0;
     float readNoise = 0, shotNoise = 0;
     int jpegQuality = 0;
-    int table = -1;                  // index into the camera's table photographs, -1 for none
-    cv::Vec2f tableOffset{0, 0};     // crop position, 0..1 of the room left
-    float tableZoom = 1;             // crop of 1 / zoom of the photograph
+    int table = -1;               // index into the camera's table photographs, -1 for none
+    cv::Vec2f tableOffset{0, 0};  // crop position, 0..1 of the room left
+    float tableZoom = 1;          // crop of 1 / zoom of the photograph
     bool tableMirrored = false;
 };
 

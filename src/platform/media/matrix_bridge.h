@@ -18,7 +18,7 @@ void pictureToMat(const Picture& picture, cv::Mat& mat);
 // flipped, with no conversion and no allocation.
 bool fastMatToPicture(const cv::Mat& rgba, Picture& picture);
 
-Mat4 toMat4(const cv::Mat& m);     // 4 x 4 of float or double
+Mat4 toMat4(const cv::Mat& m);  // 4 x 4 of float or double
 Mat4 toMat4(const cv::Matx44f& m);
 cv::Matx44f toMatx(const Mat4& m);
 // translation from the last column, rotation and scale from the first three columns

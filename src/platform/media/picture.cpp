@@ -51,11 +51,7 @@ std::uint64_t Picture::newId() {
 Picture::Picture(int width, int height, PictureFormat format) { reinitialize(width, height, format); }
 
 Picture::Picture(const Picture& other)
-    : name(other.name),
-      width_(other.width_),
-      height_(other.height_),
-      format_(other.format_),
-      version_(other.version_) {
+    : name(other.name), width_(other.width_), height_(other.height_), format_(other.format_), version_(other.version_) {
     if (other.source_) other.use();
     data_ = other.data_;
 }
@@ -186,7 +182,8 @@ void Picture::getPixels(int x, int y, int w, int h, std::vector<Color>& out) con
     const int ch = channels();
     for (int yy = y0; yy < y1; ++yy) {
         const std::uint8_t* p = row(yy) + static_cast<size_t>(x0) * ch;
-        for (int xx = x0; xx < x1; ++xx, p += ch) out.push_back({p[0] * k, p[1] * k, p[2] * k, ch == 4 ? p[3] * k : 1.0f});
+        for (int xx = x0; xx < x1; ++xx, p += ch)
+            out.push_back({p[0] * k, p[1] * k, p[2] * k, ch == 4 ? p[3] * k : 1.0f});
     }
 }
 

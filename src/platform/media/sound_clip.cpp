@@ -42,8 +42,11 @@ SoundClipRef readSoundFile(const std::string& file, const std::string& name) {
     SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
     if (!f) return nullptr;
     const long long maxFrames =
-        info.channels >= 1 ? std::min(kMaxClipFrames, kMaxClipDecodedBytes / (info.channels * static_cast<long long>(sizeof(float)))) : 0;
-    if (info.channels < 1 || info.channels > kMaxClipChannels || info.samplerate < 1 || info.frames < 0 || info.frames > maxFrames) {
+        info.channels >= 1
+            ? std::min(kMaxClipFrames, kMaxClipDecodedBytes / (info.channels * static_cast<long long>(sizeof(float))))
+            : 0;
+    if (info.channels < 1 || info.channels > kMaxClipChannels || info.samplerate < 1 || info.frames < 0 ||
+        info.frames > maxFrames) {
         sf_close(f);
         return nullptr;
     }

@@ -42,8 +42,8 @@ using SoundClipRef = std::shared_ptr<SoundClip>;
 // Course clips are speech, chants and music of a few minutes, mono or stereo; a file beyond
 // these is refused before its samples are kept (its header may claim anything).
 inline constexpr int kMaxClipChannels = 2;
-inline constexpr long long kMaxClipFrames = 48000LL * 3600;          // an hour at 48 kHz
-inline constexpr long long kMaxClipDecodedBytes = 256LL << 20;       // 23 min of stereo at 48 kHz
+inline constexpr long long kMaxClipFrames = 48000LL * 3600;     // an hour at 48 kHz
+inline constexpr long long kMaxClipDecodedBytes = 256LL << 20;  // 23 min of stereo at 48 kHz
 
 // WAV, OGG or FLAC (anything libsndfile reads); none on failure.
 SoundClipRef readSoundFile(const std::string& file, const std::string& name);

@@ -103,8 +103,9 @@ bool FilmReader::open(const std::string& path, int maxSide) {
         return false;
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    s->io = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, s.get(), &State::readPacket, nullptr, &State::seekPacket)
-                   : nullptr;
+    s->io =
+        buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, s.get(), &State::readPacket, nullptr, &State::seekPacket)
+               : nullptr;
     s->format = avformat_alloc_context();
     if (!s->io || !s->format) {
         if (!s->io) av_free(buffer);
@@ -128,7 +129,8 @@ bool FilmReader::open(const std::string& path, int maxSide) {
     for (unsigned i = 0; i < s->format->nb_streams; ++i) {
         const AVCodecParameters* p = s->format->streams[i]->codecpar;
         if (p->codec_type == AVMEDIA_TYPE_VIDEO && s->tooLarge(p->width, p->height)) {
-            error_ = "has frames of " + sizeText(p->width, p->height) + ", at most " + std::to_string(maxSide) + " a side";
+            error_ =
+                "has frames of " + sizeText(p->width, p->height) + ", at most " + std::to_string(maxSide) + " a side";
             return false;
         }
     }
@@ -234,10 +236,10 @@ long long FilmReader::frameCount() const {
     if (!state_) return 0;
     const AVStream* stream = state_->format->streams[state_->stream];
     if (stream->nb_frames > 0) return stream->nb_frames;
-    const double seconds = stream->duration != AV_NOPTS_VALUE ? static_cast<double>(stream->duration) * av_q2d(stream->time_base)
-                           : state_->format->duration != AV_NOPTS_VALUE
-                               ? static_cast<double>(state_->format->duration) / AV_TIME_BASE
-                               : 0.0;
+    const double seconds =
+        stream->duration != AV_NOPTS_VALUE           ? static_cast<double>(stream->duration) * av_q2d(stream->time_base)
+        : state_->format->duration != AV_NOPTS_VALUE ? static_cast<double>(state_->format->duration) / AV_TIME_BASE
+                                                     : 0.0;
     return static_cast<long long>(seconds * fps() + 0.5);
 }
 

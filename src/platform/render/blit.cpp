@@ -37,7 +37,9 @@ inline void blendPixel(std::uint8_t* o, std::uint32_t s, std::uint32_t a) {
     std::memcpy(o, &out, 4);
 }
 
-inline std::uint8_t byteOf(float c) { return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+inline std::uint8_t byteOf(float c) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
 
 // Pixels [i0, i1] whose centres lie in [a, b); clipped to [0, n).
 bool coveredRange(float a, float b, int n, int& i0, int& i1) {
@@ -72,7 +74,8 @@ bool copyRow(std::uint8_t* out, const std::uint8_t* srcRow, const int* columns, 
             a = 255;
         }
         if constexpr (kColourTinted)
-            s = mul255(s & 0xFF, tint[0]) | (mul255((s >> 8) & 0xFF, tint[1]) << 8) | (mul255((s >> 16) & 0xFF, tint[2]) << 16);
+            s = mul255(s & 0xFF, tint[0]) | (mul255((s >> 8) & 0xFF, tint[1]) << 8) |
+                (mul255((s >> 16) & 0xFF, tint[2]) << 16);
         else
             s &= 0x00FFFFFFu;
         if (ka != 255) a = mul255(a, ka);

@@ -45,8 +45,15 @@ FrameRenderer::Target::~Target() {
 }
 
 RasterTarget FrameRenderer::Target::raster() {
-    return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h, depth.data(),
-            depthX0, depthY0, depthX1, depthY1};
+    return {static_cast<std::uint8_t*>(surface->pixels),
+            surface->pitch,
+            surface->w,
+            surface->h,
+            depth.data(),
+            depthX0,
+            depthY0,
+            depthX1,
+            depthY1};
 }
 
 void FrameRenderer::Target::clearDepth() {
@@ -144,14 +151,16 @@ void FrameRenderer::render() {
             Picture& pic = *cam->targetTexture;
             if (pic.empty()) continue;
             auto& t = renderTargets_[&pic];
-            if (!t || t->surface->w != pic.width() || t->surface->h != pic.height()) t = makeTarget(pic.width(), pic.height());
+            if (!t || t->surface->w != pic.width() || t->surface->h != pic.height())
+                t = makeTarget(pic.width(), pic.height());
             if (!t) continue;
             t->lastUsed = frames_;
             drawCamera(*cam, *t);
             SDL_RenderFlush(t->renderer);
             t->textures->releaseUnused(frames_);
             for (int y = 0; y < pic.height(); ++y) {
-                const auto* src = static_cast<const std::uint8_t*>(t->surface->pixels) + static_cast<size_t>(pic.height() - 1 - y) * t->surface->pitch;
+                const auto* src = static_cast<const std::uint8_t*>(t->surface->pixels) +
+                                  static_cast<size_t>(pic.height() - 1 - y) * t->surface->pitch;
                 std::uint8_t* dst = pic.row(y);
                 if (pic.channels() == 4) {
                     std::copy(src, src + static_cast<size_t>(pic.width()) * 4, dst);
@@ -179,7 +188,8 @@ void FrameRenderer::render() {
     screen_->textures->releaseUnused(frames_);
     for (auto it = renderTargets_.begin(); it != renderTargets_.end();)
         it = it->second && it->second->lastUsed == frames_ ? std::next(it) : renderTargets_.erase(it);
-    for (auto it = texts_.begin(); it != texts_.end();) it = it->second.lastUsed < frames_ ? texts_.erase(it) : std::next(it);
+    for (auto it = texts_.begin(); it != texts_.end();)
+        it = it->second.lastUsed < frames_ ? texts_.erase(it) : std::next(it);
 }
 
 void FrameRenderer::drawCamera(Camera& cam, Target& target) {
@@ -213,7 +223,8 @@ void FrameRenderer::drawRenderer(Renderer& r, const Camera& cam, const Mat4& vie
         if (!sr->sprite || sr->sprite->empty() || sr->pixelsPerUnit <= 0) return;
         mesh = quad_.get();
         tex = sr->sprite;
-        model = model * Mat4::scale({sr->sprite->width() / sr->pixelsPerUnit, sr->sprite->height() / sr->pixelsPerUnit, 1});
+        model =
+            model * Mat4::scale({sr->sprite->width() / sr->pixelsPerUnit, sr->sprite->height() / sr->pixelsPerUnit, 1});
         color = multiply(color, sr->color);
         flipU = sr->flipX;
         flipV = sr->flipY;
@@ -256,9 +267,7 @@ void FrameRenderer::put(const T& v) {
     key_.insert(key_.end(), b, b + sizeof(T));
 }
 
-void FrameRenderer::put(const PictureRef& picture) {
-    put(picture ? picture->stamp() : Picture::Stamp{});
-}
+void FrameRenderer::put(const PictureRef& picture) { put(picture ? picture->stamp() : Picture::Stamp{}); }
 
 void FrameRenderer::put(const TextLook& look) {
     put(look.text.size());
@@ -365,11 +374,9 @@ void FrameRenderer::forEachUIElement(ImageFn&& image, TextFn&& text) const {
 }
 
 void FrameRenderer::drawUI(Target& target) {
-    forEachUIElement(
-        [&](const UIPlacement& p, const PictureRef& picture, Rect local, UVRect uv, Color color) {
-            drawImageQuad(target, p, picture, local, uv, color);
-        },
-        [&](const UIPlacement& p, const UIText& text) { drawText(target, p, text); });
+    forEachUIElement([&](const UIPlacement& p, const PictureRef& picture, Rect local, UVRect uv,
+                         Color color) { drawImageQuad(target, p, picture, local, uv, color); },
+                     [&](const UIPlacement& p, const UIText& text) { drawText(target, p, text); });
 }
 
 void FrameRenderer::drawImageQuad(Target& target, const UIPlacement& p, const PictureRef& picture, Rect local,
@@ -390,7 +397,7 @@ void FrameRenderer::drawImageQuad(Target& target, const UIPlacement& p, const Pi
             blitter_.copy(bt, BlitSource::of(*picture), static_cast<int>(std::lround(uv.x * w)),
                           static_cast<int>(std::lround((1 - uv.y - uv.height) * h)),
                           std::max(1, static_cast<int>(std::lround(uv.width * w))),
-                          std::max(1, static_cast<int>(std::lround(uv.height * h))), dst, m.m[0][0] < 0, m.m[1][1] > 0,
+                          std::max(1, static_cast<int>(std::lround(uv.height * h))), dst, m.m[0][0]<0, m.m[1][1]> 0,
                           color);
         } else {
             blitter_.fill(bt, dst, color);
@@ -438,8 +445,8 @@ void cropToInk(const TextImage& img, Entry& e) {
     e.offsetY = img.offsetY + y0;
     e.rgba.resize(static_cast<size_t>(e.width) * e.height * 4);
     for (int y = 0; y < e.height; ++y)
-        std::copy_n(img.rgba.data() + (static_cast<size_t>(y0 + y) * img.width + x0) * 4, static_cast<size_t>(e.width) * 4,
-                    e.rgba.data() + static_cast<size_t>(y) * e.width * 4);
+        std::copy_n(img.rgba.data() + (static_cast<size_t>(y0 + y) * img.width + x0) * 4,
+                    static_cast<size_t>(e.width) * 4, e.rgba.data() + static_cast<size_t>(y) * e.width * 4);
 }
 
 }  // namespace
@@ -480,14 +487,15 @@ void FrameRenderer::drawText(Target& target, const UIPlacement& p, const UIText&
         e.rgba.clear();
         e.width = e.height = 0;
         TextImage img;
-        if (layoutText(text, outline, sx, p.rect.width * sx, p.rect.height * sy, img) && img.width > 0 && img.height > 0)
+        if (layoutText(text, outline, sx, p.rect.width * sx, p.rect.height * sy, img) && img.width > 0 &&
+            img.height > 0)
             cropToInk(img, e);
     }
     if (e.width <= 0) return;
     const Vec3 a = m.multiplyPoint({p.rect.x, p.rect.y, 0});
     const Vec3 b = m.multiplyPoint({p.rect.x + p.rect.width, p.rect.y + p.rect.height, 0});
     // The image keeps its place in the uncropped one, mirrored with the rectangle.
-    const bool fh = m.m[0][0] < 0, fv = m.m[1][1] > 0;
+    const bool fh = m.m[0][0]<0, fv = m.m[1][1]> 0;
     const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
     const float rw = std::fabs(b.x - a.x), rh = std::fabs(b.y - a.y);
     const float x = fh ? left + rw - e.offsetX - e.width : left + e.offsetX;
@@ -503,7 +511,8 @@ void FrameRenderer::drawText(Target& target, const UIPlacement& p, const UIText&
 
 Color FrameRenderer::pixel(int x, int y) const {
     if (!screen_ || x < 0 || y < 0 || x >= width() || y >= height()) return Color::clear();
-    const auto* p = static_cast<const std::uint8_t*>(screen_->surface->pixels) + static_cast<size_t>(y) * screen_->surface->pitch + 4 * x;
+    const auto* p = static_cast<const std::uint8_t*>(screen_->surface->pixels) +
+                    static_cast<size_t>(y) * screen_->surface->pitch + 4 * x;
     constexpr float k = 1.0f / 255.0f;
     return {p[0] * k, p[1] * k, p[2] * k, p[3] * k};
 }
@@ -520,7 +529,8 @@ void FrameRenderer::readPixels(int x, int y, int w, int h, Picture& out, int dx,
     for (int j = 0; j < h; ++j) {
         const int sy = y + j, ty = dy + j;  // rows from the bottom
         if (sy < 0 || sy >= H || ty < 0 || ty >= out.height()) continue;
-        const auto* src = static_cast<const std::uint8_t*>(screen_->surface->pixels) + static_cast<size_t>(H - 1 - sy) * screen_->surface->pitch;
+        const auto* src = static_cast<const std::uint8_t*>(screen_->surface->pixels) +
+                          static_cast<size_t>(H - 1 - sy) * screen_->surface->pitch;
         std::uint8_t* dst = out.row(ty);
         for (int i = 0; i < w; ++i) {
             const int sx = x + i, tx = dx + i;

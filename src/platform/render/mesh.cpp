@@ -21,7 +21,8 @@ MeshRef Mesh::uvSphere(int rings, int segments) {
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= segments; ++s) {
             const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * s / segments;
-            m->positions.push_back({std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
+            m->positions.push_back(
+                {std::sin(th) * std::cos(ph) * 0.5f, std::cos(th) * 0.5f, std::sin(th) * std::sin(ph) * 0.5f});
             m->uvs.push_back({float(s) / segments, float(r) / rings});
         }
     for (int r = 0; r < rings; ++r)
@@ -60,7 +61,8 @@ std::vector<int> weldPositions(const std::vector<Vec3>& pos) {
     const float cell = 4 * eps;
     auto cellOf = [&](float v, float o) { return static_cast<std::int64_t>(std::floor((v - o) / cell)); };
     auto key = [](std::int64_t x, std::int64_t y, std::int64_t z) {
-        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
+        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
                static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
     };
     std::unordered_map<std::uint64_t, std::vector<int>> cells;
@@ -158,13 +160,14 @@ std::string modelProblem(const tinyobj::attrib_t& attrib, const std::vector<tiny
     for (const auto& shape : shapes) triangles += shape.mesh.indices.size() / 3;
     if (positions > static_cast<size_t>(kMaxModelVertices) || triangles > static_cast<size_t>(kMaxModelTriangles))
         return "too large (" + std::to_string(positions) + " vertices, " + std::to_string(triangles) +
-               " triangles; at most " + std::to_string(kMaxModelVertices) + " and " + std::to_string(kMaxModelTriangles) + ")";
+               " triangles; at most " + std::to_string(kMaxModelVertices) + " and " +
+               std::to_string(kMaxModelTriangles) + ")";
     for (const auto& shape : shapes)
         for (const auto& ix : shape.mesh.indices)
             if (!indexInRange(ix.vertex_index, positions, false) || !indexInRange(ix.texcoord_index, uvs, true) ||
                 !indexInRange(ix.normal_index, normals, true))
-                return "a face index out of range (" + std::to_string(positions) + " positions, " + std::to_string(uvs) +
-                       " texture coordinates, " + std::to_string(normals) + " normals)";
+                return "a face index out of range (" + std::to_string(positions) + " positions, " +
+                       std::to_string(uvs) + " texture coordinates, " + std::to_string(normals) + " normals)";
     return {};
 }
 

@@ -114,7 +114,8 @@ void drawSpan(const SpanSource& src, std::uint8_t* row, float* drow, int lo, int
             }
             const int tx = wrap(floorToInt(tu * src.ftw), src.tw);
             const int ty = wrap(floorToInt(tv * src.fth), src.th);
-            const std::uint8_t* t = src.tex + static_cast<size_t>(ty) * src.stride + static_cast<size_t>(tx) * kChannels;
+            const std::uint8_t* t =
+                src.tex + static_cast<size_t>(ty) * src.stride + static_cast<size_t>(tx) * kChannels;
             r = t[0];
             g = t[1];
             b = t[2];
@@ -145,8 +146,10 @@ using SpanFn = void (*)(const SpanSource&, std::uint8_t*, float*, int, int, floa
 
 template <bool kPerspective, bool kShaded>
 SpanFn spanFor(int channels, bool tinted) {
-    if (channels == 4) return tinted ? drawSpan<kPerspective, 4, true, kShaded> : drawSpan<kPerspective, 4, false, kShaded>;
-    if (channels == 3) return tinted ? drawSpan<kPerspective, 3, true, kShaded> : drawSpan<kPerspective, 3, false, kShaded>;
+    if (channels == 4)
+        return tinted ? drawSpan<kPerspective, 4, true, kShaded> : drawSpan<kPerspective, 4, false, kShaded>;
+    if (channels == 3)
+        return tinted ? drawSpan<kPerspective, 3, true, kShaded> : drawSpan<kPerspective, 3, false, kShaded>;
     return tinted ? drawSpan<kPerspective, 0, true, kShaded> : drawSpan<kPerspective, 0, false, kShaded>;
 }
 
@@ -248,8 +251,8 @@ void MeshRasterizer::drawClipped(RasterTarget& target, const Vert* in, int n, co
             if (dp >= 0) b[nb++] = p;
             if ((dp >= 0) != (dq >= 0)) {
                 const float t = dp / (dp - dq);
-                b[nb++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, zc, p.u + (q.u - p.u) * t,
-                           p.v + (q.v - p.v) * t, p.s + (q.s - p.s) * t};
+                b[nb++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, zc,
+                           p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t, p.s + (q.s - p.s) * t};
             }
         }
         na = nb;
@@ -317,8 +320,9 @@ void MeshRasterizer::fillTriangle(RasterTarget& target, const float* const* p, i
     std::copy(tint_, tint_ + 4, src.tint);
     const bool tinted = tint_[0] != 256 || tint_[1] != 256 || tint_[2] != 256 || tint_[3] != 256;
     const int channels = tex ? tex->channels() : 0;
-    const SpanFn span = perspective_ ? (shaded_ ? spanFor<true, true>(channels, tinted) : spanFor<true, false>(channels, tinted))
-                                     : (shaded_ ? spanFor<false, true>(channels, tinted) : spanFor<false, false>(channels, tinted));
+    const SpanFn span =
+        perspective_ ? (shaded_ ? spanFor<true, true>(channels, tinted) : spanFor<true, false>(channels, tinted))
+                     : (shaded_ ? spanFor<false, true>(channels, tinted) : spanFor<false, false>(channels, tinted));
     bool wrote = false;
 
     for (int y = y0; y <= y1; ++y) {
@@ -328,8 +332,9 @@ void MeshRasterizer::fillTriangle(RasterTarget& target, const float* const* p, i
         if (lo > hi) continue;
         wrote = true;
         const float px = lo + 0.5f;
-        span(src, target.pixels + static_cast<size_t>(y) * target.pitch, target.depth + static_cast<size_t>(y) * target.width,
-             lo, hi, depth.at(px, py), uw.at(px, py), vw.at(px, py), light.at(px, py), depth.b, uw.b, vw.b, light.b);
+        span(src, target.pixels + static_cast<size_t>(y) * target.pitch,
+             target.depth + static_cast<size_t>(y) * target.width, lo, hi, depth.at(px, py), uw.at(px, py),
+             vw.at(px, py), light.at(px, py), depth.b, uw.b, vw.b, light.b);
     }
     if (wrote) {
         if (target.dirtyX0 > target.dirtyX1) {

@@ -86,7 +86,8 @@ void blendCoverage(TextImage& img, const SDL_Surface* s, int ox, int oy, Color c
     for (int y = 0; y < s->h; ++y) {
         const int ty = oy + y;
         if (ty < 0 || ty >= img.height) continue;
-        const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             const int tx = ox + x;
             if (tx < 0 || tx >= img.width) continue;
@@ -205,7 +206,8 @@ bool layoutText(const UIText& text, const UIOutline* outline, float scale, float
         for (const auto& p : lines[li].pieces) {
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, p.text.c_str(), white);
             if (!s) continue;
-            drawn.push_back({s, pad + static_cast<int>(std::lround(lx + p.x)), pad + static_cast<int>(std::lround(ly)), p.color});
+            drawn.push_back(
+                {s, pad + static_cast<int>(std::lround(lx + p.x)), pad + static_cast<int>(std::lround(ly)), p.color});
         }
     }
     if (outline) {

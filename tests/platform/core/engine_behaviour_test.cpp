@@ -62,7 +62,8 @@ TEST(EngineBehaviour, CallbackOrderForAuthoredAndCopiedObjects) {
     ASSERT_NE(copied, nullptr);
     copied->tag = "b";
     EXPECT_EQ(copied->target, copy->findChild("child")) << "references into the copied tree follow the copy";
-    EXPECT_EQ(log, (std::vector<std::string>{"a:created@2", "a:enabled@2"})) << "a copy runs created and enabled at once";
+    EXPECT_EQ(log, (std::vector<std::string>{"a:created@2", "a:enabled@2"}))
+        << "a copy runs created and enabled at once";
 
     log.clear();
     engine.destroy(copy);

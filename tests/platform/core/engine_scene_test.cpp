@@ -19,9 +19,8 @@ struct SceneFixture : ::testing::Test {
     int destroyed = 0;
     int builds = 0;
     void SetUp() override {
-        engine.registerScene("Intro", [this](Engine& e) {
-            e.createObject("intro")->add<Gone>()->destroyed = &destroyed;
-        });
+        engine.registerScene("Intro",
+                             [this](Engine& e) { e.createObject("intro")->add<Gone>()->destroyed = &destroyed; });
         engine.registerScene("Mainmenu", [this](Engine& e) {
             ++builds;
             e.createObject("menu");

@@ -83,8 +83,8 @@ TEST_F(EngineTask, EndOfFrameWaitsResumeAfterRendering) {
     runner->log.clear();
     runner->startTask(runner->endOfFrameTwice());
     engine.runFrames(2);
-    EXPECT_EQ(runner->log, (std::vector<std::string>{"begin@1", "render@2", "end-of-frame@2", "render@3",
-                                                     "end-of-frame@3"}));
+    EXPECT_EQ(runner->log,
+              (std::vector<std::string>{"begin@1", "render@2", "end-of-frame@2", "render@3", "end-of-frame@3"}));
     EXPECT_EQ(renders, 3);
 }
 

@@ -70,8 +70,8 @@ TEST_F(Pack, MissingOrBrokenAssetsAreNoneWithTheirPath) {
         std::string path;
         bool picture;
     };
-    for (Case c : {Case{"Prefab/UnitDB/UnitDBS9U99", false}, Case{"Prefab/broken", false},
-                   Case{"Card/missing", true}, Case{"Card/notapicture", true}}) {
+    for (Case c : {Case{"Prefab/UnitDB/UnitDBS9U99", false}, Case{"Prefab/broken", false}, Case{"Card/missing", true},
+                   Case{"Card/notapicture", true}}) {
         pl::LogCapture logs;
         bool none = c.picture ? loader.loadPicture(c.path) == nullptr : !loader.loadJson(c.path).has_value();
         EXPECT_TRUE(none) << c.path;
@@ -113,8 +113,10 @@ TEST_F(Pack, PicturesStayCompressedUntilUsedAndDecodeToTheSamePixels) {
             EXPECT_GT(p->width(), 0);
             pics.push_back(p);
         }
-        for (const auto& [path, pic] : {std::pair{"Card/a.png", pics[0]}, {"Card/b.png", pics[1]},
-                                        {"Card/c.png", pics[2]}, {"Card/a_jpg.jpg", pics[3]}}) {
+        for (const auto& [path, pic] : {std::pair{"Card/a.png", pics[0]},
+                                        {"Card/b.png", pics[1]},
+                                        {"Card/c.png", pics[2]},
+                                        {"Card/a_jpg.jpg", pics[3]}}) {
             pl::PictureRef eager = pl::readPictureFile((root / path).string(), "eager");
             ASSERT_NE(eager, nullptr);
             EXPECT_TRUE(samePixels(*pic, *eager)) << path;

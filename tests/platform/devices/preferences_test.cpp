@@ -121,12 +121,14 @@ TEST(Preferences, NestingUpToTheLimitIsReadAsItIs) {
 TEST(Preferences, StaleTemporaryFilesAreRemovedAtStart) {
     const std::string dir = freshDir("prefs_stale");
     const std::string path = dir + "/prefs.json";
-    for (const char* name : {"prefs.json.tmp123", "prefs.json.tmp4567", "prefs.json.tmpx", "other.json.tmp1", "prefs.json.corrupt-1"})
+    for (const char* name :
+         {"prefs.json.tmp123", "prefs.json.tmp4567", "prefs.json.tmpx", "other.json.tmp1", "prefs.json.corrupt-1"})
         ASSERT_TRUE(pl::writeFileAtomically(dir + "/" + name, "x"));
     pl::Preferences p(path);
     EXPECT_FALSE(fs::exists(dir + "/prefs.json.tmp123"));
     EXPECT_FALSE(fs::exists(dir + "/prefs.json.tmp4567"));
-    for (const char* name : {"prefs.json.tmpx", "other.json.tmp1", "prefs.json.corrupt-1"}) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+    for (const char* name : {"prefs.json.tmpx", "other.json.tmp1", "prefs.json.corrupt-1"})
+        EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
 }
 
 // With every low backup name taken the unreadable file still goes to a new name; nothing kept
@@ -134,7 +136,8 @@ TEST(Preferences, StaleTemporaryFilesAreRemovedAtStart) {
 TEST(Preferences, AKeptFileIsNeverOverwrittenWhateverNamesAreTaken) {
     const std::string dir = freshDir("prefs_taken");
     const std::string path = dir + "/prefs.json";
-    for (int n = 1; n <= 999; ++n) ASSERT_TRUE(pl::writeFileAtomically(path + ".corrupt-" + std::to_string(n), std::to_string(n)));
+    for (int n = 1; n <= 999; ++n)
+        ASSERT_TRUE(pl::writeFileAtomically(path + ".corrupt-" + std::to_string(n), std::to_string(n)));
     ASSERT_TRUE(pl::writeFileAtomically(path, "not json"));
     pl::Preferences p(path);
     EXPECT_EQ(p.backupPath(), path + ".corrupt-1000");

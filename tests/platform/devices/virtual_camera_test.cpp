@@ -16,7 +16,8 @@ cv::Mat texturedCard() {
     cv::RNG rng(7);
     for (int y = 0; y < card.rows; y += 10)
         for (int x = 0; x < card.cols; x += 10)
-            card(cv::Rect(x, y, 10, 10)).setTo(cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256), 255));
+            card(cv::Rect(x, y, 10, 10))
+                .setTo(cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256), 255));
     return card;
 }
 

@@ -59,7 +59,11 @@ TEST(WebcamLook, EachEffectChangesTheFrameAsAWebcamWould) {
     };
 
     {  // The print: white no lighter than the paper, black no darker than the ink, colour weaker.
-        auto cam = only([](WebcamLook& l) { l.paperWhite = {230, 230}; l.inkBlack = {40, 40}; l.inkSaturation = {0.5f, 0.5f}; });
+        auto cam = only([](WebcamLook& l) {
+            l.paperWhite = {230, 230};
+            l.inkBlack = {40, 40};
+            l.inkSaturation = {0.5f, 0.5f};
+        });
         EXPECT_NEAR(meanStd(film(cam, flatCard(255)), middle)[0], 230, 1);
         EXPECT_NEAR(meanStd(film(cam, flatCard(0)), middle)[0], 40, 1);
         cv::Mat red(300, 400, CV_8UC4, cv::Scalar(255, 0, 0, 255));
@@ -83,7 +87,10 @@ TEST(WebcamLook, EachEffectChangesTheFrameAsAWebcamWould) {
         EXPECT_LT(meanStd(frame, {0, 0, 20, 20})[0], meanStd(frame, middle)[0] - 30);
     }
     {  // Sensor noise grows with brightness.
-        auto cam = only([](WebcamLook& l) { l.readNoise = {1, 1}; l.shotNoise = {8, 8}; });
+        auto cam = only([](WebcamLook& l) {
+            l.readNoise = {1, 1};
+            l.shotNoise = {8, 8};
+        });
         cv::Scalar dark, bright;
         meanStd(film(cam, flatCard(20)), middle, &dark);
         meanStd(film(cam, flatCard(220)), middle, &bright);
@@ -96,12 +103,16 @@ TEST(WebcamLook, EachEffectChangesTheFrameAsAWebcamWould) {
         EXPECT_GT(std::abs(c[0] - c[2]), 20);
     }
     {  // Blur and JPEG soften a sharp edge and change pixels, and alpha stays opaque.
-        auto cam = only([](WebcamLook& l) { l.defocus = {1.5f, 1.5f}; l.jpegQuality = {60, 60}; });
+        auto cam = only([](WebcamLook& l) {
+            l.defocus = {1.5f, 1.5f};
+            l.jpegQuality = {60, 60};
+        });
         cv::Mat halves = flatCard(0);
         halves(cv::Rect(200, 0, 200, 300)).setTo(cv::Scalar(255, 255, 255, 255));
         film(cam, halves);
         int between = 0;
-        for (int x = 140; x < 180; ++x) between += frame.at<cv::Vec4b>(120, x)[1] > 40 && frame.at<cv::Vec4b>(120, x)[1] < 215;
+        for (int x = 140; x < 180; ++x)
+            between += frame.at<cv::Vec4b>(120, x)[1] > 40 && frame.at<cv::Vec4b>(120, x)[1] < 215;
         EXPECT_GE(between, 3) << "the edge is spread over several pixels";
         std::vector<cv::Mat> ch;
         cv::split(frame, ch);

@@ -29,7 +29,8 @@ TEST(MatrixBridge, EveryCopyFlipsExactlyOnce) {
         cv::Mat back;
         pl::pictureToMat(p, back);
         cv::Mat expected = m;
-        if (channels == 1) cv::merge(std::vector<cv::Mat>{m, m, m, cv::Mat(m.size(), CV_8UC1, cv::Scalar(255))}, expected);
+        if (channels == 1)
+            cv::merge(std::vector<cv::Mat>{m, m, m, cv::Mat(m.size(), CV_8UC1, cv::Scalar(255))}, expected);
         ASSERT_EQ(back.channels(), expected.channels()) << channels;
         EXPECT_EQ(cv::norm(back, expected, cv::NORM_INF), 0) << channels << " channels round trip";
     }

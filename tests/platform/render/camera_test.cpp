@@ -171,7 +171,8 @@ TEST(RenderCamera, SkippingHiddenFacesOfAClosedModelChangesNoPixel) {
     cubeTex->apply();
     auto noise = std::make_shared<Picture>(64, 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) noise->setPixel(x, y, {((x * 37 + y * 11) % 256) / 255.0f, ((x ^ y) * 4 % 256) / 255.0f, 0.5f, 1});
+        for (int x = 0; x < 64; ++x)
+            noise->setPixel(x, y, {((x * 37 + y * 11) % 256) / 255.0f, ((x ^ y) * 4 % 256) / 255.0f, 0.5f, 1});
     noise->apply();
     struct Case {
         const char* what;

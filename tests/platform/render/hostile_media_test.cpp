@@ -19,9 +19,7 @@ namespace {
 
 using namespace pl;
 
-void writeText(const std::string& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+void writeText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 TEST(HostileModel, EveryFaceIndexIsCheckedAndABadModelIsNoneWithOneLine) {
     const std::string dir = pltest::tempDir("hostile_obj");

@@ -14,7 +14,7 @@ TEST(MeshShading, TheTextureIsDarkenedByTheVerticesLight) {
         std::vector<float> shades;  // per corner of the quad: lower left, lower right, upper right, upper left
         float left, right;          // the red expected near the left and right edges
     } cases[] = {
-        {{}, 0.8f, 0.8f},                      // unlit: the texture as it is
+        {{}, 0.8f, 0.8f},  // unlit: the texture as it is
         {{0.5f, 0.5f, 0.5f, 0.5f}, 0.4f, 0.4f},
         {{1, 0.25f, 0.25f, 1}, 0.8f * 0.95f, 0.8f * 0.3f},  // light fading to the right
     };

@@ -68,17 +68,32 @@ struct Change {
 
 TEST(UnchangedFrames, AreNotDrawnAndEveryChangeThatShowsIs) {
     const Change changes[] = {
-        {"a UI colour", [](Shown& s) { s.bar->color = {0.9f, 0.5f, 0.1f, 1}; }},
+        {"a UI colour",
+         [](Shown& s) {
+             s.bar->color = {0.9f, 0.5f, 0.1f, 1};
+         }},
         {"a bar's fill", [](Shown& s) { s.bar->fillAmount = 0.6f; }},
-        {"a UI picture's pixels, applied", [](Shown& s) { s.card->sprite->picture->fill({0, 1, 0, 1}), s.card->sprite->picture->apply(); }},
+        {"a UI picture's pixels, applied",
+         [](Shown& s) {
+             s.card->sprite->picture->fill({0, 1, 0, 1}), s.card->sprite->picture->apply();
+         }},
         {"a picture view's pixels, written only", [](Shown& s) { std::memset(s.view->texture->row(0), 255, 24); }},
-        {"a camera picture's pixels", [](Shown& s) { s.quad->material.mainTexture->fill({1, 1, 1, 1}); }},
-        {"another picture of other pixels", [](Shown& s) { s.view->texture = pltest::picture(6, 4, {0.8f, 0.8f, 0.1f, 1}); }},
+        {"a camera picture's pixels",
+         [](Shown& s) {
+             s.quad->material.mainTexture->fill({1, 1, 1, 1});
+         }},
+        {"another picture of other pixels",
+         [](Shown& s) {
+             s.view->texture = pltest::picture(6, 4, {0.8f, 0.8f, 0.1f, 1});
+         }},
         {"a text", [](Shown& s) { s.label->text = "dog"; }},
         {"a UI element moved", [](Shown& s) { s.card->transform().localPosition.x += 7; }},
         {"a UI element hidden", [](Shown& s) { s.card->gameObject().setActive(false); }},
         {"a sprite moved", [](Shown& s) { s.sprite->transform().localPosition.y -= 9; }},
-        {"a sprite's picture", [](Shown& s) { s.sprite->sprite = pltest::picture(20, 20, {0, 1, 1, 1}); }},
+        {"a sprite's picture",
+         [](Shown& s) {
+             s.sprite->sprite = pltest::picture(20, 20, {0, 1, 1, 1});
+         }},
         {"the camera moved", [](Shown& s) { s.cam->transform().localPosition.x += 5; }},
         {"the camera's size", [](Shown& s) { s.cam->orthographicSize = 60; }},
     };

@@ -47,7 +47,8 @@ TEST(UIImageRender, FillAmountCropsPictureAndRectangleFromTheStart) {
     for (const auto& c : cases) {
         img->fillAmount = c.fill;
         f.engine.frame();
-        for (int k = 0; k < 4; ++k) EXPECT_TRUE(near(f.px(440 + 100 * k + 50, 360), c.at[k])) << c.fill << " column " << k;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(near(f.px(440 + 100 * k + 50, 360), c.at[k])) << c.fill << " column " << k;
     }
     // Vertical fill grows from the bottom.
     img->fillMethod = FillMethod::Vertical;

@@ -32,7 +32,8 @@ TEST(UIPress, TopmostVisibleHandlerGetsThePress) {
     const Vec2 overlap{650, 360}, belowOnly{595, 360};
     f.events->press(overlap);
     f.events->press(belowOnly);
-    EXPECT_EQ(log, (std::vector<std::string>{"Above down", "Above up", "Above click", "Below down", "Below up", "Below click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Above down", "Above up", "Above click", "Below down", "Below up",
+                                             "Below click"}));
 
     struct Case {
         const char* what;
@@ -40,9 +41,24 @@ TEST(UIPress, TopmostVisibleHandlerGetsThePress) {
         const char* expected;  // at the overlap
     } cases[] = {
         {"hidden object", [&] { above->gameObject().setActive(false); }, "Below"},
-        {"disabled image", [&] { above->gameObject().setActive(true); above->setEnabled(false); }, "Below"},
-        {"not a raycast target", [&] { above->setEnabled(true); above->raycastTarget = false; }, "Below"},
-        {"handler disabled: the image still covers", [&] { above->raycastTarget = true; above->gameObject().get<Recorder>()->setEnabled(false); }, nullptr},
+        {"disabled image",
+         [&] {
+             above->gameObject().setActive(true);
+             above->setEnabled(false);
+         },
+         "Below"},
+        {"not a raycast target",
+         [&] {
+             above->setEnabled(true);
+             above->raycastTarget = false;
+         },
+         "Below"},
+        {"handler disabled: the image still covers",
+         [&] {
+             above->raycastTarget = true;
+             above->gameObject().get<Recorder>()->setEnabled(false);
+         },
+         nullptr},
     };
     for (const auto& c : cases) {
         c.change();
@@ -170,7 +186,11 @@ TEST(UIPress, BackPressesTheActiveBackKeyOfHighestPriorityTheLastMadeOfEquals) {
     } cases[] = {
         {"a dialog over the screen", [] {}, {"DialogClose down", "DialogClose up", "DialogClose click"}},
         {"an open panel, by its action", [&] { panelOpen = true; }, {"panel closed"}},
-        {"the dialog closed: the last made screen key", [&] { panelOpen = false; dialog->setActive(false); },
+        {"the dialog closed: the last made screen key",
+         [&] {
+             panelOpen = false;
+             dialog->setActive(false);
+         },
          {"Other down", "Other up", "Other click"}},
         {"a disabled key", [&] { other->get<BackKey>()->setEnabled(false); }, {"Home down", "Home up", "Home click"}},
         {"no key at all", [&] { home->setActive(false); }, {}},
