@@ -11,7 +11,7 @@
 #include "activities/challenge_camera_manager.h"
 #include "activities/reading_manager.h"
 #include "app/course_app.h"
-#include "app/scenes/examples_scenes.h"
+#include "examples/examples_scenes.h"
 #include "app/scenes/shell_scenes.h"
 #include "platform/core/log.h"
 #include "platform/devices/headless_devices.h"

@@ -8,7 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/scenes/examples_scenes.h"
+#include "examples/examples_scenes.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
 #include "content/database_unit_level.h"
