@@ -3,8 +3,11 @@
 // device (a back and a front virtual camera, the virtual microphone, the gallery), and on
 // request a pack's asset loader, a preferences file and the frame renderer with presses. The
 // course rigs of every layer stand on it; it links the platform alone.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
@@ -18,30 +21,64 @@
 
 namespace pltest {
 
+// The running test's name as a folder name ("rig" outside a test).
+inline std::string currentTestFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return "rig";
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+// What a rig holds besides the engine and the devices, said in a chain:
+// `HeadlessOptions().screen(640, 360).pack(pl::demoPackDir()).preferences().render()`.
 struct HeadlessOptions {
     int width = 1280;
     int height = 720;
-    float cameraFps = 0;       // both virtual cameras; 0: at the requested rate
-    std::string pack;          // an asset loader over it when not empty
-    bool preferences = false;  // a preferences file in the rig's folder
-    bool render = false;       // the frame renderer and the event system
+    float cameraFps = 0;           // both virtual cameras; 0: at the rate a scene requests
+    std::string packDir;           // an asset loader over it when not empty
+    bool withPreferences = false;  // a preferences file in the rig's folder
+    bool withRenderer = false;     // the frame renderer and the event system
+
+    HeadlessOptions& screen(int w, int h) {
+        width = w;
+        height = h;
+        return *this;
+    }
+    HeadlessOptions& fps(float f) {
+        cameraFps = f;
+        return *this;
+    }
+    HeadlessOptions& pack(std::string dir) {
+        packDir = std::move(dir);
+        return *this;
+    }
+    HeadlessOptions& preferences() {
+        withPreferences = true;
+        return *this;
+    }
+    HeadlessOptions& render(bool on = true) {
+        withRenderer = on;
+        return *this;
+    }
 };
 
 struct HeadlessRig {
     // `name` is the rig's fresh folder under the test build (preferences, photos).
-    HeadlessRig(const std::string& name, const HeadlessOptions& options)
+    HeadlessRig(const std::string& name, const HeadlessOptions& options = {})
         : dir(tempDir(name)), devices(engine, dir + "/photos"), camera(devices.back) {
         engine.screen.resize(options.width, options.height);
         devices.back->fps = devices.front->fps = options.cameraFps;
-        if (!options.pack.empty()) {
-            loader = std::make_unique<pl::AssetLoader>(options.pack);
+        if (!options.packDir.empty()) {
+            loader = std::make_unique<pl::AssetLoader>(options.packDir);
             engine.provide<pl::AssetLoader>(loader.get());
         }
-        if (options.preferences) {
+        if (options.withPreferences) {
             prefs = std::make_unique<pl::Preferences>(dir + "/prefs.json");
             engine.provide<pl::Preferences>(prefs.get());
         }
-        if (options.render) {
+        if (options.withRenderer) {
             renderer = std::make_unique<pl::FrameRenderer>(engine);
             events = std::make_unique<pl::EventSystem>(engine);
         }
