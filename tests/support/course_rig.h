@@ -13,15 +13,28 @@
 
 namespace pltest {
 
+struct CourseSetup {
+    int width = 640;
+    int height = 360;
+    std::string pack = pl::demoPackDir();  // empty: the first pack found, as the app looks
+    std::string dataDir;                   // empty: the rig's folder; given, a restart finds the record
+    bool debug = false;                    // the grown-up's tuning panels
+    bool unitOneUnlocked = true;
+};
+
 struct CourseRig : HeadlessRig {
     std::unique_ptr<pagelens::CourseApp> app;
 
     // The app's data (preferences) and the photos go in the rig's fresh folder `name`.
-    explicit CourseRig(const std::string& name) : HeadlessRig(name, HeadlessOptions().screen(640, 360)) {
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir});
-        auto record = pl::ClientData::fresh();
-        record.stepDatas[0].unitsUnlock[0] = true;
-        app->preferences().setString(pl::ProgressStore::kKey, pl::toJson(record));
+    explicit CourseRig(const std::string& name, const CourseSetup& setup = {})
+        : HeadlessRig(name, HeadlessOptions().screen(setup.width, setup.height)) {
+        app = std::make_unique<pagelens::CourseApp>(
+            engine, pagelens::CourseOptions{setup.pack, setup.dataDir.empty() ? dir : setup.dataDir, setup.debug});
+        if (setup.unitOneUnlocked) {
+            auto record = pl::ClientData::fresh();
+            record.stepDatas[0].unitsUnlock[0] = true;
+            app->preferences().setString(pl::ProgressStore::kKey, pl::toJson(record));
+        }
     }
     // The course's objects and services go before the devices they use.
     ~CourseRig() { app.reset(); }

@@ -40,6 +40,7 @@ struct HeadlessOptions {
     std::string packDir;           // an asset loader over it when not empty
     bool withPreferences = false;  // a preferences file in the rig's folder
     bool withRenderer = false;     // the frame renderer and the event system
+    std::string picturesDir;       // the gallery's folder; empty: photos in the rig's folder
 
     HeadlessOptions& screen(int w, int h) {
         width = w;
@@ -58,6 +59,10 @@ struct HeadlessOptions {
         withPreferences = true;
         return *this;
     }
+    HeadlessOptions& pictures(std::string dir) {
+        picturesDir = std::move(dir);
+        return *this;
+    }
     HeadlessOptions& render(bool on = true) {
         withRenderer = on;
         return *this;
@@ -67,7 +72,9 @@ struct HeadlessOptions {
 struct HeadlessRig {
     // `name` is the rig's fresh folder under the test build (preferences, photos).
     HeadlessRig(const std::string& name, const HeadlessOptions& options = {})
-        : dir(tempDir(name)), devices(engine, dir + "/photos"), camera(devices.back) {
+        : dir(tempDir(name)),
+          devices(engine, options.picturesDir.empty() ? dir + "/photos" : options.picturesDir),
+          camera(devices.back) {
         engine.screen.resize(options.width, options.height);
         devices.back->fps = devices.front->fps = options.cameraFps;
         if (!options.packDir.empty()) {
