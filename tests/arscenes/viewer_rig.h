@@ -57,7 +57,7 @@ struct ViewerRig : pltest::HeadlessRig {
 
     // The viewer is built inactive; show() arms it.
     explicit ViewerRig(int screenW = 1280, int screenH = 720, float fps = 60)
-        : HeadlessRig(pltest::currentTestFolder(), pltest::HeadlessOptions().screen(screenW, screenH).fps(fps)) {
+        : HeadlessRig("viewer-rig", pltest::HeadlessOptions().screen(screenW, screenH).fps(fps)) {
         course.unit = 1;
         pl::Engine::BuildScope scope(engine);
         step = engine.createObject("DB_StepLevel1")->add<pl::DatabaseStepLevel>();

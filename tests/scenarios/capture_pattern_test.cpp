@@ -22,8 +22,7 @@ namespace {
 struct CaptureScene : pltest::HeadlessRig {
     AppPaths paths;
 
-    explicit CaptureScene(const std::string& dataDir)
-        : HeadlessRig(pltest::currentTestFolder() + "-rig", pltest::HeadlessOptions().render()) {
+    explicit CaptureScene(const std::string& dataDir) : HeadlessRig("capture-rig", pltest::HeadlessOptions().render()) {
         paths.dataDir = dataDir;
         engine.provide<AppPaths>(&paths);
         camera->show(camtest::cardMat(42, 640, 480), 1.0, 4.0, CardPose{.distance = 1.1f});

@@ -50,7 +50,7 @@ std::uint64_t clicks() {
 struct Course : pltest::CourseRig {
     // The record stays in `dir`, for the next start to find.
     explicit Course(const std::string& dir)
-        : CourseRig(pltest::currentTestFolder() + "-rig", {.dataDir = dir + "/data", .unitOneUnlocked = false}) {
+        : CourseRig("course-rig", {.dataDir = dir + "/data", .unitOneUnlocked = false}) {
         devices.back->fps = 60;
         app->start();
     }

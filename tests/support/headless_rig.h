@@ -2,9 +2,7 @@
 // One engine on the headless host, as the demo runs it: the virtual clock, every headless
 // device (a back and a front virtual camera, the virtual microphone, the gallery), and on
 // request a pack's asset loader, a preferences file and the frame renderer with presses. The
-// course rigs of every layer stand on it; it links the platform alone.
-#include <gtest/gtest.h>
-
+// course rigs of every layer stand on it; it needs the platform and the test paths alone.
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,16 +18,6 @@
 #include "support/paths.h"
 
 namespace pltest {
-
-// The running test's name as a folder name ("rig" outside a test).
-inline std::string currentTestFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (!info) return "rig";
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return name;
-}
 
 // What a rig holds besides the engine and the devices, said in a chain:
 // `HeadlessOptions().screen(640, 360).pack(pl::demoPackDir()).preferences().render()`.
@@ -70,7 +58,7 @@ struct HeadlessOptions {
 };
 
 struct HeadlessRig {
-    // `name` is the rig's fresh folder under the test build (preferences, photos).
+    // `name` is the rig's fresh folder among the running test's own (preferences, photos).
     HeadlessRig(const std::string& name, const HeadlessOptions& options = {})
         : dir(tempDir(name)),
           devices(engine, options.picturesDir.empty() ? dir + "/photos" : options.picturesDir),
@@ -98,11 +86,6 @@ struct HeadlessRig {
     }
     HeadlessRig(const HeadlessRig&) = delete;
     HeadlessRig& operator=(const HeadlessRig&) = delete;
-
-    // Only a front camera, as on a device whose back camera is missing.
-    void frontCameraOnly() { devices.cameras.remove(devices.back->name); }
-    // Only a back camera.
-    void backCameraOnly() { devices.cameras.remove(devices.front->name); }
 
     void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool reach(const std::string& scene, int frames) { return reachScene(engine, scene, frames); }
