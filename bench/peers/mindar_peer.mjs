@@ -3,7 +3,8 @@
 // In headless Chromium (WebGL on SwiftShader), its own compiler makes the targets from the same
 // pattern pictures pagelens trains (kept in FRAMES/mindar/ for the next run), then every frame of
 // FRAMES/frames.json goes through its own detection and matching, fresh each frame, default
-// settings: its centre window first, then the rest of its cycle of nine until one matches.
+// settings: its centre window first, then the rest of its cycle of nine until one matches, each
+// match followed by its tracker on the same frame as its own frame loop does.
 // One line of JSON per frame.
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
@@ -157,17 +158,25 @@ for (const group of groups) {
         const t0 = performance.now();
         const inputT = controller.inputLoader.loadInput(img);
         const { featurePoints } = controller.cropDetector.detectMoving(inputT);
-        inputT.dispose();
         const { targetIndex, modelViewTransform } = await controller._workerMatch(featurePoints, indexes);
+        // As its own frame loop does: a match is followed on the same frame before it counts,
+        // and a match its tracker cannot follow is dropped.
+        let pose = null;
+        if (targetIndex !== -1 && modelViewTransform) {
+          const features = controller.tracker.track(inputT, modelViewTransform, targetIndex);
+          pose = await controller.trackUpdate(modelViewTransform, features);
+        }
+        inputT.dispose();
         const ms = performance.now() - t0;
         spent += ms;
-        const found = targetIndex !== -1 && !!modelViewTransform;
+        const found = !!pose;
         const hit = { found, index: found ? targetIndex : -1, ms, windows: w + 1 };
-        if (found) {
-          const [w0, h0] = dimensions[targetIndex];
-          hit.corners = [project(modelViewTransform, 0, 0), project(modelViewTransform, w0, 0),
-            project(modelViewTransform, w0, h0), project(modelViewTransform, 0, h0)];
-        }
+        const corners = (m, i) => {
+          const [w0, h0] = dimensions[i];
+          return [project(m, 0, 0), project(m, w0, 0), project(m, w0, h0), project(m, 0, h0)];
+        };
+        if (found) hit.corners = corners(pose, targetIndex);
+        if (targetIndex !== -1 && modelViewTransform) hit.matched = corners(modelViewTransform, targetIndex);
         if (w === 0) line.centre = hit;
         if (found || w === 8) {
           line.cycle = { ...hit, ms: spent };
