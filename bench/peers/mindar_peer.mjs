@@ -5,7 +5,8 @@
 // FRAMES/frames.json goes through its own detection and matching, fresh each frame, default
 // settings: its centre window first, then the rest of its cycle of nine until one matches, each
 // match followed by its tracker on the same frame as its own frame loop does.
-// One line of JSON per frame.
+// One line of JSON per frame, and one more for a near or far frame searched for the next card of
+// its set ("decoy").
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
 import { readFile, writeFile, mkdir, access } from 'node:fs/promises';
@@ -124,13 +125,15 @@ async function compile(key, patterns) {
   console.error(`mindar_peer: compiled ${key} (${patterns.length} targets) in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
 }
 
-const out = createWriteStream(resultsFile);
-let done = 0;
-for (const group of groups) {
-  if (!sets.includes(group.set)) continue;
-  const target = targetFile(group);
-  await compile(target.key, target.patterns);
-  const lines = await tab.evaluate(async ({ key, frames, only }) => {
+// Near and far frames are searched for the next card of their set as well: never to be found.
+function decoyOf(group) {
+  if (group.set === 'reading') return null;
+  const same = groups.filter((g) => g.set === group.set);
+  return same[(same.indexOf(group) + 1) % same.length];
+}
+
+async function search(target, frames) {
+  return tab.evaluate(async ({ key, frames, only }) => {
     const controller = new window.MINDAR.IMAGE.Controller({ inputWidth: 640, inputHeight: 480 });
     const { dimensions } = await controller.addImageTargets('/data/mindar/' + key + '.mind');
     const indexes = only === undefined ? dimensions.map((_, i) => i) : [only];
@@ -187,10 +190,30 @@ for (const group of groups) {
     }
     controller.dispose();
     return results;
-  }, { key: target.key, frames: group.frames, only: target.only });
+  }, { key: target.key, frames, only: target.only });
+}
+
+const out = createWriteStream(resultsFile);
+let done = 0;
+for (const group of groups) {
+  if (!sets.includes(group.set)) continue;
+  const target = targetFile(group);
+  await compile(target.key, target.patterns);
+  const lines = await search(target, group.frames);
   for (const l of lines) out.write(JSON.stringify({ set: group.set, group: group.name, only: target.only ?? -1, ...l }) + '\n');
+  let wrong = 0;
+  const decoy = decoyOf(group);
+  if (decoy) {
+    const other = targetFile(decoy);
+    await compile(other.key, other.patterns);
+    for (const l of await search(other, group.frames)) {
+      wrong += l.cycle.found;
+      out.write(JSON.stringify({ set: group.set, group: group.name, decoy: decoy.name, ...l }) + '\n');
+    }
+  }
   done += lines.length;
-  console.error(`mindar_peer: ${group.set} ${group.name}: ${lines.filter((l) => l.cycle.found).length}/${lines.length} (${done} frames)`);
+  console.error(`mindar_peer: ${group.set} ${group.name}: ${lines.filter((l) => l.cycle.found).length}/${lines.length}` +
+    (decoy ? `, ${decoy.name} found in ${wrong}` : '') + ` (${done} frames)`);
 }
 await new Promise((r) => out.end(r));
 await browser.close();

@@ -8,7 +8,8 @@ frame with `pagelens recognise` (the card viewer's rule, whole frame then window
 --recognition per-frame), OpenCV's plane_tracker sample (its PlaneTracker class, run as it is,
 fed our frames) and mind-ar in headless Chromium (mindar_peer.mjs), and prints one table.
 A frame counts as found when the mean distance of the four corners from the truth is at most
-10 px; found further off is "off"; a reading frame announced as another page is "wrong".
+10 px; found further off is "off"; a reading frame announced as another page is "wrong", and so
+is a near or far frame in which the next card of its set is found (each is searched for it too).
 Costs are the median search time of one frame, pagelens and plane_tracker pinned to one core.
 """
 import argparse
@@ -49,10 +50,10 @@ def cores(n):
 
 
 def pagelens_group(args):
-    program, frames, group, mode, core = args
+    program, frames, group, patterns, mode, core = args
     reading = group["set"] == "reading"
     cmd = ["taskset", "-c", str(core), program, "recognise"]
-    for p in group["patterns"]:
+    for p in patterns:
         cmd += ["--pattern", os.path.join(frames, p)]
     # The card viewer: refinement on, minimum 20; the reading finder: refinement off, minimum 14.
     cmd += ["--min-matches", "14"] if reading else ["--refine", "--min-matches", "20"]
@@ -66,7 +67,7 @@ def pagelens_group(args):
     for line in run.stdout.splitlines():
         j = json.loads(line)
         # One pattern: index -1 means that pattern.
-        index = j["index"] if len(group["patterns"]) > 1 else 0
+        index = j["index"] if len(patterns) > 1 else 0
         out.append({"found": j["found"], "index": index if j["found"] else -1, "corners": j.get("corners"),
                     "ms": j["ms"]})
     return out
@@ -90,11 +91,11 @@ def plane_tracker_init(samples, core):
 
 
 def plane_tracker_group(args):
-    frames, group = args
+    frames, group, patterns = args
     import cv2
 
     tracker = planeTrackerModule.PlaneTracker()
-    for i, p in enumerate(group["patterns"]):
+    for i, p in enumerate(patterns):
         image = cv2.imread(os.path.join(frames, p))
         h, w = image.shape[:2]
         # The whole picture is the target, as a user would draw its box.
@@ -116,10 +117,23 @@ def plane_tracker_group(args):
 # --- scoring --------------------------------------------------------------------------------
 
 
+def decoys(groups):
+    """Each near or far group's next card of its set, searched for in its frames as well."""
+    out = {}
+    for s in ("near", "far"):
+        same = [g for g in groups if g["set"] == s]
+        for i, g in enumerate(same):
+            out[id(g)] = same[(i + 1) % len(same)]
+    return out
+
+
 class Score:
     def __init__(self):
         self.frames = self.found = self.off = self.wrong = 0
         self.ms = []
+
+    def addDecoy(self, hit):
+        self.wrong += bool(hit and hit["found"])
 
     def add(self, truth, hit):
         self.frames += 1
@@ -157,6 +171,8 @@ def main():
     ap.add_argument("--frames", required=True, help="folder of the frames; filmed when it has none")
     ap.add_argument("--plane-tracker", help="OpenCV's samples/python folder (apt-get source opencv)")
     ap.add_argument("--no-mindar", action="store_true", help="leave mind-ar out")
+    ap.add_argument("--keep-mindar", action="store_true",
+                    help="score mind-ar's results of an earlier run on the same frames instead of running it again")
     ap.add_argument("--workers", type=int, default=4, help="cores searched on side by side (default 4)")
     ap.add_argument("--film", default="", help="bench_peer_frames options, e.g. '--near=6 --far=6'")
     a = ap.parse_args()
@@ -180,18 +196,23 @@ def main():
     results = {}  # (peer, set) -> Score
     columns = ["pagelens", "pagelens per-frame"]
 
-    def score(peer, group, hits):
+    def score(peer, group, hits, decoy=False):
         s = results.setdefault((peer, group["set"]), Score())
         for truth, hit in zip(group["frames"], hits):
-            s.add(truth, hit)
+            s.addDecoy(hit) if decoy else s.add(truth, hit)
+
+    nextCard = decoys(groups)
+    # Every group searched for its own patterns, and near and far ones for the next card.
+    searches = [(g, g["patterns"], False) for g in groups]
+    searches += [(g, nextCard[id(g)]["patterns"], True) for g in groups if id(g) in nextCard]
 
     started = time.time()
     pins = cores(a.workers)
-    jobs = [(program, a.frames, g, mode, pins[i % len(pins)]) for mode in ("tracked", "per-frame")
-            for i, g in enumerate(groups)]
+    jobs = [(program, a.frames, g, patterns, mode, pins[i % len(pins)]) for mode in ("tracked", "per-frame")
+            for i, (g, patterns, _) in enumerate(searches)]
     with ThreadPoolExecutor(len(pins)) as pool:
-        for job, hits in zip(jobs, pool.map(pagelens_group, jobs)):
-            score("pagelens" if job[3] == "tracked" else "pagelens per-frame", job[2], hits)
+        for job, hits, (_, _, decoy) in zip(jobs, pool.map(pagelens_group, jobs), searches * 2):
+            score("pagelens" if job[4] == "tracked" else "pagelens per-frame", job[2], hits, decoy)
     print("pagelens: %.0f s" % (time.time() - started), file=sys.stderr)
 
     if a.plane_tracker:
@@ -204,23 +225,28 @@ def main():
             queue.put(c)
         with ProcessPoolExecutor(len(pins), initializer=plane_tracker_init,
                                  initargs=(os.path.abspath(a.plane_tracker), queue)) as pool:
-            for g, hits in zip(groups, pool.map(plane_tracker_group, [(a.frames, g) for g in groups])):
-                score("plane_tracker", g, hits)
+            work = [(a.frames, g, patterns) for g, patterns, _ in searches]
+            for (g, _, decoy), hits in zip(searches, pool.map(plane_tracker_group, work)):
+                score("plane_tracker", g, hits, decoy)
         print("plane_tracker: %.0f s" % (time.time() - started), file=sys.stderr)
 
     mindarNote = ""
     if not a.no_mindar:
         started = time.time()
         lines = os.path.join(a.frames, "mindar.jsonl")
-        run = subprocess.run(["node", os.path.join(HERE, "mindar_peer.mjs"), a.frames, lines])
-        if run.returncode != 0:
-            mindarNote = "mind-ar did not run (exit %d): see its lines above" % run.returncode
+        if a.keep_mindar and os.path.isfile(lines):
+            print("mind-ar: its results of the earlier run", file=sys.stderr)
+            code = 0
         else:
-            byFile = {}
+            code = subprocess.run(["node", os.path.join(HERE, "mindar_peer.mjs"), a.frames, lines]).returncode
+        if code != 0:
+            mindarNote = "mind-ar did not run (exit %d): see its lines above" % code
+        else:
+            byFile, decoyFile = {}, {}
             with open(lines) as f:
                 for line in f:
                     j = json.loads(line)
-                    byFile[j["file"]] = j
+                    (decoyFile if "decoy" in j else byFile)[j["file"]] = j
             columns += ["mind-ar centre", "mind-ar 9 windows"]
             for g in groups:
                 # A far page is matched against its own page of its unit's targets.
@@ -233,6 +259,8 @@ def main():
                             hit["index"] = 0
                         hits.append(hit)
                     score(name, g, hits)
+                    if id(g) in nextCard:
+                        score(name, g, [decoyFile.get(fr["file"], {}).get(window) for fr in g["frames"]], True)
             print("mind-ar: %.0f s" % (time.time() - started), file=sys.stderr)
 
     counts = {s: sum(len(g["frames"]) for g in groups if g["set"] == s) for s in SETS}
