@@ -45,6 +45,7 @@ inline std::string makePack(const std::string& name) {
 struct ShellApp : pltest::HeadlessRig {
     explicit ShellApp(const std::string& name = testName())
         : HeadlessRig(name + "-rig", pltest::HeadlessOptions().pack(makePack(name) + "/pack").preferences()) {}
+    const std::string& pack() const { return loader->packDir(); }
 };
 
 }  // namespace shelltest
