@@ -156,9 +156,8 @@ class Score:
         text = "%5.1f %%" % (100.0 * right / self.frames)
         bad = []
         if self.off:
-            bad.append("%d %s" % (self.off, "of them off" if reading else "off"))
-        if self.wrong:
-            bad.append("%d wrong" % self.wrong)
+            bad.append("%d off" % self.off)
+        bad.append("%d wrong" % self.wrong)
         return text + (" (" + ", ".join(bad) + ")" if bad else "")
 
     def cost(self):
