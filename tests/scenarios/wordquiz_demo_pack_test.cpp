@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_manager.h"
 #include "app/demo/word_quiz_answers.h"
@@ -105,6 +108,45 @@ TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
     const pltest::InkBox box = pltest::screenBoxOf(picture->gameObject());
     const Color corner = rig.pixel(static_cast<int>(box.x + 3), static_cast<int>(box.y + 3));
     EXPECT_LT(corner.r, 0.9f);
+}
+
+// A finger on any part of a rising bubble taps that bubble, never a button drawn over it (the
+// Words button would open the word list, Home would leave the quiz), in both orientations.
+TEST(WordQuizScene, EveryPartOfARisingBubbleTakesItsTap) {
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        pltest::ActivityRig rig("wordquiz_lanes", 2, 1);
+        if (portrait) rig.engine.screen.resize(360, 640);
+        rig.addCamera(false);
+        rig.open(kWordQuizScene);
+        auto* quiz = WordQuizManager::instance;
+        ASSERT_TRUE(quiz);
+        quiz->random.seed(11);
+        ASSERT_TRUE(rig.engine.runUntil([&] { return quiz->spawning(); }, 15 * 60));
+        std::set<const GameObject*> bubbles;
+        for (auto* b : quiz->wordQuizBubbles) bubbles.insert(&b->gameObject());
+        std::set<std::string> takenBy;
+        int sampled = 0;
+        for (int f = 0; f < 40 * 60; ++f) {
+            rig.engine.frame();
+            if (f % 4) continue;
+            for (auto* b : quiz->wordQuizBubbles) {
+                if (!b->gameObject().activeSelf()) continue;
+                const pltest::InkBox box = pltest::screenBoxOf(b->gameObject());
+                for (const float fx : {0.05f, 0.5f, 0.95f})
+                    for (const float fy : {0.05f, 0.5f, 0.95f}) {
+                        const Vec2 at{box.x + box.w * fx, box.y + box.h * fy};
+                        if (at.x < 0 || at.y < 0 || at.x >= rig.engine.screen.width || at.y >= rig.engine.screen.height)
+                            continue;
+                        ++sampled;
+                        const GameObject* handler = rig.events->handlerAt(at);
+                        if (!bubbles.count(handler)) takenBy.insert(handler ? handler->name : "nothing");
+                    }
+            }
+        }
+        EXPECT_GT(sampled, 1000);
+        EXPECT_TRUE(takenBy.empty()) << ::testing::PrintToString(takenBy);
+    }
 }
 
 // The demo's player on shuffles that send an asked word up behind the Words button (139, 153)

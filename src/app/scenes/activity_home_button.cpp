@@ -9,7 +9,8 @@ void activityHomeButton(Engine& engine, GameObject* parent, Vec2 corner) {
     auto* b = shellui::homeButton(engine, parent);
     auto* rt = b->gameObject().get<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = corner;
-    b->transform().localPosition = {corner.x > 0 ? -24.0f : 24.0f, corner.y > 0 ? -24.0f : 24.0f, 0};
+    const float m = shellui::kHomeButtonMargin;
+    b->transform().localPosition = {corner.x > 0 ? -m : m, corner.y > 0 ? -m : m, 0};
 }
 
 }  // namespace pl

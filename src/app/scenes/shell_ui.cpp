@@ -68,11 +68,11 @@ Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, V
 }
 
 SceneChangeButton* homeButton(Engine& engine, GameObject* canvas) {
-    const Vec2 size{150, 64};
+    const Vec2 size = kHomeButtonSize;
     UIImage* img = image(engine, "HomeButton", canvas, {0, 0}, size, look::kCloud.fill);
     auto* rt = img->gameObject().get<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0};
-    img->gameObject().transform.localPosition = {-24, 24, 0};
+    img->gameObject().transform.localPosition = {-kHomeButtonMargin, kHomeButtonMargin, 0};
     text(engine, "Label", &img->gameObject(), {0, 0}, size, "Home", 28, look::kInk);
     auto* b = img->gameObject().add<SceneChangeButton>();
     b->buttonImage = img;

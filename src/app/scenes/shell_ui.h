@@ -27,7 +27,10 @@ UIText* text(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec
 // A button with a centred label.
 Button* button(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& label,
                Color c);
-// The way back to the main menu from an activity: a scene button in the canvas's bottom-right corner.
+// The way back to the main menu from an activity: a scene button in the canvas's bottom-right corner,
+// its size and its distance from either edge of the corner.
+constexpr Vec2 kHomeButtonSize{150, 64};
+constexpr float kHomeButtonMargin = 24;
 SceneChangeButton* homeButton(Engine& engine, GameObject* canvas);
 // A horizontal bar: its back, and the filled front that the caller drives.
 UIImage* bar(Engine& engine, const char* name, GameObject* parent, Vec2 pos, Vec2 size);

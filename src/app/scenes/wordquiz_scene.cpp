@@ -8,6 +8,7 @@
 #include "app/look/shapes.h"
 #include "app/look/widgets.h"
 #include "app/scenes/activity_scenes.h"
+#include "app/scenes/shell_ui.h"
 #include "content/database_unit_level.h"
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
@@ -26,6 +27,8 @@ namespace pl {
 namespace {
 
 constexpr int kBubblePool = 8;
+constexpr float kBubbleSize = 150;
+constexpr float kSway = 50;
 
 }  // namespace
 
@@ -46,18 +49,33 @@ void buildWordQuizScene(Engine& e) {
 
     // Portrait: the word at the top, the bubbles rising below it, the word list two slots wide.
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    auto* quizFrame = image(e, "QuizFrame", ui, portrait ? Vec2{0, 400} : Vec2{-470, 170}, {300, 300}, Color::white());
+    const Vec2 frameAt = portrait ? Vec2{0, 400} : Vec2{-470, 170}, frameSize{300, 300};
+    const Vec2 againAt{0, -190}, againSize{120, 60};
+    const Vec2 wordsAt = portrait ? Vec2{260, 600} : Vec2{560, 300}, wordsSize{140, 60};
+    auto* quizFrame = image(e, "QuizFrame", ui, frameAt, frameSize, Color::white());
     look::dress(quizFrame, look::Dress{look::kCloud, false, look::Icon::Star, 30, false});
     quiz->frameWordQuiz = &quizFrame->gameObject();
     quiz->wordQuizImage = image(e, "QuizImage", quiz->frameWordQuiz, {0, 0}, {260, 260}, Color::white());
     quiz->wordQuizText = text(e, "QuizText", quiz->frameWordQuiz, {0, 0}, {280, 120}, "", 56, look::kInk);
-    button(e, "RepeatWordButton", quiz->frameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+    button(e, "RepeatWordButton", quiz->frameWordQuiz, againAt, againSize, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->repeatWordSound(); });
 
-    auto* bubbles =
-        object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
+    // Bubbles rise only where a finger reaches them: no button is drawn over any lane, counting
+    // the bubble's half width and its sway (plus a frame's overshoot) to either side.
+    // Landscape: between the word's frame and the Words button. Portrait: across the screen,
+    // from above Home (bottom left) to below the Again button.
+    const Rect area = ui->get<Canvas>()->rect(e.screen.width, e.screen.height);
+    const float reach = kBubbleSize * 0.5f + kSway + 4;
+    const float laneLeft = portrait ? area.x + reach : frameAt.x + frameSize.x * 0.5f + reach;
+    const float laneRight = portrait ? area.x + area.width - reach : wordsAt.x - wordsSize.x * 0.5f - reach;
+    const float homeTop = area.y + shellui::kHomeButtonMargin + shellui::kHomeButtonSize.y;
+    const float spawnY = portrait ? homeTop + kBubbleSize * 0.5f + 4 : area.y + 30;
+    const float againBottom = frameAt.y + againAt.y - againSize.y * 0.5f;
+    const float topY = portrait ? againBottom - kBubbleSize * 0.5f - 4 : area.y + area.height;
+    auto* bubbles = object(e, "Bubbles", ui, {0, 0}, {area.width, area.height});
     quiz->bubbleSpawn =
-        object(e, "BubbleSpawn", bubbles, {0, -330}, {portrait ? 560.0f : 800.0f, 10})->get<RectTransform>();
+        object(e, "BubbleSpawn", bubbles, {(laneLeft + laneRight) * 0.5f, spawnY}, {laneRight - laneLeft, 10})
+            ->get<RectTransform>();
     // A soap bubble: clear blue with a white rim and a shine.
     look::ShapeStyle soap;
     soap.fill = look::rgb(200, 235, 255, 0.8f);
@@ -85,11 +103,13 @@ void buildWordQuizScene(Engine& e) {
         return it->second;
     };
     for (int i = 0; i < kBubblePool; ++i) {
-        auto* b = image(e, "Bubble" + std::to_string(i), bubbles, {0, -330}, {150, 150}, Color::white());
+        auto* b =
+            image(e, "Bubble" + std::to_string(i), bubbles, {0, spawnY}, {kBubbleSize, kBubbleSize}, Color::white());
         b->sprite = bubblePicture;
         auto* bubble = b->gameObject().add<WordQuizBubble>();
-        bubble->topLimit = 360;
+        bubble->topLimit = topY;
         bubble->swingAnim = b->gameObject().add<ImageSwingPosition>();
+        bubble->swingAnim->swingDistance = kSway;
         bubble->swingAnim->upPower = 120;
         // Inside the bubble's rim, cut to its round shape.
         bubble->wordImage = image(e, "Picture", &b->gameObject(), {0, 0}, {128, 128}, Color::white());
@@ -133,9 +153,10 @@ void buildWordQuizScene(Engine& e) {
         quiz->heartByStep.push_back(set);
     }
 
-    quiz->wordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60},
-                                   "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListShowPressed(); })
-                                ->gameObject();
+    quiz->wordListButton =
+        &button(e, "WordListButton", ui, wordsAt, wordsSize, "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
+             quiz->onWordListShowPressed();
+         })->gameObject();
     auto* wordListImage =
         image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
     look::dress(wordListImage, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
