@@ -39,6 +39,7 @@ UIRawImage* fullRawImage(Engine& engine, const std::string& name, GameObject* pa
     o->add<RectTransform>()->stretch();
     auto* img = o->add<UIRawImage>();
     img->raycastTarget = false;
+    img->cropToFill = true;
     return img;
 }
 

@@ -16,7 +16,7 @@ GameObject* canvas(Engine& engine, const char* name, int sortingOrder = 0);
 GameObject* object(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size);
 UIImage* image(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Color c);
 UIRawImage* rawImage(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size);
-// Stretched over the whole parent.
+// Over the whole parent, its picture cut at two sides to fill it unstretched.
 UIRawImage* fullRawImage(Engine& engine, const std::string& name, GameObject* parent);
 UIText* text(Engine& engine, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, const std::string& s,
              int fontSize, Color c = Color::white());

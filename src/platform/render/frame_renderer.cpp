@@ -29,6 +29,25 @@ bool axisAligned(const Mat4& m) {
     return std::fabs(m.m[0][1]) <= 1e-5f * s && std::fabs(m.m[1][0]) <= 1e-5f * s;
 }
 
+// The middle of the raw image's uvRect with the aspect of `rect`.
+UVRect croppedToFill(const UIRawImage& raw, const Rect& rect) {
+    UVRect uv = raw.uvRect;
+    if (!raw.texture || raw.texture->empty() || rect.width <= 0 || rect.height <= 0) return uv;
+    const float shown =
+        uv.width * static_cast<float>(raw.texture->width()) / (uv.height * static_cast<float>(raw.texture->height()));
+    const float wanted = rect.width / rect.height;
+    if (shown > wanted) {
+        const float w = uv.width * wanted / shown;
+        uv.x += (uv.width - w) * 0.5f;
+        uv.width = w;
+    } else {
+        const float h = uv.height * shown / wanted;
+        uv.y += (uv.height - h) * 0.5f;
+        uv.height = h;
+    }
+    return uv;
+}
+
 // Blended whatever the picture: a half-clear tint on an opaque picture still shows what is under it.
 void untinted(SDL_Texture* t) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -365,7 +384,7 @@ void FrameRenderer::forEachUIElement(ImageFn&& image, TextFn&& text) const {
                 }
                 image(p, img->sprite ? img->sprite->picture : nullptr, local, uv, img->color);
             } else if (auto* raw = dynamic_cast<UIRawImage*>(g)) {
-                image(p, raw->texture, p.rect, raw->uvRect, raw->color);
+                image(p, raw->texture, p.rect, raw->cropToFill ? croppedToFill(*raw, p.rect) : raw->uvRect, raw->color);
             } else if (auto* t = dynamic_cast<UIText*>(g)) {
                 text(p, *t);
             }

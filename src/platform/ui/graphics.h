@@ -39,6 +39,9 @@ public:
 
     PictureRef texture;
     UVRect uvRect;
+    // Shows the middle of uvRect that has the rectangle's own aspect, so that a picture filling
+    // the rectangle is cut at two sides rather than stretched.
+    bool cropToFill = false;
 };
 
 }  // namespace pl
