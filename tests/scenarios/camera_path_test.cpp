@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <thread>
 
 #include "scenarios/menu_viewer_rig.h"
@@ -51,8 +52,9 @@ struct Seen {
     bool found = false;
 };
 
-Seen filmWith(const std::string& device, const std::function<void(MenuViewerRig&)>& add) {
-    MenuViewerRig r(std::string("camera-path-") + device);
+Seen filmWith(const std::string& device, const std::function<void(MenuViewerRig&)>& add, int screenW = 1280,
+              int screenH = 720) {
+    MenuViewerRig r(std::string("camera-path-") + device, screenW, screenH);
     add(r);
     r.viewer->frameSource->requestedDeviceName = device;
     r.show();
@@ -94,5 +96,26 @@ TEST(CameraPath, WebcamFileAndVirtualFramesOfOnePictureReachTheSearchAlike) {
         EXPECT_EQ(cv::norm(s->grey, expectedGrey, cv::NORM_INF), 0.0) << what << ": the grey for the search";
         EXPECT_EQ(cv::norm(s->display, rgba, cv::NORM_INF), 0.0) << what << ": the display copy";
         EXPECT_TRUE(s->found) << what;
+    }
+}
+
+// A film or picture given as the camera is shown as it stands on a landscape and on a portrait
+// screen: it was filmed the way it is to be seen, unlike a phone's sensor, which the screen turns.
+TEST(CameraPath, AFileCameraShowsItsPicturesUprightWhicheverWayTheScreenStands) {
+    cv::Mat rgba(480, 640, CV_8UC4, cv::Scalar(40, 90, 200, 255));
+    cv::rectangle(rgba, {20, 20, 160, 90}, cv::Scalar(230, 30, 30, 255), cv::FILLED);  // a top-left mark
+    cv::Mat bgr;
+    cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
+    const std::string dir = pltest::tempDir("camera-path-upright");
+    ASSERT_TRUE(cv::imwrite(dir + "/page.png", bgr));
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        const Seen s = filmWith(
+            "file", [&](MenuViewerRig& r) { addFileCamera(r.devices.cameras, "file", dir + "/page.png"); },
+            portrait ? 360 : 640, portrait ? 640 : 360);
+        ASSERT_FALSE(s.frame.empty());
+        ASSERT_EQ(s.frame.size(), rgba.size());
+        EXPECT_EQ(cv::norm(s.frame, rgba, cv::NORM_INF), 0.0);
+        EXPECT_EQ(cv::norm(s.display, rgba, cv::NORM_INF), 0.0);
     }
 }

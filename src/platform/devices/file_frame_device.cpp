@@ -80,6 +80,9 @@ FramePoll FileFrameDevice::poll(double now, cv::Mat& out) {
 
 void addFileCamera(CameraDevices& devices, const std::string& name, const std::string& path, bool loop) {
     namespace fs = std::filesystem;
+    // Files hold their pictures the way they are to be seen: a portrait screen never turns them
+    // as it turns a phone's sensor.
+    const CameraDeviceInfo info{name, false, false};
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         std::vector<std::string> files;
@@ -89,16 +92,16 @@ void addFileCamera(CameraDevices& devices, const std::string& name, const std::s
                 files.push_back(e.path().string());
         }
         std::sort(files.begin(), files.end());
-        devices.add({name, false}, [files, loop] { return std::make_unique<FileFrameDevice>(files, loop); });
+        devices.add(info, [files, loop] { return std::make_unique<FileFrameDevice>(files, loop); });
         return;
     }
     const std::string ext = fs::path(path).extension().string();
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
         std::vector<std::string> one{path};
-        devices.add({name, false}, [one] { return std::make_unique<FileFrameDevice>(one, true); });
+        devices.add(info, [one] { return std::make_unique<FileFrameDevice>(one, true); });
         return;
     }
-    devices.add({name, false}, [path, loop] { return std::make_unique<FileFrameDevice>(path, loop); });
+    devices.add(info, [path, loop] { return std::make_unique<FileFrameDevice>(path, loop); });
 }
 
 }  // namespace pl
