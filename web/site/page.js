@@ -7,7 +7,7 @@ const $ = (id) => document.getElementById(id);
 
 const page = {
   hasCameraNow: false,
-  portraitAtStart: window.innerHeight > window.innerWidth,
+  portraitNow: window.innerHeight > window.innerWidth,
   packIndex: null,
   queue: [],
   workers: 0,
@@ -36,7 +36,16 @@ const page = {
   trayHeld: -1,
 
   hasCamera() { return this.hasCameraNow; },
-  portrait() { return this.portraitAtStart; },
+  portrait() { return this.portraitNow; },
+
+  // A turned device (or a window made taller than wide): the course takes the other shape.
+  followTurn() {
+    const portrait = window.innerHeight > window.innerWidth;
+    if (portrait === this.portraitNow) return;
+    this.portraitNow = portrait;
+    // Before the course runs it starts in this shape (portrait() is read then).
+    if (Module._webTurn) Module._webTurn(portrait ? 1 : 0);
+  },
 
   // -- loading ------------------------------------------------------------------------------
   progress(done, total, text) {
@@ -408,7 +417,8 @@ const page = {
       this.unlockAudio();
       if (e.key === 'Escape' || e.key === 'GoBack') Module._webBack();
     });
-    window.addEventListener('resize', () => this.fit());
+    window.addEventListener('resize', () => { this.followTurn(); this.fit(); });
+    window.addEventListener('orientationchange', () => { this.followTurn(); this.fit(); });
     // A tab closed, reloaded or sent to the background stores what changed at once.
     const flush = () => Module._webFlush && Module._webFlush();
     window.addEventListener('pagehide', flush);
@@ -429,7 +439,8 @@ const page = {
     const mark = () => {
       [...box.children].forEach((img, i) => img.classList.toggle('held', i === this.trayHeld));
       $('tray-caption').textContent = this.trayHeld >= 0 && items[this.trayHeld]
-        ? 'Held up: ' + items[this.trayHeld].caption : 'Tap a card to hold it up to the camera';
+        ? 'Held up: ' + items[this.trayHeld].caption
+        : items.length ? 'Tap a card to hold it up to the camera' : 'The cards and pages are on their way';
     };
     box.textContent = '';
     items.forEach((item, index) => {

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 
 namespace pl {
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr float kStripHeight = 124;
 constexpr Vec2 kPictureSize{132, 100};
+// One width in both shapes, so a turn only moves the strip: it fits across a portrait screen and
+// beside the Back button on a landscape one.
+constexpr float kGuideWidth = 660;
 
 struct Wanted {
     CardKind kind = CardKind::Unit;
@@ -50,8 +54,9 @@ Wanted wantedCard(Engine& e, const CardViewer& viewer) {
 
 // Low on the screen, over the camera picture; on a portrait screen above the corner's Home button.
 look::CameraGuide* pageGuide(Engine& e, GameObject* canvas) {
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    return buildCameraGuide(e, canvas, {0.5f, 0}, {0, portrait ? 230.0f : 100.0f}, portrait ? 660.0f : 640.0f);
+    look::CameraGuide* guide = buildCameraGuide(e, canvas, {0.5f, 0}, {0, 100}, kGuideWidth);
+    placeByShape(*guide->panel, {0, 100}, {0, 230});
+    return guide;
 }
 
 }  // namespace
@@ -78,10 +83,9 @@ void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasPare
     CardViewer* viewer = rig.viewer;
     // At the top, clear of the card held in the middle: beside the Back button on a landscape
     // screen, under it on a portrait one.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1},
-                                                {portrait ? 0.0f : 20.0f, portrait ? -190.0f : -20 - kStripHeight / 2},
-                                                portrait ? 660.0f : 680.0f);
+    const Vec2 across{20, -20 - kStripHeight / 2}, upright{0, -190};
+    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1}, across, kGuideWidth);
+    placeByShape(*guide->panel, across, upright);
     guide->want = [&e, viewer] {
         const Wanted w = wantedCard(e, *viewer);
         look::GuideWant want;
