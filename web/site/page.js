@@ -10,6 +10,7 @@ const page = {
   portraitNow: window.innerHeight > window.innerWidth,
   packIndex: null,
   queue: [],
+  fetchedAround: [],
   workers: 0,
   shownScene: '',
   audio: null,
@@ -75,7 +76,10 @@ const page = {
   async work() {
     while (this.queue.length) {
       const file = this.queue.shift();
+      const throughWorker = this.workerControls();
       const bytes = await this.fetchFile(file.path);
+      if (!throughWorker) this.fetchedAround.push(file.path);
+      if (!throughWorker && this.workerControls()) this.cacheFetchedAround();
       const full = '/pack/' + file.path;
       FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
       FS.writeFile(full, bytes);
@@ -107,6 +111,16 @@ const page = {
     part.arrived = true;
     this.timings['arrived ' + part.name] = performance.now() - this.startedAt;
     if (part.whenArrived) part.whenArrived();
+  },
+
+  workerControls() { return 'serviceWorker' in navigator && !!navigator.serviceWorker.controller; },
+
+  // The service worker took the page: the pack files fetched before it are fetched once more,
+  // through it, so that the offline copy holds every one (the browser's own cache answers).
+  cacheFetchedAround() {
+    const paths = this.fetchedAround.splice(0);
+    const url = (path) => 'pack/' + path.split('/').map(encodeURIComponent).join('/');
+    (async () => { for (const path of paths) await fetch(url(path)).catch(() => {}); })();
   },
 
   stepPart(step) { return this.packIndex ? this.packIndex.parts.find((p) => p.step === step) : null; },
@@ -534,5 +548,6 @@ window.pagelens = page;
 page.listen();
 page.fit();
 if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('controllerchange', () => page.cacheFetchedAround());
   navigator.serviceWorker.register('sw.js').catch((e) => console.log('web: no offline copy: ' + e.message));
 }

@@ -198,6 +198,22 @@ try {
   await page.waitForTimeout(1500);
   check('on the phone, unit 1 unlocks by touch', await unitOneUnlocked(page));
   await shot(page, 'phone_unlocked');
+  // A first visit alone leaves the whole pack in the offline copy, and it starts the course.
+  const uncached = () => page.evaluate(async () => {
+    const names = (await caches.keys()).filter((n) => n.startsWith('pagelens-'));
+    const cached = new Set();
+    for (const name of names)
+      for (const r of await (await caches.open(name)).keys()) cached.add(decodeURIComponent(new URL(r.url).pathname));
+    const all = window.pagelens.packIndex.parts.flatMap((p) => p.files.map((f) => '/pack/' + f[0]));
+    return all.filter((f) => !cached.has(f)).length;
+  });
+  let missing = -1;
+  for (const until = Date.now() + 60000; Date.now() < until && (missing = await uncached()) > 0;) await page.waitForTimeout(500);
+  check('after the first visit, the offline copy holds the whole pack', missing === 0, missing + ' files not in it');
+  await phone.setOffline(true);
+  await page.reload();
+  await toMenu(page, true);
+  check('offline after a first visit, the course starts and opens step 1', true);
   await phone.close();
 
   // A step still on its way when the child opens it: the loader says so with a bar and opens
@@ -257,6 +273,8 @@ try {
   await turnTo({ width: 1024, height: 768 });
   const prompt = await page.evaluate(() => window.pagelens.find('PopupOK'));
   check('the scan prompt opened upright is still open after turning back', prompt.x !== undefined);
+  const twoSteps = (await status(page)).memory;
+  check('wasm memory with two steps read at most 200 MB', twoSteps <= 200 * 1024 * 1024, Math.round(twoSteps / 1048576) + ' MB');
   await slow.close();
 
   // Refused: the page says so and the tray's virtual camera films.
