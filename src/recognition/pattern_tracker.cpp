@@ -42,6 +42,8 @@ void PatternTracker::lose() {
     sinceCheck_ = 0;
     failedChecks_ = 0;
     framesLost_ = 0;
+    windowsLost_ = 0;
+    pendingOffset_ = false;
 }
 
 const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int index) const {
@@ -83,7 +85,7 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
         if (flow_.follow(grey_, homography_)) {
             source_ = Source::Tracked;
             found = true;
-            if (++sinceCheck_ >= settings_.checkEvery || flow_.weak()) found = check(detector, grey_, minMatchCount);
+            if (++sinceCheck_ >= checkDue_ || flow_.weak()) found = check(detector, grey_, minMatchCount);
         }
         if (!found) lose();
     }
@@ -93,6 +95,9 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
             // A new appearance: nothing of the previous one's motion carries over. The pose's
             // previous normal does: it only decides between two equally good solutions.
             filter_.reset();
+            // One search's place is checked by another soon: a far card's can be pixels off.
+            checkDue_ = settings_.firstCheckAfter;
+            pendingOffset_ = false;
         } else {
             ++framesLost_;
             return false;
@@ -113,8 +118,10 @@ bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& 
     if (grey_.empty()) return false;
     windows_.setFrameSize(grey_.size());
     bool found = search(detector, grey_, nullptr, minMatchCount);
+    const bool slanted = settings_.slantedViews;
+    if (!found && slanted) found = search(detector, grey_, nullptr, minMatchCount, true);
     for (size_t i = 0; !found && i < windows_.cycle().size(); ++i)
-        found = search(detector, grey_, &windows_.cycle()[i], minMatchCount);
+        found = search(detector, grey_, &windows_.cycle()[i], minMatchCount, slanted);
     if (!found) return false;
     foundHomography_.copyTo(homography_);
     index_ = foundIndex_;
@@ -124,7 +131,7 @@ bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& 
 }
 
 bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window,
-                            int minMatchCount) {
+                            int minMatchCount, bool slanted) {
     const cv::Mat* picture = &grey;
     if (window) {
         windows_.cut(grey, *window, windowPicture_);
@@ -132,31 +139,43 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
         picture = &windowPicture_;
         ++windowsSearched_;
     }
-    int index = -1;
-    const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
-                                           : detector.findPattern(*picture, searchInfo_, minMatchCount);
-    if (!hit || searchInfo_.homography.rows != 3) return false;
+    int index = -1, view = -1;
+    if (slanted) {
+        slanted_.follow(detector);
+        if (!slanted_.find(*picture, minMatchCount, pictureHomography_, index, view)) return false;
+    } else {
+        const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
+                                               : detector.findPattern(*picture, searchInfo_, minMatchCount);
+        if (!hit || searchInfo_.homography.rows != 3) return false;
+        searchInfo_.homography.convertTo(pictureHomography_, CV_64F);
+    }
     if (window) {
-        foundHomography_ = SearchWindows::toFrame(*window, searchInfo_.homography);
+        foundHomography_ = SearchWindows::toFrame(*window, pictureHomography_);
         ++windowHits_;
     } else {
-        searchInfo_.homography.convertTo(foundHomography_, CV_64F);
+        pictureHomography_.copyTo(foundHomography_);
     }
     foundIndex_ = index;
     return true;
 }
 
 bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
-    bool found = search(detector, grey, nullptr, minMatchCount);
-    for (int k = 0; !found && k < settings_.windowsPerLostFrame && !windows_.cycle().empty(); ++k) {
+    // Taking turns, a lost frame costs one search: the whole frame on even lost frames (a card
+    // brought back near is found within a frame), a window on odd ones.
+    const bool wholeTurn = !settings_.alternate || framesLost_ % 2 == 0 || windows_.cycle().empty();
+    bool found = wholeTurn && search(detector, grey, nullptr, minMatchCount);
+    const int windows = wholeTurn && settings_.alternate ? 0 : settings_.windowsPerLostFrame;
+    for (int k = 0; !found && k < windows && !windows_.cycle().empty(); ++k) {
         SearchWindow window;
         bool aroundLast = false;
-        if (framesLost_ + k < settings_.framesAroundLastPlace && lastSeen_.size() == 4) {
+        if (windowsLost_ < settings_.framesAroundLastPlace && lastSeen_.size() == 4) {
             window = windows_.around(lastSeen_);
-            aroundLast = window.zoom > 1.01;  // a near card's surroundings are the whole frame, just searched
+            // A near card's surroundings are the whole frame, just searched straight.
+            aroundLast = window.zoom > 1.01 || settings_.slantedViews;
         }
+        ++windowsLost_;
         if (!aroundLast) window = windows_.cycle()[nextWindow_++ % windows_.cycle().size()];
-        found = search(detector, grey, &window, minMatchCount);
+        found = search(detector, grey, &window, minMatchCount, settings_.slantedViews);
     }
     if (!found) return false;
     foundHomography_.copyTo(homography_);
@@ -165,22 +184,34 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     sinceCheck_ = 0;
     failedChecks_ = 0;
     framesLost_ = 0;
+    windowsLost_ = 0;
     if (const Pattern* p = foundPattern(detector, index_)) flow_.start(grey, homography_, p->points2d);
     return true;
+}
+
+float PatternTracker::offsetApart() const {
+    float apart = 0;
+    for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i] - offset_[i])) * 0.25f;
+    return apart;
 }
 
 bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
     ++checks_;
     sinceCheck_ = 0;
+    checkDue_ = settings_.checkEvery;
     const Pattern* followed = foundPattern(detector, index_);
     if (!followed) return false;
     cornersOf(followed->points2d, homography_, corners_);
     const SearchWindow window = windows_.around(corners_);
     const SearchWindow* where = window.zoom > 1.01 ? &window : nullptr;
-    bool hit = search(detector, grey, where, minMatchCount);
-    const bool confident = hit;
-    if (!hit && !detector.multiPattern && settings_.checkMinimum < minMatchCount)
-        hit = search(detector, grey, where, settings_.checkMinimum) && foundIndex_ == index_;
+    // Where the card is, is known: a check asks a followed card for few matches (never a
+    // multi-pattern one: the pages' order decides there).
+    const bool lowered = !detector.multiPattern && settings_.checkMinimum < minMatchCount;
+    const int minimum = lowered ? settings_.checkMinimum : minMatchCount;
+    bool hit = search(detector, grey, where, minimum);
+    // A card found at a slant is confirmed at a slant: the straight training misses it.
+    if (!hit && settings_.slantedViews) hit = search(detector, grey, &window, minimum, true);
+    if (lowered) hit = hit && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;
         return !flow_.weak() && ++failedChecks_ < settings_.failedChecksToLose;
@@ -188,6 +219,7 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     failedChecks_ = 0;
     const Pattern* found = foundPattern(detector, foundIndex_);
     if (!found) return false;
+    bool moved = false;
     if (foundIndex_ != index_) {
         // The search's own rule picked another page: that one is followed from now on.
         index_ = foundIndex_;
@@ -195,18 +227,39 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
         source_ = Source::Detected;
         filter_.reset();
         pose_.reset();
-    } else {
-        cornersOf(found->points2d, foundHomography_, checkCorners_);
-        float apart = 0;
-        for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
-        // Agreeing: the followed place stays, so a check never makes a still card jump.
-        const float diagonal = float(cv::norm(corners_[2] - corners_[0]));
-        if (confident && apart > std::max(settings_.agreePixels, settings_.agreeShare * diagonal)) {
-            foundHomography_.copyTo(homography_);
-            source_ = Source::Detected;
-        }
+        flow_.start(grey, homography_, found->points2d);
+        return true;
     }
-    flow_.start(grey, homography_, found->points2d);
+    cornersOf(found->points2d, foundHomography_, checkCorners_);
+    float apart = 0;
+    for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
+    const float diagonal = float(cv::norm(corners_[2] - corners_[0]));
+    const float agree = std::max(settings_.agreePixels, settings_.agreeShare * diagonal);
+    if (apart <= agree) {
+        // Agreeing: the followed place stays, so a check never makes a still card jump.
+        pendingOffset_ = false;
+    } else if (pendingOffset_ && offsetApart() <= agree) {
+        // Two searches in a row put the card elsewhere, and in the same place: it moves to
+        // their mean. One search alone is a few pixels off now and then on a far card.
+        for (size_t i = 0; i < 4; ++i) moved_[i] = corners_[i] + (checkCorners_[i] - corners_[i] + offset_[i]) * 0.5f;
+        cv::getPerspectiveTransform(found->points2d.data(), moved_.data()).copyTo(homography_);
+        source_ = Source::Detected;
+        moved = true;
+        pendingOffset_ = false;
+    } else {
+        // The first to disagree asks for another search soon; two that disagree with each other
+        // are both let go.
+        const bool first = !pendingOffset_;
+        for (size_t i = 0; i < 4; ++i) offset_[i] = checkCorners_[i] - corners_[i];
+        pendingOffset_ = first;
+        if (first) checkDue_ = settings_.recheckAfter;
+    }
+    // Points are found anew only when many were dropped; otherwise the ones followed so far stay,
+    // placed on the card where the search says it is if it moved the card.
+    if (flow_.points() < int(settings_.refillShare * float(flow_.settings().maxPoints)))
+        flow_.start(grey, homography_, found->points2d);
+    else if (moved)
+        flow_.reanchor(homography_);
     return true;
 }
 

@@ -8,6 +8,7 @@
 //
 // The per-frame mode is the detector's plain search on every frame, for comparison.
 #include <opencv2/core.hpp>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "recognition/pattern_detector.h"
 #include "recognition/pattern_tracking_info.h"
 #include "recognition/planar_pose.h"
+#include "recognition/pattern_views.h"
 #include "recognition/search_windows.h"
 
 namespace pl {
@@ -28,24 +30,34 @@ public:
 
     struct Settings {
         RecognitionMode mode = RecognitionMode::Tracked;
-        // A check by a search after this many followed frames.
-        int checkEvery = 15;
+        // A check by a search after this many followed frames; the first this many frames after
+        // the card was found; another this many frames after one that disagrees with the flow.
+        int checkEvery = 30;
+        int firstCheckAfter = 4;
+        int recheckAfter = 2;
         // Checks in a row that find nothing before a card the flow still follows well is lost.
         int failedChecksToLose = 2;
-        // A check that misses at the caller's minimum looks again asking only this many matches
-        // of one followed card: where the card is, is known, and the card viewer's minimum climbs
-        // to 50 while it is held, more than a far card gives. Such a hit only confirms the card;
-        // it never moves it. Multi-pattern checks ask the caller's minimum alone.
+        // A check asks only this many matches of one followed card: where the card is, is
+        // known, and the card viewer's minimum climbs to 50 while it is held, more than a far card
+        // gives. Multi-pattern checks ask the caller's minimum.
         int checkMinimum = 8;
-        // Zoomed windows searched per lost frame, after the whole frame.
+        // Lost frames search the whole frame and a window in turn, one search a frame; off, each
+        // lost frame searches the whole frame and then windows.
+        bool alternate = true;
+        // Zoomed windows searched in a lost frame's window turn.
         int windowsPerLostFrame = 1;
-        // Lost frames in which the window around the last place is searched before the cycle.
+        // Windows are searched for the pattern seen straight and at a slant; off, straight only.
+        bool slantedViews = true;
+        // Window turns spent on the window around the last place before the cycle.
         int framesAroundLastPlace = 2;
         // A check whose corners lie within this many pixels (mean), or this share of the card's
         // diagonal if more, keeps the followed place: the flow is steadier than a search, most of
-        // all on a far card.
+        // all on a far card. Farther off, the card moves once a second search agrees.
         float agreePixels = 2.0f;
         float agreeShare = 0.01f;
+        // A check that finds fewer followed points than this share of the most starts the flow
+        // afresh; above it the points stay.
+        float refillShare = 0.7f;
         bool smooth = true;
         OneEuroFilter::Settings smoothing{1.0f, 0.5f, 1.0f};
         FlowTracker::Settings flow;
@@ -85,13 +97,16 @@ public:
     const PlanarPose& planarPose() const { return pose_; }
 
 private:
-    bool search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window, int minMatchCount);
+    bool search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window, int minMatchCount,
+                bool slanted = false);
     bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     const Pattern* foundPattern(const PatternDetector& detector, int index) const;
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
     void publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info);
     void lose();
+    // Mean distance between this check's offset from the flow and the pending one's.
+    float offsetApart() const;
 
     Settings settings_;
     cv::Mat camMatrix_, distCoeffs_;
@@ -99,12 +114,14 @@ private:
     FlowTracker flow_;
     OneEuroFilter filter_;
     PlanarPose pose_;
+    PatternViews slanted_;
 
     Source source_ = Source::None;
     int index_ = -1;
     cv::Mat grey_, windowPicture_;
-    cv::Mat homography_;       // card pixels to frame pixels, followed or found
-    cv::Mat foundHomography_;  // the last search's, in frame pixels
+    cv::Mat homography_;         // card pixels to frame pixels, followed or found
+    cv::Mat foundHomography_;    // the last search's, in frame pixels
+    cv::Mat pictureHomography_;  // the last hit, onto the searched picture
     int foundIndex_ = -1;
     PatternTrackingInfo searchInfo_;
     std::vector<cv::Point2f> corners_, checkCorners_, lastSeen_;
@@ -112,8 +129,13 @@ private:
     bool haveTime_ = false;
     double lastTime_ = 0;
     int sinceCheck_ = 0;
+    int checkDue_ = 30;
+    // The last disagreeing check's corners less the flow's, waiting for a second opinion.
+    bool pendingOffset_ = false;
+    std::array<cv::Point2f, 4> offset_{}, moved_{};
     int failedChecks_ = 0;
     int framesLost_ = 0;
+    int windowsLost_ = 0;  // window searches since the card was lost
     size_t nextWindow_ = 0;
     long windowsSearched_ = 0, windowHits_ = 0, checks_ = 0, checksFailed_ = 0;
 };

@@ -63,12 +63,65 @@ TEST(PatternTracker, FindsAFarCardThroughAZoomedWindow) {
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
     EXPECT_GT(independent.windowHits(), 0);
 
-    // On a film the cycle reaches the window within one round, one window a frame.
+    // On a film the cycle reaches the window within one round, a window every other frame.
     PatternTracker film;
     int frames = 0;
-    while (frames < 30 && !film.step(t.detector, frame, 20, frames / 30.0, info)) ++frames;
-    EXPECT_LT(frames, 30);
+    while (frames < 60 && !film.step(t.detector, frame, 20, frames / 30.0, info)) ++frames;
+    EXPECT_LT(frames, 60);
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+}
+
+// The card turned about its upright axis until it shows 55 % of its width, at `scale`.
+cv::Mat slanted(const Table& t, double scale, double cx, double cy) {
+    const cv::Mat squeeze = (cv::Mat_<double>(3, 3) << 0.55, 0, 0.45 * t.card.cols / 2.0, 0, 1, 0, 0, 0, 1);
+    return t.view(scale, cx, cy, 8) * squeeze;
+}
+
+TEST(PatternTracker, FindsAFarSlantedCardThroughItsSlantedTraining) {
+    Table t;
+    const cv::Mat h = slanted(t, 0.4, 200, 300);  // 88 x 120 px on the frame
+    const cv::Mat frame = t.film(h, 5);
+    PatternTrackingInfo info;
+    ASSERT_FALSE(t.detector.findPattern(frame, info, 20));
+    PatternTracker::Settings straightOnly;
+    straightOnly.slantedViews = false;
+    EXPECT_FALSE(PatternTracker(straightOnly).searchEverywhere(t.detector, frame, 20, info))
+        << "the straight training alone must miss this card, or the test shows nothing";
+
+    PatternTracker independent;
+    ASSERT_TRUE(independent.searchEverywhere(t.detector, frame, 20, info));
+    EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+
+    // On a film it is found within a round of the window cycle (whole frame and windows take
+    // turns), then followed and confirmed by the checks.
+    PatternTracker film;
+    int frames = 0;
+    while (frames < 60 && !film.step(t.detector, t.film(h, unsigned(frames) + 1), 20, frames / 30.0, info)) ++frames;
+    EXPECT_LT(frames, 60);
+    EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+    for (int k = 1; k <= 40; ++k) {
+        ASSERT_TRUE(film.step(t.detector, t.film(h, unsigned(frames + k) + 1), 20, (frames + k) / 30.0, info)) << k;
+        EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.5) << k;
+    }
+    EXPECT_GE(film.checks(), 2);
+    EXPECT_EQ(film.checksFailed(), 0);
+}
+
+TEST(PatternTracker, NeverFindsAnotherCardWhereverAndHoweverItIsHeld) {
+    Table t;
+    Table other;
+    other.card = rectest::texturedPicture(400, 300, 22);  // the next unit's card: same making, other shapes
+    const cv::Mat poses[] = {t.view(1.0, 320, 240), t.view(0.3, 470, 330), slanted(t, 0.4, 200, 300),
+                             slanted(t, 0.8, 320, 240)};
+    // The lowest minimum the card viewer's adaptive rule goes down to.
+    PatternTracker tracker;
+    PatternTrackingInfo info;
+    for (size_t p = 0; p < std::size(poses); ++p) {
+        const cv::Mat frame = other.film(poses[p], unsigned(p) + 1);
+        EXPECT_FALSE(PatternTracker().searchEverywhere(t.detector, frame, 8, info)) << p;
+        for (int k = 0; k < 50; ++k)
+            EXPECT_FALSE(tracker.step(t.detector, frame, 8, double(p * 50 + k) / 30.0, info)) << p << " " << k;
+    }
 }
 
 TEST(PatternTracker, PerFrameModeIsTheDetectorsOwnSearch) {
@@ -91,13 +144,18 @@ TEST(PatternTracker, FollowsAMovingCardAndLosesItWhenCovered) {
     PatternTracker tracker;
     PatternTrackingInfo info;
     int tracked = 0;
+    // Filmed into one picture, as a camera does, while the card comes nearer (the flow's
+    // pyramids are built over a part of the frame that grows with the card).
+    cv::Mat frame;
     for (int k = 0; k < 20; ++k) {
-        const cv::Mat h = t.view(0.8, 300 + 3 * k, 240 + k, k * 0.5);
-        ASSERT_TRUE(tracker.step(t.detector, t.film(h, unsigned(k) + 1), 20, k / 30.0, info)) << k;
+        const cv::Mat h = t.view(0.6 + 0.015 * k, 300 + 3 * k, 240 + k, k * 0.5);
+        t.film(h, unsigned(k) + 1).copyTo(frame);
+        ASSERT_TRUE(tracker.step(t.detector, frame, 20, k / 30.0, info)) << k;
         tracked += tracker.source() == PatternTracker::Source::Tracked;
         EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.5) << k;
     }
-    EXPECT_GE(tracked, 15);  // searched only to start and to check
+    // Searched to start; followed since, though a check may move the card once.
+    EXPECT_GE(tracked, 18);
 
     // A hand over the card: gone in the frame it is covered, as a search would say.
     cv::Mat covered = t.film(t.view(0.8, 360, 260, 10));
@@ -132,6 +190,27 @@ TEST(PatternTracker, ASquareOnCardKeepsItsPoseWithoutFlipping) {
         else
             RecordProperty("perFrameNormalSpreadDegrees", int(worst));
     }
+}
+
+// A far card held square on: a search's corners are a few pixels off now and then, which makes
+// either mirror pose reproject clearly better by turns; the pose stays on the side it started on.
+TEST(PlanarPose, AFarSquareOnCardDoesNotTurnOverWhenItsCornersWobble) {
+    const pl::CameraModel model = pl::buildCameraModel(kFrame.width, kFrame.height, kFrame.width, kFrame.height);
+    pl::Pattern card;
+    card.points3d = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    pl::PlanarPose pose;
+    PatternTrackingInfo info;
+    std::vector<cv::Vec3f> normals;
+    // 128 x 96 px, the top edge a little narrower, then a little wider, than the bottom: at -4
+    // the other pose reprojects 1.7 px rms against 5.6.
+    for (float lean : {3.0f, 0.0f, -2.0f, -4.0f, -3.0f, 1.0f}) {
+        info.points2d = {{256 - lean, 192}, {384 + lean, 192}, {384, 288}, {256, 288}};
+        pose.solve(card, model.camMatrix, model.distCoeffs, info);
+        normals.push_back(pl::poseNormal(info.pose3d));
+    }
+    // The corners themselves turn the card by a few degrees; the mirror pose lies 75 away.
+    for (const auto& n : normals) EXPECT_GT(n.dot(normals.front()), std::cos(15 * CV_PI / 180)) << n;
+    EXPECT_GT(pose.keptNearPrevious(), 0);
 }
 
 TEST(PatternTracker, SmoothedCornersFollowAStepWithinTwoFrames) {
