@@ -1,5 +1,7 @@
 #include "app/scenes/camera_guide_panel.h"
 
+#include <algorithm>
+
 #include "app/look/palette.h"
 #include "app/look/widgets.h"
 #include "app/scenes/mainmenu_scenes.h"
@@ -35,10 +37,13 @@ Wanted wantedCard(const CardViewer& viewer) {
     return {viewer.cameraUnlock ? CardKind::Camera : CardKind::Unit, viewer.wantedNumber(), viewer.patternTexture};
 }
 
-// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button.
-look::CameraGuide* pageGuide(Engine& e, GameObject* canvas) {
-    look::CameraGuide* guide = buildCameraGuide(e, canvas, {0.5f, 0}, {0, 100}, kGuideWidth);
-    placeByShape(*guide->panel, {0, 100}, {0, 230});
+// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button,
+// and always above the `keepClear` bottom band the scene's own controls take.
+look::CameraGuide* pageGuide(Engine& e, GameObject* canvas, float keepClear = 0) {
+    const float low = keepClear + 12 + kStripHeight / 2;
+    const Vec2 across{0, std::max(100.0f, low)}, upright{0, std::max(230.0f, low)};
+    look::CameraGuide* guide = buildCameraGuide(e, canvas, {0.5f, 0}, across, kGuideWidth);
+    placeByShape(*guide->panel, across, upright);
     return guide;
 }
 
@@ -98,8 +103,8 @@ void guideReading(Engine& e, GameObject* canvas, Reading* finder) {
     guide->found = [finder] { return finder->lastFoundIndex >= 0; };
 }
 
-void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring) {
-    look::CameraGuide* guide = pageGuide(e, canvas);
+void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring, float keepClear) {
+    look::CameraGuide* guide = pageGuide(e, canvas, keepClear);
     guide->want = [colouring] {
         look::GuideWant want{holdPageLine(PageKind::Colouring), {}};
         if (PictureRef page = colouring->printedPage()) want.pictures = {page};
