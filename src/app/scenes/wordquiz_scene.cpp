@@ -16,6 +16,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 #include "activities/image_swing_position.h"
 #include "shell/step_character.h"
 
@@ -29,6 +30,64 @@ namespace {
 constexpr int kBubblePool = 8;
 constexpr float kBubbleSize = 150;
 constexpr float kSway = 50;
+
+// Where the word's frame, its Again button (inside the frame) and the Words button stand.
+struct QuizPlaces {
+    Vec2 frameAt, wordsAt;
+};
+constexpr QuizPlaces kAcross{{-470, 170}, {560, 300}}, kUpright{{0, 400}, {260, 600}};
+constexpr Vec2 kFrameSize{300, 300}, kAgainAt{0, -190}, kAgainSize{120, 60}, kWordsSize{140, 60};
+
+// The lanes the bubbles rise in: they start along the strip and end at `top`.
+struct Lanes {
+    Vec2 at, size;
+    float top = 0;
+};
+
+// Bubbles rise only where a finger reaches them: no button is drawn over a lane, counting the
+// bubble's half width and its sway (plus a frame's overshoot) to either side. Landscape: between
+// the word's frame and the Words button. Portrait: across the screen, from above Home (bottom
+// left) to below the Again button. `area` is the canvas of that shape.
+Lanes lanesFor(bool portrait, const Rect& area) {
+    const QuizPlaces& at = portrait ? kUpright : kAcross;
+    const float reach = kBubbleSize * 0.5f + kSway + 4;
+    const float left = portrait ? area.x + reach : at.frameAt.x + kFrameSize.x * 0.5f + reach;
+    const float right = portrait ? area.x + area.width - reach : at.wordsAt.x - kWordsSize.x * 0.5f - reach;
+    const float homeTop = area.y + shellui::kHomeButtonMargin + shellui::kHomeButtonSize.y;
+    const float againBottom = at.frameAt.y + kAgainAt.y - kAgainSize.y * 0.5f;
+    Lanes lanes;
+    lanes.at = {(left + right) * 0.5f, portrait ? homeTop + kBubbleSize * 0.5f + 4 : area.y + 30};
+    lanes.size = {right - left, 10};
+    lanes.top = portrait ? againBottom - kBubbleSize * 0.5f - 4 : area.y + area.height;
+    return lanes;
+}
+
+// The canvas of either shape on this screen turned that way.
+Rect canvasArea(const Screen& screen, bool portrait) {
+    const int lo = std::min(screen.width, screen.height), hi = std::max(screen.width, screen.height);
+    const int w = portrait ? lo : hi, h = portrait ? hi : lo;
+    Canvas canvas;
+    canvas.followOrientation(w, h);
+    return canvas.rect(w, h);
+}
+
+// Gives the bubbles the top of the lanes of the screen's shape, now and on a turn.
+class BubbleTops : public Behaviour {
+public:
+    PL_COPYABLE(BubbleTops)
+
+    std::vector<WordQuizBubble*> bubbles;
+    float landscapeTop = 0, portraitTop = 0;
+
+    void apply() {
+        const bool portrait = Canvas::portrait(engine().screen.width, engine().screen.height);
+        for (auto* b : bubbles) b->topLimit = portrait ? portraitTop : landscapeTop;
+    }
+    void onScreenTurned() override { apply(); }
+    void remapReferences(const RefMap& map) override {
+        for (auto*& b : bubbles) map.apply(b);
+    }
+};
 
 }  // namespace
 
@@ -48,34 +107,23 @@ void buildWordQuizScene(Engine& e) {
     quiz->renderTextureImage->gameObject().setActive(false);
 
     // Portrait: the word at the top, the bubbles rising below it, the word list two slots wide.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    const Vec2 frameAt = portrait ? Vec2{0, 400} : Vec2{-470, 170}, frameSize{300, 300};
-    const Vec2 againAt{0, -190}, againSize{120, 60};
-    const Vec2 wordsAt = portrait ? Vec2{260, 600} : Vec2{560, 300}, wordsSize{140, 60};
-    auto* quizFrame = image(e, "QuizFrame", ui, frameAt, frameSize, Color::white());
+    auto* quizFrame = image(e, "QuizFrame", ui, kAcross.frameAt, kFrameSize, Color::white());
+    placeByShape(quizFrame->gameObject(), kAcross.frameAt, kUpright.frameAt);
     look::dress(quizFrame, look::Dress{look::kCloud, false, look::Icon::Star, 30, false});
     quiz->frameWordQuiz = &quizFrame->gameObject();
     quiz->wordQuizImage = image(e, "QuizImage", quiz->frameWordQuiz, {0, 0}, {260, 260}, Color::white());
     quiz->wordQuizText = text(e, "QuizText", quiz->frameWordQuiz, {0, 0}, {280, 120}, "", 56, look::kInk);
-    button(e, "RepeatWordButton", quiz->frameWordQuiz, againAt, againSize, "Again", {0.2f, 0.5f, 0.9f, 1},
+    button(e, "RepeatWordButton", quiz->frameWordQuiz, kAgainAt, kAgainSize, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->repeatWordSound(); });
 
-    // Bubbles rise only where a finger reaches them: no button is drawn over any lane, counting
-    // the bubble's half width and its sway (plus a frame's overshoot) to either side.
-    // Landscape: between the word's frame and the Words button. Portrait: across the screen,
-    // from above Home (bottom left) to below the Again button.
-    const Rect area = ui->get<Canvas>()->rect(e.screen.width, e.screen.height);
-    const float reach = kBubbleSize * 0.5f + kSway + 4;
-    const float laneLeft = portrait ? area.x + reach : frameAt.x + frameSize.x * 0.5f + reach;
-    const float laneRight = portrait ? area.x + area.width - reach : wordsAt.x - wordsSize.x * 0.5f - reach;
-    const float homeTop = area.y + shellui::kHomeButtonMargin + shellui::kHomeButtonSize.y;
-    const float spawnY = portrait ? homeTop + kBubbleSize * 0.5f + 4 : area.y + 30;
-    const float againBottom = frameAt.y + againAt.y - againSize.y * 0.5f;
-    const float topY = portrait ? againBottom - kBubbleSize * 0.5f - 4 : area.y + area.height;
-    auto* bubbles = object(e, "Bubbles", ui, {0, 0}, {area.width, area.height});
-    quiz->bubbleSpawn =
-        object(e, "BubbleSpawn", bubbles, {(laneLeft + laneRight) * 0.5f, spawnY}, {laneRight - laneLeft, 10})
-            ->get<RectTransform>();
+    const Lanes across = lanesFor(false, canvasArea(e.screen, false));
+    const Lanes upright = lanesFor(true, canvasArea(e.screen, true));
+    auto* bubbles = object(e, "Bubbles", ui, {0, 0}, {0, 0});
+    quiz->bubbleSpawn = object(e, "BubbleSpawn", bubbles, across.at, across.size)->get<RectTransform>();
+    placeByShape(quiz->bubbleSpawn->gameObject(), across.at, across.size, upright.at, upright.size);
+    auto* tops = bubbles->add<BubbleTops>();
+    tops->landscapeTop = across.top;
+    tops->portraitTop = upright.top;
     // A soap bubble: clear blue with a white rim and a shine.
     look::ShapeStyle soap;
     soap.fill = look::rgb(200, 235, 255, 0.8f);
@@ -104,10 +152,10 @@ void buildWordQuizScene(Engine& e) {
     };
     for (int i = 0; i < kBubblePool; ++i) {
         auto* b =
-            image(e, "Bubble" + std::to_string(i), bubbles, {0, spawnY}, {kBubbleSize, kBubbleSize}, Color::white());
+            image(e, "Bubble" + std::to_string(i), bubbles, across.at, {kBubbleSize, kBubbleSize}, Color::white());
         b->sprite = bubblePicture;
         auto* bubble = b->gameObject().add<WordQuizBubble>();
-        bubble->topLimit = topY;
+        tops->bubbles.push_back(bubble);
         bubble->swingAnim = b->gameObject().add<ImageSwingPosition>();
         bubble->swingAnim->swingDistance = kSway;
         bubble->swingAnim->upPower = 120;
@@ -124,6 +172,7 @@ void buildWordQuizScene(Engine& e) {
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);
     }
+    tops->apply();
 
     auto heartPicture =
         look::withIcon(look::roundedPicture({36, 36}, look::ShapeStyle{Color::clear(), Color::clear(), 0, 0, 0}),
@@ -136,16 +185,24 @@ void buildWordQuizScene(Engine& e) {
     // One heart for each word of the unit, in a row along the top between the word's frame and
     // the Words button.
     const int words = unit ? static_cast<int>(unit->spritesWord.size()) : 0;
-    const float rowLeft = portrait ? -340.0f : -280.0f, rowRight = portrait ? 170.0f : 470.0f;
-    const float rowY = portrait ? 600.0f : 320.0f;
-    const float pitch = words > 0 ? std::min(48.0f, (rowRight - rowLeft) / static_cast<float>(words)) : 0.0f;
-    const float heartSize = std::min(40.0f, pitch - 4);
+    struct HeartRow {
+        float left, right, y;
+    };
+    const HeartRow across{-280, 470, 320}, upright{-340, 170, 600};
+    // The same size in both rows (the narrower one's), so that a turn only moves the hearts.
+    auto pitchIn = [words](const HeartRow& r) {
+        return words > 0 ? std::min(48.0f, (r.right - r.left) / static_cast<float>(words)) : 0.0f;
+    };
+    const float heartSize = std::min(40.0f, std::min(pitchIn(across), pitchIn(upright)) - 4);
+    auto heartAt = [&](const HeartRow& r, int h) {
+        return Vec2{(r.left + r.right) * 0.5f + pitchIn(r) * (static_cast<float>(h) - (words - 1) * 0.5f), r.y};
+    };
     for (int s = 0; s < 4; ++s) {
         HeartData set;
         for (int h = 0; h < words; ++h) {
-            const float x = (rowLeft + rowRight) * 0.5f + pitch * (static_cast<float>(h) - (words - 1) * 0.5f);
-            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui, {x, rowY},
+            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui, heartAt(across, h),
                                 {heartSize, heartSize}, Color::white());
+            placeByShape(heart->gameObject(), heartAt(across, h), heartAt(upright, h));
             heart->sprite = heartPicture;
             heart->raycastTarget = false;
             set.hearts.push_back(heart);
@@ -154,32 +211,38 @@ void buildWordQuizScene(Engine& e) {
     }
 
     quiz->wordListButton =
-        &button(e, "WordListButton", ui, wordsAt, wordsSize, "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
+        &button(e, "WordListButton", ui, kAcross.wordsAt, kWordsSize, "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
              quiz->onWordListShowPressed();
          })->gameObject();
-    auto* wordListImage =
-        image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
+    placeByShape(*quiz->wordListButton, kAcross.wordsAt, kUpright.wordsAt);
+    auto* wordListImage = image(e, "WordListFrame", ui, {0, 0}, {1100, 620}, Color::white());
+    placeByShape(wordListImage->gameObject(), {0, 0}, {1100, 620}, {0, 0}, {700, 1100});
     look::dress(wordListImage, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
     quiz->wordListFrame = &wordListImage->gameObject();
-    const Vec2 prevArrowAt = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, nextArrowAt = {-prevArrowAt.x, prevArrowAt.y};
+    const Vec2 prevAcross{-500, 0}, prevUpright{-270, -490};
+    auto mirrored = [](Vec2 v) { return Vec2{-v.x, v.y}; };
+    const Vec2 prevArrowAt = prevAcross, nextArrowAt = mirrored(prevAcross);
     quiz->wordListPrev =
         &button(e, "WordListPrev", quiz->wordListFrame, prevArrowAt, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
              quiz->onWordListPrevPressed();
          })->gameObject();
+    placeByShape(*quiz->wordListPrev, prevAcross, prevUpright);
     quiz->wordListNext =
         &button(e, "WordListNext", quiz->wordListFrame, nextArrowAt, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
              quiz->onWordListNextPressed();
          })->gameObject();
-    button(e, "WordListBack", quiz->wordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back",
-           {0.2f, 0.5f, 0.9f, 1}, [quiz] { quiz->onWordListBackPressed(); })
-        ->gameObject()
-        .add<BackKey>()
-        ->priority = BackKey::kDialog;
+    placeByShape(*quiz->wordListNext, mirrored(prevAcross), mirrored(prevUpright));
+    auto& listBack =
+        button(e, "WordListBack", quiz->wordListFrame, {0, -270}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1}, [quiz] {
+            quiz->onWordListBackPressed();
+        })->gameObject();
+    listBack.add<BackKey>()->priority = BackKey::kDialog;
+    placeByShape(listBack, {0, -270}, {0, -490});
     for (int s = 0; s < 8; ++s) {
-        const float x =
-            portrait ? -110.0f + 220.0f * static_cast<float>(s % 2) : -330.0f + 220.0f * static_cast<float>(s % 4);
-        const float y = portrait ? 330.0f - 220.0f * static_cast<float>(s / 2) : (s < 4 ? 120.0f : -120.0f);
-        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->wordListFrame, {x, y}, {200, 200});
+        const Vec2 across{-330.0f + 220.0f * static_cast<float>(s % 4), s < 4 ? 120.0f : -120.0f};
+        const Vec2 upright{-110.0f + 220.0f * static_cast<float>(s % 2), 330.0f - 220.0f * static_cast<float>(s / 2)};
+        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->wordListFrame, across, {200, 200});
+        placeByShape(*slot, across, upright);
         auto* picture = image(e, "Picture", slot, {0, 0}, {200, 200}, Color::white());
         auto* item = slot->add<WordQuizListImage>();
         item->wordImage = picture;
@@ -189,7 +252,8 @@ void buildWordQuizScene(Engine& e) {
 
     activityHomeButton(e, ui, {0, 0});
     // The words right, over the end clip, under the stars.
-    auto* score = look::panel(e, "QuizScore", ui, portrait ? Vec2{0, 60} : Vec2{95, 40}, {560, 130}, look::kLeaf, 40);
+    auto* score = look::panel(e, "QuizScore", ui, {95, 40}, {560, 130}, look::kLeaf, 40);
+    placeByShape(score->gameObject(), {95, 40}, {0, 60});
     score->raycastTarget = false;
     quiz->gameEndScoreText = text(e, "QuizScoreText", &score->gameObject(), {0, 0}, {530, 110}, "", 60, look::kInk);
     score->gameObject().setActive(false);
