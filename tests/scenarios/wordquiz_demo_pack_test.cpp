@@ -111,18 +111,21 @@ TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
 }
 
 // A finger on any part of a rising bubble taps that bubble, never a button drawn over it (the
-// Words button would open the word list, Home would leave the quiz), in both orientations.
+// Words button would open the word list, Home would leave the quiz), in both orientations and
+// after the device turned.
 TEST(WordQuizScene, EveryPartOfARisingBubbleTakesItsTap) {
-    for (const bool portrait : {false, true}) {
-        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    enum class Shape { Landscape, Portrait, TurnedUpright };
+    for (const Shape shape : {Shape::Landscape, Shape::Portrait, Shape::TurnedUpright}) {
+        SCOPED_TRACE(static_cast<int>(shape));
         pltest::ActivityRig rig("wordquiz_lanes", 2, 1);
-        if (portrait) rig.engine.screen.resize(360, 640);
+        if (shape == Shape::Portrait) rig.engine.screen.resize(360, 640);
         rig.addCamera(false);
         rig.open(kWordQuizScene);
         auto* quiz = WordQuizManager::instance;
         ASSERT_TRUE(quiz);
         quiz->random.seed(11);
         ASSERT_TRUE(rig.engine.runUntil([&] { return quiz->spawning(); }, 15 * 60));
+        if (shape == Shape::TurnedUpright) rig.engine.turnScreen(360, 640);
         std::set<const GameObject*> bubbles;
         for (auto* b : quiz->wordQuizBubbles) bubbles.insert(&b->gameObject());
         std::set<std::string> takenBy;

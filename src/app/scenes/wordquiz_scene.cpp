@@ -116,14 +116,14 @@ void buildWordQuizScene(Engine& e) {
     button(e, "RepeatWordButton", quiz->frameWordQuiz, kAgainAt, kAgainSize, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->repeatWordSound(); });
 
-    const Lanes across = lanesFor(false, canvasArea(e.screen, false));
-    const Lanes upright = lanesFor(true, canvasArea(e.screen, true));
+    const Lanes lanesAcross = lanesFor(false, canvasArea(e.screen, false));
+    const Lanes lanesUpright = lanesFor(true, canvasArea(e.screen, true));
     auto* bubbles = object(e, "Bubbles", ui, {0, 0}, {0, 0});
-    quiz->bubbleSpawn = object(e, "BubbleSpawn", bubbles, across.at, across.size)->get<RectTransform>();
-    placeByShape(quiz->bubbleSpawn->gameObject(), across.at, across.size, upright.at, upright.size);
+    quiz->bubbleSpawn = object(e, "BubbleSpawn", bubbles, lanesAcross.at, lanesAcross.size)->get<RectTransform>();
+    placeByShape(quiz->bubbleSpawn->gameObject(), lanesAcross.at, lanesAcross.size, lanesUpright.at, lanesUpright.size);
     auto* tops = bubbles->add<BubbleTops>();
-    tops->landscapeTop = across.top;
-    tops->portraitTop = upright.top;
+    tops->landscapeTop = lanesAcross.top;
+    tops->portraitTop = lanesUpright.top;
     // A soap bubble: clear blue with a white rim and a shine.
     look::ShapeStyle soap;
     soap.fill = look::rgb(200, 235, 255, 0.8f);
@@ -152,7 +152,7 @@ void buildWordQuizScene(Engine& e) {
     };
     for (int i = 0; i < kBubblePool; ++i) {
         auto* b =
-            image(e, "Bubble" + std::to_string(i), bubbles, across.at, {kBubbleSize, kBubbleSize}, Color::white());
+            image(e, "Bubble" + std::to_string(i), bubbles, lanesAcross.at, {kBubbleSize, kBubbleSize}, Color::white());
         b->sprite = bubblePicture;
         auto* bubble = b->gameObject().add<WordQuizBubble>();
         tops->bubbles.push_back(bubble);
