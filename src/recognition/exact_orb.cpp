@@ -224,6 +224,13 @@ bool wasmVectors() {
 #endif
 }
 
+#ifdef PL_ORB_WASM
+int laneSum(v128_t s) {
+    return wasm_i32x4_extract_lane(s, 0) + wasm_i32x4_extract_lane(s, 1) + wasm_i32x4_extract_lane(s, 2) +
+           wasm_i32x4_extract_lane(s, 3);
+}
+#endif
+
 bool hasAvx2() {
 #ifdef PL_ORB_X86
     static const bool has = [] {
@@ -295,6 +302,17 @@ void localMaxima(const cv::Mat& scores, int y0, int y1, int x0, int x1, std::vec
     }
 }
 
+// The Harris measure from the window's sums of squared and crossed gradients.
+float harrisFromSums(int a, int b, int c) {
+    const float scale = 1.f / ((1 << 2) * kHarrisBlock * 255.f);
+    const float scale4 = scale * scale * scale * scale;
+    const float fa = float(a), fb = float(b), fc = float(c);
+    const float sum = fa + fb;
+    const float det = fa * fb - fc * fc;
+    const float trace = kHarrisK * sum * sum;
+    return (det - trace) * scale4;
+}
+
 float harrisResponse(const cv::Mat& img, int x0, int y0) {
     const int step = int(img.step);
     const int r = kHarrisBlock / 2;
@@ -309,14 +327,35 @@ float harrisResponse(const cv::Mat& img, int x0, int y0) {
             b += iy * iy;
             c += ix * iy;
         }
-    const float scale = 1.f / ((1 << 2) * kHarrisBlock * 255.f);
-    const float scale4 = scale * scale * scale * scale;
-    const float fa = float(a), fb = float(b), fc = float(c);
-    const float sum = fa + fb;
-    const float det = fa * fb - fc * fc;
-    const float trace = kHarrisK * sum * sum;
-    return (det - trace) * scale4;
+    return harrisFromSums(a, b, c);
 }
+
+#ifdef PL_ORB_WASM
+// A window row at a time, its seven columns in eight lanes (the eighth masked off): the same
+// integer sums in another order.
+float harrisResponseWasm(const cv::Mat& img, int x0, int y0) {
+    const int step = int(img.step);
+    const int r = kHarrisBlock / 2;
+    const uchar* origin = img.ptr<uchar>(y0 - r) + (x0 - r);
+    const v128_t seven = wasm_i16x8_make(-1, -1, -1, -1, -1, -1, -1, 0);
+    v128_t a = wasm_i32x4_splat(0), b = a, c = a;
+    for (int i = 0; i < kHarrisBlock; ++i) {
+        const uchar* p = origin + i * step;
+        auto at = [p](int offset) { return wasm_u16x8_load8x8(p + offset); };
+        const v128_t ix = wasm_i16x8_add(
+            wasm_i16x8_shl(wasm_i16x8_sub(at(1), at(-1)), 1),
+            wasm_i16x8_add(wasm_i16x8_sub(at(-step + 1), at(-step - 1)), wasm_i16x8_sub(at(step + 1), at(step - 1))));
+        const v128_t iy = wasm_i16x8_add(
+            wasm_i16x8_shl(wasm_i16x8_sub(at(step), at(-step)), 1),
+            wasm_i16x8_add(wasm_i16x8_sub(at(step - 1), at(-step - 1)), wasm_i16x8_sub(at(step + 1), at(-step + 1))));
+        const v128_t mx = wasm_v128_and(ix, seven), my = wasm_v128_and(iy, seven);
+        a = wasm_i32x4_add(a, wasm_i32x4_dot_i16x8(mx, mx));
+        b = wasm_i32x4_add(b, wasm_i32x4_dot_i16x8(my, my));
+        c = wasm_i32x4_add(c, wasm_i32x4_dot_i16x8(mx, my));
+    }
+    return harrisFromSums(laneSum(a), laneSum(b), laneSum(c));
+}
+#endif
 
 // The end of each row of the circular patch, symmetric about the diagonal.
 std::vector<int> patchRowEnds() {
@@ -518,11 +557,7 @@ float intensityAngleWasm(const cv::Mat& img, int x, int y) {
             m01 = wasm_i32x4_add(m01, wasm_i32x4_dot_i16x8(difference, wasm_v128_load(w.v[v] + 8 * k)));
         }
     }
-    auto total = [](v128_t s) {
-        return wasm_i32x4_extract_lane(s, 0) + wasm_i32x4_extract_lane(s, 1) + wasm_i32x4_extract_lane(s, 2) +
-               wasm_i32x4_extract_lane(s, 3);
-    };
-    return cv::fastAtan2(float(total(m01)), float(total(m10)));
+    return cv::fastAtan2(float(laneSum(m01)), float(laneSum(m10)));
 }
 #endif
 
@@ -564,7 +599,10 @@ void ExactOrb::buildPyramid(const cv::Mat& image) {
         } else {
             // Each level from the one above, with OpenCV's bit-exact bilinear resize.
             const cv::Mat& above = l == 1 ? image : levels_[size_t(l) - 1].picture;
-            cv::resize(above, level.picture, size, 0, 0, cv::INTER_LINEAR_EXACT);
+            if (wasmVectors())
+                level.fromAbove.resize(above, level.picture);
+            else
+                cv::resize(above, level.picture, size, 0, 0, cv::INTER_LINEAR_EXACT);
             cv::copyMakeBorder(level.picture, level.bordered, kBorder, kBorder, kBorder, kBorder,
                                cv::BORDER_REFLECT_101 + cv::BORDER_ISOLATED);
         }
@@ -598,7 +636,12 @@ void ExactOrb::processLevel(Level& level, int index, bool describeThem) const {
     for (cv::KeyPoint& kp : kps) {
         kp.octave = index;
         kp.size = kPatchSize * level.scale;
-        kp.response = harrisResponse(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
+#ifdef PL_ORB_WASM
+        if (wasmVectors())
+            kp.response = harrisResponseWasm(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
+        else
+#endif
+            kp.response = harrisResponse(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
     }
     cv::KeyPointsFilter::retainBest(kps, level.wanted);
     for (cv::KeyPoint& kp : kps) {

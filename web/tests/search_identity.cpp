@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/devices/virtual_camera.h"
+#include "recognition/bilinear_resize.h"
 #include "recognition/exact_orb.h"
 #include "recognition/hamming_matcher.h"
 
@@ -205,6 +206,26 @@ int main(int argc, char** argv) {
         descriptors.push_back(orbOf(*pl::ExactOrb::create(1000), gray).descriptors);
     }
     std::printf("search identity: our ORB as OpenCV's on %d pictures\n", picturesCompared);
+
+    // The pyramid's resize on its own: every level of awkward sizes, up and down, into views.
+    int resizes = 0;
+    pl::BilinearResize resize;
+    for (cv::Size size :
+         {cv::Size(640, 480), cv::Size(333, 517), cv::Size(1024, 96), cv::Size(17, 5), cv::Size(3, 3)}) {
+        cv::Mat src = noise(size, seed++, 0.7);
+        for (double f : {1 / 1.2, 1 / 1.44, 0.5, 0.3, 1.7, 1.0}) {
+            const cv::Size to(std::max(1, cvRound(size.width * f)), std::max(1, cvRound(size.height * f)));
+            cv::Mat expected, frame(to.height + 6, to.width + 6, CV_8U, cv::Scalar(7));
+            cv::resize(src, expected, to, 0, 0, cv::INTER_LINEAR_EXACT);
+            cv::Mat ours = frame(cv::Rect(3, 3, to.width, to.height));
+            resize.resize(src, ours);
+            ++resizes;
+            if (cv::norm(ours, expected, cv::NORM_INF) != 0)
+                fail("resize " + std::to_string(size.width) + "x" + std::to_string(size.height) + " to " +
+                     std::to_string(to.width) + "x" + std::to_string(to.height) + " differs");
+        }
+    }
+    std::printf("search identity: the pyramid's resize as OpenCV's in %d sizes\n", resizes);
 
     // Matcher: real descriptors (a frame against each card, cards against cards), train sets
     // shorter than, equal to and just past the kernels' row groups, ties from few distinct bits
