@@ -40,7 +40,7 @@ function(pagelens_test_folder folder)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main pagelens_testsupport)
+  target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock pagelens_testmain pagelens_testsupport)
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PAGELENS_SHARED=${PAGELENS_SHARED_DIR}")
 endfunction()
 
