@@ -29,6 +29,7 @@
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
 #include "shell/unit.h"
+#include "support/course_rig.h"
 #include "support/engine_steps.h"
 #include "support/paths.h"
 
@@ -46,24 +47,17 @@ std::uint64_t clicks() {
 }
 
 // The course app as the demo and the window run it, on the headless devices.
-struct Course {
-    Engine engine;
-    HeadlessDevices devices;
-    std::unique_ptr<pagelens::CourseApp> app;
-
-    explicit Course(const std::string& dir) : devices(engine, dir + "/photos") {
-        // Half the reference size keeps the software renderer quick; the canvas scales.
-        engine.screen.resize(640, 360);
+struct Course : pltest::CourseRig {
+    // The record stays in `dir`, for the next start to find.
+    explicit Course(const std::string& dir)
+        : CourseRig("course-rig", {.dataDir = dir + "/data", .unitOneUnlocked = false}) {
         devices.back->fps = 60;
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir + "/data"});
         app->start();
     }
-    bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }
     bool reachMenu() {
         return engine.runUntil([&] { return engine.sceneName() == "Mainmenu" && menu() && menu()->ready(); }, 150);
     }
     bool tap(const char* name) { return app->events().tap(name); }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
 // The demo cat's fur.
@@ -243,6 +237,14 @@ TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     ASSERT_TRUE(DatabaseStepLevel::instance);
     EXPECT_EQ(DatabaseStepLevel::instance->gameObject().name, "DB_StepLevel3");
     EXPECT_TRUE(DatabaseStepLevel::instance->stepCharacter) << "the menu gives the step record its character";
+    // The tiles wear the cards of the step record the menu made.
+    EXPECT_EQ(menu()->stepRecord(), DatabaseStepLevel::instance);
+    app.engine.frame();
+    for (int unit : {1, 7}) {
+        const UIImage* tile = menu()->units[unit - 1]->gameObject().get<UIImage>();
+        ASSERT_TRUE(tile->sprite);
+        EXPECT_EQ(tile->sprite->name, "Framed " + DatabaseStepLevel::instance->cardImages[unit - 1]->name);
+    }
 
     // Back from an activity of unit 6: its play menu, its record still live.
     app.store->currentStep = 1;
