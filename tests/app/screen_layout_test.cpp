@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "activities/challenge_camera_manager.h"
 #include "activities/reading_manager.h"
@@ -196,12 +197,17 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
         {"ColoringButton", "Coloring",
          [&] {
              c.check("Colouring");
-             // The tuning tab keeps clear of the read-outs and the found-pattern preview.
-             for (const char* other : {"ReadoutTab", "RawDebugFindPattern"}) {
-                 const Rect a = c.screenBox("SettingTab"), b = c.screenBox(other);
+             // The tuning tab keeps clear of the read-outs and the found-pattern preview, and the
+             // guide asking for the page of the scan button under it.
+             const std::pair<const char*, const char*> apart[] = {{"SettingTab", "ReadoutTab"},
+                                                                  {"SettingTab", "RawDebugFindPattern"},
+                                                                  {"CameraGuide", "ScanMyColoursButton"}};
+             ASSERT_TRUE(c.shown("CameraGuide")) << "no page is held";
+             for (const auto& [one, other] : apart) {
+                 const Rect a = c.screenBox(one), b = c.screenBox(other);
                  EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                              b.y + b.height <= a.y)
-                     << sizeName(size) << ": the tuning tab overlaps " << other;
+                     << sizeName(size) << ": " << one << " overlaps " << other;
              }
          }},
         {"ChallengeCameraButton", "ChallengeCamera",

@@ -1,5 +1,7 @@
 #include "app/scenes/camera_guide_panel.h"
 
+#include <algorithm>
+
 #include "app/look/palette.h"
 #include "app/look/widgets.h"
 #include "app/scenes/mainmenu_scenes.h"
@@ -31,10 +33,12 @@ Wanted wantedCard(const CardViewer& viewer) {
     return {viewer.cameraUnlock ? CardKind::Camera : CardKind::Unit, viewer.wantedNumber(), viewer.patternTexture};
 }
 
-// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button.
-look::CameraGuide* pageGuide(Engine& e, GameObject* canvas) {
+// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button,
+// and always above the `keepClear` bottom band the scene's own controls take.
+look::CameraGuide* pageGuide(Engine& e, GameObject* canvas, float keepClear = 0) {
     const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    return buildCameraGuide(e, canvas, {0.5f, 0}, {0, portrait ? 230.0f : 100.0f}, portrait ? 660.0f : 640.0f);
+    const float y = std::max(portrait ? 230.0f : 100.0f, keepClear + 12 + kStripHeight / 2);
+    return buildCameraGuide(e, canvas, {0.5f, 0}, {0, y}, portrait ? 660.0f : 640.0f);
 }
 
 }  // namespace
@@ -94,8 +98,8 @@ void guideReading(Engine& e, GameObject* canvas, Reading* finder) {
     guide->found = [finder] { return finder->lastFoundIndex >= 0; };
 }
 
-void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring) {
-    look::CameraGuide* guide = pageGuide(e, canvas);
+void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring, float keepClear) {
+    look::CameraGuide* guide = pageGuide(e, canvas, keepClear);
     guide->want = [colouring] {
         look::GuideWant want{holdPageLine(PageKind::Colouring), {}};
         if (PictureRef page = colouring->printedPage()) want.pictures = {page};

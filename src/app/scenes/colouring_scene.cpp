@@ -28,14 +28,18 @@ GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 ancho
     return shellui::anchored(e, name, parent, anchor, pos, size);
 }
 
+// The scan button's place, bottom centre; the page guide sits above it.
+constexpr Vec2 kScanSize{340, 76};
+constexpr float kScanBottom = 24;
+
 // The child's controls: the way home and the scan of the page as it is coloured now.
 Button* buildControls(Engine& e, GameObject* canvas, Colouring& c) {
     shellui::homeButton(e, canvas);
-    const Vec2 size{340, 76};
+    const Vec2 size = kScanSize;
     UIImage* img = shellui::image(e, "ScanMyColoursButton", canvas, {0, 0}, size, look::kSun.fill);
     auto* rt = img->gameObject().get<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
-    img->gameObject().transform.localPosition = {0, 24, 0};
+    img->gameObject().transform.localPosition = {0, kScanBottom, 0};
     shellui::text(e, "Label", &img->gameObject(), {0, 0}, size, "Scan my colours", 30, look::kInk);
     auto* button = img->gameObject().add<Button>();
     look::dress(img, look::kSun, look::Icon::Paint);
@@ -139,7 +143,7 @@ ColouringSceneRig buildColouringScene(Engine& e, AssetLoader* loader, bool tunin
     canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     rig.scanButton = buildControls(e, canvas, *rig.colouring);
     if (tuning) buildReadouts(e, canvas, *rig.colouring);
-    guideColouring(e, canvas, rig.colouring);
+    guideColouring(e, canvas, rig.colouring, kScanBottom + kScanSize.y);
     return rig;
 }
 
