@@ -12,6 +12,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "platform/ui/shape_placement.h"
 
 namespace pl {
 
@@ -71,20 +72,26 @@ void buildReadouts(Engine& e, GameObject* canvas, Colouring& c) {
     panelCanvas->followOrientation(e.screen.width, e.screen.height);
     // At the top in the middle, clear of the read-outs, the Home button and the example scenes'
     // controls and previews; a portrait screen has no room beside the read-outs, so it goes under them.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    const Vec2 anchor = portrait ? Vec2{0, 1} : Vec2{0.5f, 1};
-    const Vec2 at = portrait ? Vec2{235, -140} : Vec2{0, -40};
-    auto* panelTab = uiObject(e, "SettingTab", panel, anchor, at, {portrait ? 440.0f : 460.0f, 56});
+    const ShapePlace across{{0, -40}, {460, 56}, {0.5f, 1}}, upright{{235, -140}, {440, 56}, {0, 1}};
+    // The tab's fields sit on it, left and right of its middle.
+    auto besideTab = [&](GameObject* o, float dx) {
+        placeForShapes(*o, {across.at + Vec2{dx, 0}, {200, 40}, across.anchor},
+                       {upright.at + Vec2{dx, 0}, {200, 40}, upright.anchor});
+    };
+    auto* panelTab = uiObject(e, "SettingTab", panel, across.anchor, across.at, across.size);
+    placeForShapes(*panelTab, across, upright);
     look::dress(panelTab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     panelTab->get<UIImage>()->raycastTarget = false;
-    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, anchor, at + Vec2{110, 0}, {200, 40});
+    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, across.anchor, across.at + Vec2{110, 0}, {200, 40});
+    besideTab(inputObj, 110);
     look::dress(inputObj->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 10, false});
     auto* inputText = inputObj->add<UIText>();
     inputText->fontSize = 20;
     inputText->color = look::kInk;
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
-    auto* size = uiObject(e, "TextCameraSize", panel, anchor, at + Vec2{-110, 0}, {200, 40});
+    auto* size = uiObject(e, "TextCameraSize", panel, across.anchor, across.at + Vec2{-110, 0}, {200, 40});
+    besideTab(size, -110);
     auto* setting = panel->add<ColouringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->cameraSizeText = size->add<UIText>();
