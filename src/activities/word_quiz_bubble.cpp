@@ -14,7 +14,6 @@ namespace pl {
 
 namespace {
 const std::string kNoWord;
-void sound(SoundData s) { playInterfaceSound(s); }
 }  // namespace
 
 const std::string& WordQuizBubble::word() const { return wordText ? wordText->text : kNoWord; }
@@ -47,7 +46,7 @@ void WordQuizBubble::onFrame() {
 }
 
 void WordQuizBubble::onPointerClick(const PressEvent&) {
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     if (auto* effects = engine().service<InterfaceEffects>()) effects->playEffect(transform().localPosition);
     auto* quiz = WordQuizManager::instance;
     const bool right = quiz && !word().empty() && word() == quiz->quizWord();
@@ -55,10 +54,10 @@ void WordQuizBubble::onPointerClick(const PressEvent&) {
     if (wordText) wordText->text.clear();
     gameObject().setActive(false);
     if (right) {
-        sound(SoundData::EffectCorrect);
+        playInterfaceSound(SoundData::EffectCorrect);
         quiz->nextQuiz();
     } else {
-        sound(SoundData::EffectWrong);
+        playInterfaceSound(SoundData::EffectWrong);
     }
 }
 
