@@ -9,11 +9,18 @@
 #include <opencv2/imgproc.hpp>
 
 #include "support/paths.h"
-#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 
-using pltest::hasLine;
+namespace {
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
+    for (auto& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
 
 // A small pack: a good card and a flat one; a unit whose second reading page is its first again.
 // The flat card scores low with its reason, the good one does not; the copied page is announced
