@@ -76,13 +76,13 @@ Task ChallengeCameraManager::startUp() {
 
     const int step = selectedStep();
     auto* loader = engine().service<AssetLoader>();
-    if (!loader || !createARCamera(engine(), *loader, step)) {
+    // The scene's own record: made here, it goes with the scene.
+    items_ = loader ? createARCamera(engine(), *loader, step) : nullptr;
+    if (!items_) {
         Log::error("ChallengeCameraManager: no camera items for step " + std::to_string(step));
         engine().loadScene("Intro");
         co_return;
     }
-    while (!DatabaseARCamera::instance) co_await wait::endOfFrame();
-    items_ = DatabaseARCamera::instance;
 
     backCamDeviceName.clear();
     for (const auto& d : LiveCamera::devices())

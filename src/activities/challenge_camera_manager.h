@@ -118,7 +118,7 @@ private:
     Picture photo_;
     std::string lastPhotoFile_;
     bool unlockShown_ = false;
-    // The step record and this step's camera items, looked up once at the start.
+    // The step record, looked up once at the start, and the camera items it made then.
     const DatabaseStepLevel* step_ = nullptr;
     const DatabaseARCamera* items_ = nullptr;
 };

@@ -21,7 +21,9 @@ CameraSceneVariation readingVariation() {
 Reading::Reading() : CameraScene(readingVariation()) {}
 
 bool Reading::prepareScene() {
-    auto* unit = DatabaseUnitLevel::instance;
+    // The record lives across scenes; only the main menu replaces it.
+    unit_ = DatabaseUnitLevel::instance;
+    const DatabaseUnitLevel* unit = unit_;
     if (!unit || !hasCourseSelection()) {
         engine().loadScene("Intro");
         return false;
@@ -71,6 +73,10 @@ void Reading::processFrame(const cv::Mat& frame) {
     // tracker runs keeps the pages' order.
     if (tracker.step(*patternDetector, frame, kMinMatchCount, engine().timeExact(), patternTrackingInfo))
         countHit(tracker.index());
+}
+
+std::vector<PictureRef> Reading::pages() const {
+    return unit_ ? unit_->tex2DReadingPatterns : std::vector<PictureRef>{};
 }
 
 void Reading::countHit(int index) {

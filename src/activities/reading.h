@@ -8,6 +8,8 @@
 
 namespace pl {
 
+class DatabaseUnitLevel;
+
 class Reading : public CameraScene {
 public:
     static constexpr int kPageSlots = 6;
@@ -23,6 +25,8 @@ public:
     bool windowOpen() const { return static_cast<bool>(timerHandle); }
     // A frame in which page `index` passed the search: counted, and a window opened if none is.
     void countHit(int index);
+    // The unit's reading pages this scene looks for, from the record it was set up with.
+    std::vector<PictureRef> pages() const;
 
     void onDestroyed() override;
 
@@ -35,6 +39,7 @@ private:
     void fitViewCamera();
 
     bool listening_ = false;
+    const DatabaseUnitLevel* unit_ = nullptr;
 };
 
 }  // namespace pl

@@ -3,8 +3,6 @@
 #include "activities/word_quiz_manager.h"
 #include "content/interface_effects.h"
 #include "content/interface_sounds.h"
-#include "content/database_step_level.h"
-#include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
@@ -18,23 +16,22 @@ const std::string kNoWord;
 
 const std::string& WordQuizBubble::word() const { return wordText ? wordText->text : kNoWord; }
 
-void WordQuizBubble::set(const std::string& word) {
+void WordQuizBubble::set(WordQuizManager& quiz, const std::string& word, const Look& look) {
+    quiz_ = &quiz;
     if (wordText) wordText->text = word;
-    auto* quiz = WordQuizManager::instance;
-    if (!quiz || quiz->stepSelected() == 1) {
+    if (look.showPicture) {
         if (wordText) wordText->gameObject().setActive(false);
         if (wordImage) {
-            if (pictureForWord)
-                wordImage->sprite = pictureForWord(word);
-            else if (DatabaseUnitLevel::instance)
-                wordImage->sprite = DatabaseUnitLevel::instance->getWordSprite(word);
+            wordImage->sprite = shapePicture ? shapePicture(word, look.picture) : look.picture;
             wordImage->gameObject().setActive(true);
         }
-    } else if (outline && DatabaseStepLevel::instance) {
-        outline->effectColor = DatabaseStepLevel::instance->colorStep;
+    } else if (outline) {
+        outline->effectColor = look.outlineColour;
     }
     if (swingAnim) swingAnim->set();
 }
+
+bool WordQuizBubble::carriesAnswer() const { return quiz_ && !word().empty() && word() == quiz_->quizWord(); }
 
 void WordQuizBubble::finish() {
     if (wordText) wordText->text.clear();
@@ -48,14 +45,13 @@ void WordQuizBubble::onFrame() {
 void WordQuizBubble::onPointerClick(const PressEvent&) {
     playInterfaceSound(SoundData::ButtonClick);
     if (auto* effects = engine().service<InterfaceEffects>()) effects->playEffect(transform().localPosition);
-    auto* quiz = WordQuizManager::instance;
-    const bool right = quiz && !word().empty() && word() == quiz->quizWord();
+    const bool right = carriesAnswer();
     // Cleared before the next question so the spawner can hand this word out again.
     if (wordText) wordText->text.clear();
     gameObject().setActive(false);
     if (right) {
         playInterfaceSound(SoundData::EffectCorrect);
-        quiz->nextQuiz();
+        quiz_->nextQuiz();
     } else {
         playInterfaceSound(SoundData::EffectWrong);
     }

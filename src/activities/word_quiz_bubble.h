@@ -13,6 +13,7 @@ class ImageSwingPosition;
 class UIImage;
 class UIOutline;
 class UIText;
+class WordQuizManager;
 
 class WordQuizBubble : public Behaviour, public PressHandler {
 public:
@@ -21,16 +22,27 @@ public:
     UIText* wordText = nullptr;
     UIImage* wordImage = nullptr;
     float topLimit = 100;
-    // The word's picture as the bubble shows it (cut to its round shape); the unit's word
-    // picture as it is when not set.
-    std::function<UIPictureRef(const std::string& word)> pictureForWord;
+    // The word's picture as the bubble shows it (cut to its round shape); as handed when not set.
+    std::function<UIPictureRef(const std::string& word, const UIPictureRef& picture)> shapePicture;
 
-    void set(const std::string& word);
+    // What the quiz hands with each word: a pooled bubble is authored before the unit's records
+    // exist and is never created while inactive, so it can look nothing up itself.
+    struct Look {
+        bool showPicture = true;  // the picture alone (step 1); otherwise the word, outlined
+        UIPictureRef picture;
+        Color outlineColour = Color::white();
+    };
+    void set(WordQuizManager& quiz, const std::string& word, const Look& look);
     void finish();
     const std::string& word() const;
+    // The bubble carries the word its quiz asks for.
+    bool carriesAnswer() const;
 
     void onFrame() override;
     void onPointerClick(const PressEvent&) override;
+
+private:
+    WordQuizManager* quiz_ = nullptr;
 };
 
 }  // namespace pl

@@ -191,7 +191,11 @@ void WordQuizManager::bubbleSet(const std::string& word) {
         const float r = randomRange(-w / 2, w / 2);
         b->transform().localPosition = {spawn.x + r, spawn.y, 0};
         b->gameObject().setActive(true);
-        b->set(word);
+        WordQuizBubble::Look look;
+        look.showPicture = stepSelected() == 1;
+        if (look.showPicture && unit_) look.picture = unit_->getWordSprite(word);
+        if (step_) look.outlineColour = step_->colorStep;
+        b->set(*this, word, look);
         return;
     }
 }

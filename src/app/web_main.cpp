@@ -1,6 +1,7 @@
 // The course in a web page: the same app as the desktop window, on the page's devices. The page
-// (page.js) has put the content pack's first part into /pack and the stored progress into
-// /data before this runs; it calls the exported functions below for input and the card tray.
+// (page.js) has put the content pack's start part into /pack and the stored progress into
+// /data before this runs, and fetches the steps behind it; it calls the exported functions
+// below for input and the card tray.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "host/card_tray.h"
 #include "platform/core/log.h"
 #include "platform/media/audio_player.h"
+#include "shell/progress_store.h"
+#include "shell/scene_loader.h"
 #include "web/page_bridge.h"
 #include "web/web_devices.h"
 #include "web/web_screen.h"
@@ -35,13 +38,30 @@ struct WebApp {
     std::unique_ptr<pl::WebScreen> screen;
     std::unique_ptr<pl::CardTray> tray;
     std::string text;  // what the last string-returning export gave the page
+    std::string shownScene;
+    unsigned arrivedSteps = 0;  // when the tray was last listed
 };
 
 WebApp* web = nullptr;
 
+// Steps arrive while the course runs; the tray lists their cards and pages once they are here.
+constexpr int kArrivalCheckFrames = 30;
+
 void frame() {
     web->engine.frame();
     web->screen->present();
+    if (web->engine.sceneName() != web->shownScene) {
+        web->shownScene = web->engine.sceneName();
+        pl::pageSceneShown(web->shownScene);
+    }
+    if (web->engine.frameCount() % kArrivalCheckFrames == 0) {
+        const unsigned arrived = pl::pageArrivedSteps();
+        if (arrived != web->arrivedSteps) {
+            web->arrivedSteps = arrived;
+            web->tray->setItems(pagelens::trayItems(web->app->loader()));
+            pl::pageTrayChanged();
+        }
+    }
 }
 
 }  // namespace
@@ -80,6 +100,8 @@ EMSCRIPTEN_KEEPALIVE int webTrayHold(int index) {
     return web->tray->held();
 }
 
+EMSCRIPTEN_KEEPALIVE int webTrayHeld() { return web ? web->tray->held() : -1; }
+
 // 0 up, 1 down, 2 left, 3 right: tilts what is held; 4 nearer, 5 further.
 EMSCRIPTEN_KEEPALIVE void webTrayMove(int how) {
     if (!web) return;
@@ -112,7 +134,12 @@ EMSCRIPTEN_KEEPALIVE const char* webStatus() {
     nlohmann::json s{{"scene", web->engine.sceneName()},
                      {"frame", web->engine.frameCount()},
                      {"presented", web->screen->presented()},
-                     {"virtualCamera", web->devices->virtualIsDefault()}};
+                     {"virtualCamera", web->devices->virtualIsDefault()},
+                     {"step", pl::ProgressStore::instance ? pl::ProgressStore::instance->currentStep : 0}};
+    if (auto* loader = web->engine.findComponent<pl::SceneLoader>()) {
+        s["loaderText"] = loader->loadText ? loader->loadText->text : "";
+        s["loaderBar"] = loader->loadBarFillImage ? loader->loadBarFillImage->fillAmount : 0;
+    }
     s["readingSentence"] = pl::ReadingManager::instance ? pl::ReadingManager::instance->sentenceIndex : -1;
     if (auto* speaking = web->engine.findComponent<pl::SpeakingManager>()) {
         const pl::AudioPlayer* playback = speaking->recordPlayer;
@@ -147,6 +174,7 @@ int main() {
         return 1;
     }
     web->screen = std::make_unique<pl::WebScreen>(web->app->renderer());
+    web->arrivedSteps = pl::pageArrivedSteps();
     web->tray = std::make_unique<pl::CardTray>(web->devices->virtualCamera, pagelens::trayItems(web->app->loader()));
     pl::Log::info(std::string("web: camera ") + (hasCamera ? "of the browser" : "virtual") + ", " +
                   std::to_string(web->tray->items().size()) + " cards and pages in the tray");

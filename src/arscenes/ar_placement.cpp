@@ -19,18 +19,20 @@ float fieldOfViewShowing(float halfHeight, const CameraModel& model) {
     return float(2.0 * std::atan(double(halfHeight) / focal) * 180.0 / CV_PI);
 }
 
+Mat4 arPlacement(CameraModel& model, const PatternTrackingInfo& info, const Transform& arCamera,
+                 const Transform& arObject, bool shouldMoveARCamera) {
+    model.transformationM = info.pose3d;
+    const Mat4 arm = shouldMoveARCamera
+                         ? cameraPlacementMatrix(arObject.localToWorldMatrix(), model, model.transformationM)
+                         : objectPlacementMatrix(arCamera.localToWorldMatrix(), model, model.transformationM);
+    model.ARM = toMatx(arm);
+    return arm;
+}
+
 void placeAR(CameraModel& model, const PatternTrackingInfo& info, Transform& arCamera, Transform& arObject,
              bool shouldMoveARCamera) {
-    model.transformationM = info.pose3d;
-    Mat4 arm;
-    if (shouldMoveARCamera) {
-        arm = cameraPlacementMatrix(arObject.localToWorldMatrix(), model, model.transformationM);
-        setTransformFromMatrix(arCamera, arm);
-    } else {
-        arm = objectPlacementMatrix(arCamera.localToWorldMatrix(), model, model.transformationM);
-        setTransformFromMatrix(arObject, arm);
-    }
-    model.ARM = toMatx(arm);
+    const Mat4 arm = arPlacement(model, info, arCamera, arObject, shouldMoveARCamera);
+    setTransformFromMatrix(shouldMoveARCamera ? arCamera : arObject, arm);
 }
 
 }  // namespace pl

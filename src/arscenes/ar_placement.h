@@ -18,8 +18,11 @@ Mat4 cameraPlacementMatrix(const Mat4& arObjectLocalToWorld, const CameraModel& 
 // shows, `halfHeight` frame pixels each side of the principal point.
 float fieldOfViewShowing(float halfHeight, const CameraModel& model);
 
-// After a hit: transformationM = info.pose3d, ARM from it, applied to the AR object (or, when
-// shouldMoveARCamera, to the AR camera).
+// After a hit: transformationM = info.pose3d and ARM from it, the matrix of the AR object (or,
+// when shouldMoveARCamera, of the AR camera); returned, not applied.
+Mat4 arPlacement(CameraModel& model, const PatternTrackingInfo& info, const Transform& arCamera,
+                 const Transform& arObject, bool shouldMoveARCamera);
+// arPlacement, applied to the AR object (or the AR camera).
 void placeAR(CameraModel& model, const PatternTrackingInfo& info, Transform& arCamera, Transform& arObject,
              bool shouldMoveARCamera);
 

@@ -1,5 +1,6 @@
 #include "arscenes/camera_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
@@ -7,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "arscenes/ar_placement.h"
+#include "arscenes/delayable_set_active.h"
 #include "arscenes/recognition_choice.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/renderers.h"
@@ -58,13 +60,17 @@ void CameraScene::startFrameSource() {
     frameSource->initialize();
 }
 
-void CameraScene::trainPattern(const Picture& reference) {
+void CameraScene::trainPattern(const Picture& reference, bool keepProportions) {
     cv::Mat prepared;
     prepareReferenceMat(reference, prepared);
     pattern = Pattern();
     patternTrackingInfo = PatternTrackingInfo();
     patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
     patternDetector->buildPatternFromImage(prepared, pattern);
+    if (keepProportions) {
+        const float depth = 0.5f * float(prepared.rows) / float(std::max(prepared.cols, 1));
+        pattern.points3d = {{-0.5f, -depth, 0}, {0.5f, -depth, 0}, {0.5f, depth, 0}, {-0.5f, depth, 0}};
+    }
     patternDetector->train(pattern);
     resetTracker();
 }
@@ -73,7 +79,8 @@ void CameraScene::resetTracker() {
     PatternTracker::Settings settings = tracker.settings();
     settings.mode = variation_.follows ? chosenRecognition(engine()) : RecognitionMode::PerFrame;
     tracker = PatternTracker(settings);
-    if (!cameraModel.camMatrix.empty()) tracker.setCamera(cameraModel.camMatrix, cameraModel.distCoeffs);
+    if (variation_.trackerPoses && !cameraModel.camMatrix.empty())
+        tracker.setCamera(cameraModel.camMatrix, cameraModel.distCoeffs);
 }
 
 Camera* CameraScene::viewCamera() {
@@ -101,7 +108,8 @@ void CameraScene::onFrameSourceInitialized() {
         view->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, variation_.fitByHeightDivisor);
 
     if (variation_.searches) {
-        cameraModel = buildCameraModel(w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); });
+        cameraModel = buildCameraModel(
+            w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, variation_.scaleImageSize);
         if (arCamera) arCamera->fieldOfView = shownFieldOfView();
     }
     // A new frame size or camera: what was followed is gone.
@@ -120,7 +128,7 @@ float viewSizeFor(int w, int h, int screenW, int screenH, float fitByHeightDivis
 
 float CameraScene::shownFieldOfView() {
     const Camera* view = viewCamera();
-    if (!view || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
+    if (!view || !view->orthographic || cameraModel.camMatrix.empty() || !(cameraModel.camMatrix.at<double>(1, 1) > 0))
         return cameraModel.fieldOfView;
     return fieldOfViewShowing(view->orthographicSize, cameraModel);
 }
@@ -148,7 +156,7 @@ void CameraScene::processFrame(const cv::Mat& frame) {
     cv::cvtColor(frame, grayMat, cv::COLOR_RGBA2GRAY);
     // The pose comes from the tracker: the plain pose of the search in per-frame mode.
     if (tracker.step(*patternDetector, grayMat, minMatchCount(), engine().timeExact(), patternTrackingInfo)) {
-        onHit();
+        onHit(frame);
     } else {
         onMiss();
     }
@@ -160,6 +168,35 @@ void CameraScene::placeARContent() {
         return;
     }
     placeAR(cameraModel, patternTrackingInfo, arCamera->transform(), arObject->transform, shouldMoveARCamera);
+}
+
+Mat4 CameraScene::arPlacement() {
+    return pl::arPlacement(cameraModel, patternTrackingInfo, arCamera->transform(), arObject->transform,
+                           shouldMoveARCamera);
+}
+
+void CameraScene::showARObject(bool show) {
+    if (!arObject) return;
+    if (auto* d = arObject->get<DelayableSetActive>())
+        d->setActive(show, 0);
+    else
+        arObject->setActive(show);
+}
+
+void CameraScene::hideLater(float delay) {
+    if (!hideHandle_) hideHandle_ = startTask(hideTask(delay));
+}
+
+void CameraScene::cancelHide() {
+    if (!hideHandle_) return;
+    stopTask(hideHandle_);
+    hideHandle_ = {};
+}
+
+Task CameraScene::hideTask(float delay) {
+    co_await wait::seconds(delay);
+    showARObject(false);
+    onHidden();
 }
 
 void CameraScene::showFrame(const cv::Mat& frame) {

@@ -33,6 +33,11 @@ struct CameraSceneVariation {
     // Follows a found card between searches, unless the app asks for a search every frame; a
     // scene whose every frame must be its own search sets it false.
     bool follows = true;
+    // The calibration sees the frame size scaled as the screen fits it (buildCameraModel).
+    bool scaleImageSize = true;
+    // The tracker computes the pose with the camera model; a scene that solves its own (with
+    // its pattern's proportions and a learnt lens) takes the corners alone.
+    bool trackerPoses = true;
 };
 
 // The main view camera's orthographic size (half its visible height, in frame pixels) that shows
@@ -74,6 +79,8 @@ public:
     void onChangeCameraButtonClick();
 
     const CameraSceneVariation& variation() const { return variation_; }
+    // A hide of the AR object is counting down, or has hidden it since the last hit.
+    bool hidePending() const { return static_cast<bool>(hideHandle_); }
     // Number of frames that went through the frame step (searched or not), for diagnostics.
     long framesProcessed() const { return framesProcessed_; }
 
@@ -98,14 +105,19 @@ protected:
     // Skips the search on this frame (the frame is still shown).
     virtual bool skipSearch() { return false; }
     virtual int minMatchCount() const { return 20; }
-    virtual void onHit() {}
+    // The frame searched: a hit's pose is in patternTrackingInfo.
+    virtual void onHit(const cv::Mat& /*frame*/) {}
     virtual void onMiss() {}
+    // After a hide has hidden the AR object.
+    virtual void onHidden() {}
     // The display copy, last in the frame step.
     virtual void showFrame(const cv::Mat& frame);
 
     // The reference picture as training expects it, then a fresh pattern and detector trained
-    // on it (ratio test and refinement on).
-    void trainPattern(const Picture& reference);
+    // on it (ratio test and refinement on). A unit square's pose fitted to a page that is not
+    // square comes out tipped: keepProportions gives the pattern the picture's own, one width
+    // across.
+    void trainPattern(const Picture& reference, bool keepProportions = false);
     // The low-light option, then the asynchronous start.
     void startFrameSource();
     // The tracker for the app's recognition choice, with nothing found yet; the camera model
@@ -113,6 +125,14 @@ protected:
     void resetTracker();
     // Places the AR object on the found pattern (the AR camera when shouldMoveARCamera).
     void placeARContent();
+    // The matrix placeARContent applies, not applied; the camera model keeps the pose.
+    Mat4 arPlacement();
+    // Through the AR object's DelayableSetActive when it has one.
+    void showARObject(bool show);
+    // Hides the AR object `delay` seconds from now, then onHidden; nothing when a hide is held
+    // already. A hit cancels it with cancelHide.
+    void hideLater(float delay);
+    void cancelHide();
     Camera* viewCamera();
     // The vertical angle of the frame that the main view camera shows: the AR camera's.
     float shownFieldOfView();
@@ -121,8 +141,10 @@ private:
     void setUp();
     void takeFrameSource();
     void releaseFrameSource();
+    Task hideTask(float delay);
 
     CameraSceneVariation variation_;
+    TaskHandle hideHandle_;
     CameraFrameSource* wiredSource_ = nullptr;
     long framesProcessed_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "arscenes/delayable_set_active.h"
 #include "content/course_selection.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
@@ -28,8 +27,10 @@ bool CardViewer::prepareScene() {
     return true;
 }
 
-PictureRef CardViewer::chooseCard() const {
-    const DatabaseStepLevel* step = DatabaseStepLevel::instance;
+PictureRef CardViewer::chooseCard() {
+    // Looked up each time the scan is armed: a step change replaces the record.
+    step_ = DatabaseStepLevel::instance;
+    const DatabaseStepLevel* step = step_;
     const std::vector<PictureRef>* list = nullptr;
     int index = -1;
     std::string what;
@@ -44,6 +45,7 @@ PictureRef CardViewer::chooseCard() const {
         what = "unit " + std::to_string(unit);
         if (step) list = &step->cardImages;
     }
+    wantedNumber_ = index >= 0 ? index + 1 : 0;
     if (!list) {
         Log::error("WebcamAR: no step record to take the card of " + what + " from");
         return nullptr;
@@ -61,16 +63,13 @@ bool CardViewer::skipSearch() {
     return true;
 }
 
-void CardViewer::onHit() {
+void CardViewer::onHit(const cv::Mat&) {
     matchMinimum = std::min(matchMinimum + 4, 50);
     if (shouldMoveARCamera) {
         placeARContent();
         return;
     }
-    if (hideHandle_) {
-        stopTask(hideHandle_);
-        hideHandle_ = {};
-    }
+    cancelHide();
     placeARContent();
     showARObject(true);
 
@@ -85,21 +84,11 @@ void CardViewer::onHit() {
 
 void CardViewer::onMiss() {
     matchMinimum = std::max(matchMinimum - 2, 8);
-    if (!hideHandle_) hideHandle_ = startTask(hideARObjectTask(1.0f));
+    hideLater(1.0f);
 }
 
-Task CardViewer::hideARObjectTask(float time) {
-    co_await wait::seconds(time);
+void CardViewer::onHidden() {
     if (progressImage) progressImage->fillAmount = 0;
-    showARObject(false);
-}
-
-void CardViewer::showARObject(bool show) {
-    if (!arObject) return;
-    if (auto* d = arObject->get<DelayableSetActive>())
-        d->setActive(show, 0);
-    else
-        arObject->setActive(show);
 }
 
 void CardViewer::disableWebcam() {

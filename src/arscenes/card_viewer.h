@@ -9,6 +9,8 @@
 
 namespace pl {
 
+class DatabaseStepLevel;
+
 // The challenge camera's selected item (0..9), read in camera-unlock mode; provided to the
 // engine by whoever owns that selection.
 class CameraItemSelection {
@@ -33,22 +35,25 @@ public:
     CardViewer() : CameraScene(CameraSceneVariation{}) {}
 
     void disableWebcam();
-    Task hideARObjectTask(float time);
-    bool hideTaskHeld() const { return static_cast<bool>(hideHandle_); }
+    // What the scan armed last asks for: the step record its card came from, the unit (or camera
+    // item) number 1..10 (0 for none) and the card, null when the step has no such card.
+    const DatabaseStepLevel* stepRecord() const { return step_; }
+    int wantedNumber() const { return wantedNumber_; }
     float progress() const { return progressImage ? progressImage->fillAmount : 0.0f; }
 
 protected:
     bool prepareScene() override;
     bool skipSearch() override;
     int minMatchCount() const override { return matchMinimum; }
-    void onHit() override;
+    void onHit(const cv::Mat& frame) override;
     void onMiss() override;
+    void onHidden() override;
 
 private:
-    PictureRef chooseCard() const;
-    void showARObject(bool show);
+    PictureRef chooseCard();
 
-    TaskHandle hideHandle_;
+    const DatabaseStepLevel* step_ = nullptr;
+    int wantedNumber_ = 0;
     int scannedStep_ = 0;
     int scannedUnit_ = 0;
 };

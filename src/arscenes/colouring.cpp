@@ -1,7 +1,5 @@
 #include "arscenes/colouring.h"
 
-#include "arscenes/camera_scene.h"
-
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
@@ -15,7 +13,6 @@
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
 #include "arscenes/ar_placement.h"
-#include "arscenes/recognition_choice.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/render/mesh.h"
 
@@ -25,40 +22,45 @@ namespace {
 
 std::string decimalText(float v) { return floatText(v); }
 
+CameraSceneVariation colouringVariation() {
+    CameraSceneVariation v;
+    v.setUp = CameraSceneVariation::SetUp::WhenStarted;
+    // The calibration sees the frame as it is; the lens is learnt from the page instead.
+    v.scaleImageSize = false;
+    v.trackerPoses = false;
+    return v;
+}
+
 }  // namespace
 
-void Colouring::onStarted() {
-    if (!DatabaseUnitLevel::instance) {
+Colouring::Colouring() : CameraScene(colouringVariation()) {}
+
+bool Colouring::prepareScene() {
+    // The record lives across scenes; only the main menu replaces it.
+    unit_ = DatabaseUnitLevel::instance;
+    if (!unit_) {
         engine().loadScene("Intro");
-        return;
+        return false;
     }
     if (arObject && !arObject->get<DelayableSetActive>())
         Log::error("Coloring: " + arObject->name + " has no DelayableSetActive; it is shown and hidden directly");
-    const bool authored = setUpFromUnitRecord();
-    if (!frameSource) frameSource = gameObject().get<CameraFrameSource>();
-    if (!frameSource) {
-        Log::error(gameObject().name + ": no camera-frame source");
-        return;
-    }
-    if (authored) trainPrintedPage();
-    frameSource->onInitialized.addListener([this] { onFrameSourceInitialized(); });
-    frameSource->onDisposed.addListener([this] { onFrameSourceDisposed(); });
-    frameSource->onErrorOccurred.addListener([this](CameraErrorCode c) { onFrameSourceErrorOccurred(c); });
-    frameSource->avoidAndroidFrontCameraLowLightIssue = true;
-    frameSource->initialize();
+    if (setUpFromUnitRecord(*unit_)) trainPattern(*patternTexture, true);
+    // Without a page the camera still runs.
+    return true;
 }
+
+PictureRef Colouring::printedPage() const { return unit_ ? unit_->colouringPage : nullptr; }
 
 // The page and the model come from the live unit record; without either the scene still shows
 // the camera, but has nothing to find.
-bool Colouring::setUpFromUnitRecord() {
-    const auto& unit = *DatabaseUnitLevel::instance;
+bool Colouring::setUpFromUnitRecord(const DatabaseUnitLevel& unit) {
     if (!unit.colouringPage || unit.colouringPage->empty() || unit.colouringModel.empty()) {
         Log::error(std::string("Coloring: the unit record has no ") +
                    (unit.colouringModel.empty() && !unit.colouringPage ? "tex2DColoringPattern or goColoringModel"
                     : unit.colouringModel.empty()                      ? "goColoringModel"
                                                                        : "tex2DColoringPattern") +
                    "; the camera runs without a page to find");
-        if (arObject) setARObjectActive(false);
+        if (arObject) showARObject(false);
         return false;
     }
     patternTexture = unit.colouringPage;
@@ -68,7 +70,7 @@ bool Colouring::setUpFromUnitRecord() {
     addShadow();
     takeReferenceStrips();
     if (spawnedARObject) spawnedARObject->setActive(false);
-    if (arObject) setARObjectActive(false);
+    if (arObject) showARObject(false);
     return true;
 }
 
@@ -100,89 +102,12 @@ void Colouring::addShadow() {
     renderer->layer = model->layer;
 }
 
-void Colouring::trainPrintedPage() {
-    cv::Mat prepared;
-    pictureToMat(*patternTexture, prepared);
-    // Training takes the picture with its first and third channels exchanged, alpha dropped.
-    cv::cvtColor(prepared, prepared, cv::COLOR_BGR2RGB);
-    pattern = Pattern();
-    patternTrackingInfo = PatternTrackingInfo();
-    // Refined: the capture is cut out where the search puts the page, and every later pose
-    // carries the capture's error, which a rough homography makes visible at a steep tilt.
-    patternDetector = std::make_unique<PatternDetector>(nullptr, nullptr, nullptr, true, true);
-    patternDetector->buildPatternFromImage(prepared, pattern);
-    // The page is not square: a unit square's pose fitted to its corners comes out tipped (a
-    // figure standing on it juts off the page). Its corners keep the page's proportions, one
-    // page width across.
-    const float depth = 0.5f * float(prepared.rows) / float(std::max(prepared.cols, 1));
-    pattern.points3d = {{-0.5f, -depth, 0}, {0.5f, -depth, 0}, {0.5f, depth, 0}, {-0.5f, depth, 0}};
-    patternDetector->train(pattern);
-    resetTracker();
-}
-
-// The tracker gives corners only: the pose takes this page's own corners and the learnt lens.
-void Colouring::resetTracker() {
-    PatternTracker::Settings settings = tracker.settings();
-    settings.mode = chosenRecognition(engine());
-    tracker = PatternTracker(settings);
-}
-
 void Colouring::searchRenderer(GameObject& object) {
     if (auto* r = object.get<Renderer>()) renderersARObject.push_back(r);
     for (auto* child : object.children()) searchRenderer(*child);
 }
 
-void Colouring::onFrameSourceInitialized() {
-    Log::info("OnFrameSourceInitialized");
-    const cv::Mat& frame = frameSource->getMat();
-    const int w = frame.cols, h = frame.rows;
-    texture = std::make_shared<Picture>(w, h, PictureFormat::RGBA32);
-    if (auto* quad = gameObject().get<Renderer>()) quad->material.mainTexture = texture;
-    transform().localScale = {float(w), float(h), 1};
-
-    const Screen& screen = engine().screen;
-    Log::info("Screen.width " + std::to_string(screen.width) + " Screen.height " + std::to_string(screen.height) +
-              " Screen.orientation " + orientationName(screen.orientation));
-    if (!mainCamera)
-        if (auto* o = engine().find("Main Camera")) mainCamera = o->get<Camera>();
-    // A landscape webcam on a portrait screen is shown whole, with bars above and below, and the
-    // AR camera sees exactly what the picture shows, so the model stays on the page.
-    if (mainCamera) mainCamera->orthographicSize = viewSizeFor(w, h, screen.width, screen.height, 2.315f);
-
-    cameraModel = buildCameraModel(
-        w, h, screen.width, screen.height, [](const std::string& l) { Log::info(l); }, false);
-    if (arCamera) arCamera->fieldOfView = cameraModel.fieldOfView;
-    // The view shows the picture enlarged; an AR camera that sees the whole frame height would
-    // draw the figure smaller than the page and pulled towards the middle. It sees what the view
-    // shows instead, so the figure's foot stays on the page.
-    if (arCamera && mainCamera && mainCamera->orthographic)
-        arCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
-    resetTracker();
-    frameSource->flipHorizontal = frameSource->isFrontFacing();
-}
-
-void Colouring::onFrameSourceDisposed() { Log::info("OnFrameSourceDisposed"); }
-
-void Colouring::onFrameSourceErrorOccurred(CameraErrorCode errorCode) {
-    Log::info(std::string("OnFrameSourceErrorOccurred ") + cameraErrorName(errorCode));
-}
-
-void Colouring::onFrame() {
-    if (!frameSource || !frameSource->isPlaying() || !frameSource->didUpdateThisFrame()) return;
-    const cv::Mat& frame = frameSource->getMat();
-    if (patternDetector) {
-        currentFrame_ = &frame;
-        const int minCount = textureCaptured ? matchMinimumTextured : matchMinimum;
-        if (tracker.step(*patternDetector, frame, minCount, engine().timeExact(), patternTrackingInfo))
-            onPageFound();
-        else
-            onPageMissed();
-        currentFrame_ = nullptr;
-    }
-    if (texture) fastMatToPicture(frame, *texture);
-}
-
-void Colouring::onPageFound() {
+void Colouring::onHit(const cv::Mat& frame) {
     if (textureCaptured) {
         matchMinimumTextured = std::min(matchMinimumTextured + 4, kMatchCountCap);
     } else {
@@ -191,26 +116,17 @@ void Colouring::onPageFound() {
     }
     const bool lensChanged = learnFocalLength();
     tracker.solvePose(pattern, cameraModel.camMatrix, cameraModel.distCoeffs, patternTrackingInfo);
-    cameraModel.transformationM = patternTrackingInfo.pose3d;
-    if (hideHandle_) {
-        stopTask(hideHandle_);
-        hideHandle_ = {};
-    }
+    cancelHide();
     if (!arObject || !arCamera) {
         Log::error("Coloring: no AR object or AR camera to place");
         return;
     }
     if (shouldMoveARCamera) {
-        Mat4 arm =
-            cameraPlacementMatrix(arObject->transform.localToWorldMatrix(), cameraModel, cameraModel.transformationM);
-        cameraModel.ARM = toMatx(arm);
-        setTransformFromMatrix(arCamera->transform(), arm);
+        placeARContent();
     } else {
-        Mat4 arm =
-            objectPlacementMatrix(arCamera->transform().localToWorldMatrix(), cameraModel, cameraModel.transformationM);
-        cameraModel.ARM = toMatx(arm);
+        const Mat4 arm = arPlacement();
         const bool capture = textureCaptured ? scanPending_ : !firstFind;
-        if (capture && edgeCheckByPattern()) {
+        if (capture && edgeCheckByPattern(frame)) {
             setTransformFromMatrix(arObject->transform, arm);
             firstFind = true;
         } else if ((textureCaptured && !firstFind) || lensChanged ||
@@ -221,7 +137,7 @@ void Colouring::onPageFound() {
             if (textureCaptured) firstFind = true;
         }
     }
-    setARObjectActive(true);
+    showARObject(true);
 }
 
 void Colouring::scanMyColours() {
@@ -239,24 +155,22 @@ bool Colouring::learnFocalLength() {
     if (!focal) return false;
     const double before = k.at<double>(1, 1);
     k.at<double>(0, 0) = k.at<double>(1, 1) = *focal;
-    if (arCamera && mainCamera && mainCamera->orthographic)
-        arCamera->fieldOfView = fieldOfViewShowing(mainCamera->orthographicSize, cameraModel);
+    if (arCamera) arCamera->fieldOfView = shownFieldOfView();
     return std::fabs(*focal - before) > 0.02 * before;
 }
 
-void Colouring::onPageMissed() {
+void Colouring::onMiss() {
     if (textureCaptured) {
         matchMinimumTextured = std::max(matchMinimumTextured - 2, kMatchCountFloor);
     } else {
         matchMinimum = std::max(matchMinimum - 2, kMatchCountFloor);
         matchMinimumTextured = matchMinimum;
     }
-    if (!hideHandle_) hideHandle_ = startTask(hideModelTask(kHideDelay));
+    hideLater(kHideDelay);
 }
 
-bool Colouring::edgeCheckByPattern() {
-    if (!currentFrame_ || !rectifyPage(*currentFrame_, patternTrackingInfo.points2d) || !checkBorderStrips())
-        return false;
+bool Colouring::edgeCheckByPattern(const cv::Mat& frame) {
+    if (!rectifyPage(frame, patternTrackingInfo.points2d) || !checkBorderStrips()) return false;
     for (auto* r : renderersARObject) {
         r->material.mainTexture = finalTexture;
         r->material.setFloat("_SmoothnessTextureChannel", 0);
@@ -280,9 +194,7 @@ bool Colouring::edgeCheckByPattern() {
     return true;
 }
 
-Task Colouring::hideModelTask(float time) {
-    co_await wait::seconds(time);
-    setARObjectActive(false);
+void Colouring::onHidden() {
     firstFind = false;
     // The child may have coloured on while the page was away: it is scanned again when it is back.
     if (textureCaptured) scanMyColours();
@@ -298,18 +210,6 @@ bool Colouring::checkPositionSoFar(const Transform& transform, const Mat4& matri
         std::fabs(target.z - current.z) < 70)
         return false;
     return true;
-}
-
-void Colouring::setARObjectActive(bool value) {
-    if (!arObject) return;
-    if (auto* delayable = arObject->get<DelayableSetActive>())
-        delayable->setActive(value, 0);
-    else
-        arObject->setActive(value);
-}
-
-void Colouring::onDestroyed() {
-    if (frameSource) frameSource->dispose();
 }
 
 }  // namespace pl

@@ -2,43 +2,32 @@
 // AR colouring: the child colours the unit's printed page and holds it to the camera; once its
 // border strips agree with the printed page, the cut-out page is put on every material of the
 // unit's model standing on the page, and from then on the coloured page is what is tracked.
-#include <memory>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
+#include "arscenes/camera_scene.h"
 #include "arscenes/edge_colour_check.h"
 #include "arscenes/page_focal.h"
-#include "platform/core/object.h"
-#include "platform/devices/camera_frame_source.h"
-#include "platform/media/picture.h"
-#include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
-#include "recognition/camera_model.h"
-#include "recognition/pattern.h"
-#include "recognition/pattern_detector.h"
-#include "recognition/pattern_tracker.h"
-#include "recognition/pattern_tracking_info.h"
 
 namespace pl {
 
 class AssetLoader;
+class DatabaseUnitLevel;
 
-class Colouring : public Behaviour, public EdgeColourCheck {
+// Set up when started; it searches the colour frame's grey, and solves the pose itself from the
+// page's proportions and the lens it learns.
+class Colouring : public CameraScene, public EdgeColourCheck {
 public:
     static constexpr int kMatchCountCap = 50;
     static constexpr int kMatchCountFloor = 8;
     static constexpr float kHideDelay = 1.5f;
 
-    // Scene authoring.
-    CameraFrameSource* frameSource = nullptr;  // this object's when not set
-    Camera* mainCamera = nullptr;              // the object "Main Camera" when not set
-    Camera* arCamera = nullptr;
-    GameObject* arObject = nullptr;
+    // Scene authoring, besides the camera scene's.
     GameObject* arObjectSpawnPoint = nullptr;
-    bool shouldMoveARCamera = false;
     UIText* colourDifferenceText = nullptr;
     UIText* matchCountText = nullptr;
     UIRawImage* rawDebugFindPattern = nullptr;
@@ -54,25 +43,13 @@ public:
     GameObject* spawnedARObject = nullptr;
     std::vector<Renderer*> renderersARObject;
 
-    PictureRef texture;
-    CameraModel cameraModel;
-    Pattern pattern;
-    PatternTrackingInfo patternTrackingInfo;
-    std::unique_ptr<PatternDetector> patternDetector;
-    // Searches, follows and steadies the page around the detector (per-frame: the plain search).
-    PatternTracker tracker;
-
-    void onFrameSourceInitialized();
-    void onFrameSourceDisposed();
-    void onFrameSourceErrorOccurred(CameraErrorCode errorCode);
+    Colouring();
 
     void searchRenderer(GameObject& object);
-    bool edgeCheckByPattern();
-    Task hideModelTask(float time);
+    // Cuts the page out of the frame; when its border passes, the cut-out goes on the model.
+    bool edgeCheckByPattern(const cv::Mat& frame);
     // True when the pose is too far from where the object is to move it there.
     static bool checkPositionSoFar(const Transform& transform, const Mat4& matrix, float farDistance);
-
-    bool hidePending() const { return static_cast<bool>(hideHandle_); }
 
     // "Scan my colours": the next found frames check the border again and, when it passes, put
     // the page as it is coloured now on the model. Also after the page was away and is back.
@@ -80,26 +57,25 @@ public:
     bool scanPending() const { return scanPending_; }
     // How many times a page was put on the model.
     int captures() const { return captures_; }
+    // The unit's printed page, from the record the scene was set up with.
+    PictureRef printedPage() const;
 
-    void onStarted() override;
-    void onFrame() override;
-    void onDestroyed() override;
+protected:
+    bool prepareScene() override;
+    int minMatchCount() const override { return textureCaptured ? matchMinimumTextured : matchMinimum; }
+    void onHit(const cv::Mat& frame) override;
+    void onMiss() override;
+    void onHidden() override;
 
 private:
-    bool setUpFromUnitRecord();
+    bool setUpFromUnitRecord(const DatabaseUnitLevel& unit);
     void createModelCopy(const std::string& modelAsset);
-    void trainPrintedPage();
     void addShadow();
-    void onPageFound();
     // The lens from the page's tilted views, so the pose stands the model on the page.
     // True when the lens changed enough to move what stands on the page.
     bool learnFocalLength();
-    void onPageMissed();
-    void setARObjectActive(bool value);
-    void resetTracker();
 
-    const cv::Mat* currentFrame_ = nullptr;
-    TaskHandle hideHandle_;
+    const DatabaseUnitLevel* unit_ = nullptr;
     cv::Mat capturedMat_;
     PageFocal pageFocal_;
     bool scanPending_ = false;

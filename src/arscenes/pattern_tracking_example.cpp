@@ -85,7 +85,7 @@ bool PatternTrackingExample::prepareScene() {
     return true;
 }
 
-void PatternTrackingExample::onHit() {
+void PatternTrackingExample::onHit(const cv::Mat&) {
     placeARContent();
     setARObjectActive(true, 0);
 }

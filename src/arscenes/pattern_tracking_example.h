@@ -45,7 +45,7 @@ public:
 protected:
     bool prepareScene() override;
     int minMatchCount() const override { return kMinMatchCount; }
-    void onHit() override;
+    void onHit(const cv::Mat& frame) override;
     void onMiss() override;
 
 private:

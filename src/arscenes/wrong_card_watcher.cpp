@@ -10,7 +10,9 @@
 namespace pl {
 
 void WrongCardWatcher::onEnabled() {
-    collectCards();
+    // At the first frame: the viewer arms its scan (and takes the step record) when enabled too,
+    // maybe after this.
+    collectPending_ = true;
     lastSeen_ = -1;
     answered_ = -1;
     nextSearchAt_ = 0;
@@ -19,7 +21,7 @@ void WrongCardWatcher::onEnabled() {
 
 void WrongCardWatcher::collectCards() {
     std::vector<Card> cards;
-    if (const DatabaseStepLevel* step = DatabaseStepLevel::instance) {
+    if (const DatabaseStepLevel* step = viewer ? viewer->stepRecord() : nullptr) {
         for (size_t i = 0; i < step->cardImages.size(); ++i)
             cards.push_back({CardKind::Unit, static_cast<int>(i) + 1, step->cardImages[i]});
         for (size_t i = 0; i < step->cameraUnlockImages.size(); ++i)
@@ -51,7 +53,12 @@ void WrongCardWatcher::trainNext() {
 }
 
 void WrongCardWatcher::onFrame() {
-    if (!viewer || !detector_ || cards_.empty()) return;
+    if (!viewer) return;
+    if (collectPending_) {
+        collectPending_ = false;
+        collectCards();
+    }
+    if (!detector_ || cards_.empty()) return;
     if (!trained_) {
         trainNext();
         return;

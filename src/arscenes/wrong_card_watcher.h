@@ -54,6 +54,7 @@ private:
     std::vector<Pattern> patterns_;
     std::unique_ptr<PatternDetector> detector_;
     bool trained_ = false;
+    bool collectPending_ = false;
     // The sweep: the picture it looks at, its features, the next card to match (-1: features
     // still to find; past the last: no sweep under way).
     cv::Mat gray_;

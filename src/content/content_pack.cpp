@@ -1,5 +1,7 @@
 #include "content/content_pack.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -13,7 +15,11 @@ namespace {
 // Reads the fields of one record; wrong shapes are one log line each, with the field's path.
 class Reader {
 public:
-    Reader(AssetLoader& loader, std::string asset) : loader_(loader), asset_(std::move(asset)) {}
+    Reader(AssetLoader& loader, std::string asset, StepFilter wanted = {})
+        : loader_(loader), asset_(std::move(asset)), wanted_(std::move(wanted)) {}
+
+    // Steps (from 1) left out, in the order met.
+    const std::vector<int>& skipped() const { return skipped_; }
 
     bool open(json& out) {
         auto j = loader_.loadJson(asset_);
@@ -58,6 +64,18 @@ public:
         }
         for (size_t i = 0; i < v->size(); ++i)
             out.push_back(item((*v)[i], join(where, name) + "[" + std::to_string(i) + "]"));
+    }
+
+    // A list of steps: the steps not wanted stay empty entries, their assets unread.
+    template <class T, class Fn>
+    void stepList(const json& obj, const std::string& name, const std::string& where, std::vector<T>& out, Fn item) {
+        int step = 0;
+        list(obj, name, where, out, [&](const json& v, const std::string& w) {
+            ++step;
+            if (!wanted_ || wanted_(step)) return item(v, w);
+            if (std::find(skipped_.begin(), skipped_.end(), step) == skipped_.end()) skipped_.push_back(step);
+            return T{};
+        });
     }
 
     std::string path(const json& v, const std::string& where) {
@@ -130,7 +148,7 @@ public:
 
     ImageData imageData(const json& v, const std::string& where) {
         ImageData d;
-        list(v, "step", where, d.step, [&](const json& s, const std::string& w) {
+        stepList(v, "step", where, d.step, [&](const json& s, const std::string& w) {
             ImageDataStep st;
             list(s, "unit_tex2d", w, st.unitPictures, pictures());
             return st;
@@ -158,7 +176,7 @@ public:
     // A "step" list whose entries each hold a "unit" list read by `unit`.
     template <class Step, class UnitFn>
     void stepsOfUnits(const json& v, const std::string& where, std::vector<Step>& out, UnitFn unit) {
-        list(v, "step", where, out, [&](const json& s, const std::string& ws) {
+        stepList(v, "step", where, out, [&](const json& s, const std::string& ws) {
             Step step;
             list(s, "unit", ws, step.unit, unit);
             return step;
@@ -219,6 +237,8 @@ public:
 private:
     AssetLoader& loader_;
     std::string asset_;
+    StepFilter wanted_;
+    std::vector<int> skipped_;
 };
 
 // The record is read whole before its object exists, so it registers itself with its fields set.
@@ -231,8 +251,8 @@ T* createRecord(Engine& engine, const std::string& name, Fn read) {
 
 }  // namespace
 
-bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string& asset) {
-    Reader r(loader, asset);
+bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string& asset, const StepFilter& wanted) {
+    Reader r(loader, asset, wanted);
     json j;
     if (!r.open(j)) return false;
     auto images = [&](const char* name) {
@@ -251,11 +271,33 @@ bool readImageDatabase(AssetLoader& loader, ImageDatabase& db, const std::string
     if (auto* v = r.field(j, "cameraList", ""))
         r.stepsOfUnits(*v, "cameraList", db.cameraList.step, r.as(&Reader::cameraUnit));
     r.list(j, "colorsStep", "", db.colorsStep, [&](const json& v, const std::string& w) { return r.colour(v, w); });
-    r.list(j, "readingWordTexturesStep", "", db.readingWordTexturesStep, [&](const json& s, const std::string& w) {
+    r.stepList(j, "readingWordTexturesStep", "", db.readingWordTexturesStep, [&](const json& s, const std::string& w) {
         ReadingWordImageStep step;
         r.list(s, "sprites", w, step.sprites, r.uiPictures());
         return step;
     });
+    db.waitingSteps = r.skipped();
+    std::sort(db.waitingSteps.begin(), db.waitingSteps.end());
+    return true;
+}
+
+bool readImageDatabaseStep(AssetLoader& loader, ImageDatabase& db, int step, const std::string& asset) {
+    ImageDatabase arrived;
+    if (!readImageDatabase(loader, arrived, asset, [step](int s) { return s == step; })) return false;
+    const size_t i = static_cast<size_t>(step - 1);
+    auto take = [i](auto& into, auto& from) {
+        if (i < into.size() && i < from.size()) into[i] = std::move(from[i]);
+    };
+    take(db.challengeCardList.step, arrived.challengeCardList.step);
+    take(db.colouringPatternList.step, arrived.colouringPatternList.step);
+    take(db.cameraCardList.step, arrived.cameraCardList.step);
+    take(db.readingPatternList.step, arrived.readingPatternList.step);
+    take(db.wordQuizList.step, arrived.wordQuizList.step);
+    take(db.speakingList.step, arrived.speakingList.step);
+    take(db.cameraList.step, arrived.cameraList.step);
+    take(db.readingWordTexturesStep, arrived.readingWordTexturesStep);
+    std::erase(db.waitingSteps, step);
+    db.setStep(step - 1);
     return true;
 }
 
@@ -337,9 +379,10 @@ bool readCharacter(AssetLoader& loader, const std::string& asset, CharacterRecor
     return true;
 }
 
-ImageDatabase* createImageDatabase(Engine& engine, AssetLoader& loader) {
-    return createRecord<ImageDatabase>(engine, "ImageDatabase",
-                                       [&](ImageDatabase& db) { return readImageDatabase(loader, db); });
+ImageDatabase* createImageDatabase(Engine& engine, AssetLoader& loader, const StepFilter& wanted) {
+    return createRecord<ImageDatabase>(engine, "ImageDatabase", [&](ImageDatabase& db) {
+        return readImageDatabase(loader, db, kImageDatabaseAsset, wanted);
+    });
 }
 
 DatabaseStepLevel* createStepLevel(Engine& engine, AssetLoader& loader, int step) {

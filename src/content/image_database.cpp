@@ -1,5 +1,7 @@
 #include "content/image_database.h"
 
+#include <algorithm>
+
 #include "content/asset_text.h"
 #include "content/colour_markup.h"
 #include "content/course_selection.h"
@@ -28,16 +30,21 @@ void ImageDatabase::onCreated() {
 void ImageDatabase::onDestroyed() { releaseInstance(this); }
 
 void ImageDatabase::setDatabase() {
-    for (size_t s = 0; s < readingPatternList.step.size(); ++s) {
+    const size_t steps = std::max(readingPatternList.step.size(), wordQuizList.step.size());
+    for (size_t s = 0; s < steps; ++s) setStep(static_cast<int>(s));
+}
+
+void ImageDatabase::setStep(int s) {
+    if (s >= 0 && s < static_cast<int>(readingPatternList.step.size())) {
         auto& step = readingPatternList.step[s];
         for (size_t u = 0; u < step.unit.size(); ++u) {
             auto& unit = step.unit[u];
             for (size_t d = 0; d < unit.data.size(); ++d)
-                normaliseReadingPage(static_cast<int>(s), static_cast<int>(u), static_cast<int>(d), unit.data[d]);
-            normaliseSpeakingUnit(static_cast<int>(s), static_cast<int>(u));
+                normaliseReadingPage(s, static_cast<int>(u), static_cast<int>(d), unit.data[d]);
+            normaliseSpeakingUnit(s, static_cast<int>(u));
         }
     }
-    normaliseWordQuiz();
+    normaliseWordQuiz(s);
 }
 
 void ImageDatabase::normaliseReadingPage(int s, int u, int d, ReadingImagePattern& page) {
@@ -93,23 +100,22 @@ void ImageDatabase::normaliseSpeakingUnit(int s, int u) {
     }
 }
 
-void ImageDatabase::normaliseWordQuiz() {
-    for (size_t s = 0; s < wordQuizList.step.size(); ++s) {
-        auto& step = wordQuizList.step[s];
-        for (size_t u = 0; u < step.unit.size(); ++u) {
-            auto& unit = step.unit[u];
-            // Rebuilt on every run, so a second run leaves the list as the first did.
-            unit.words.clear();
-            for (size_t i = 0; i < unit.texture2DWords.size(); ++i) {
-                unit.words.push_back(assetNameOf(unit.texture2DWords[i]));
-                std::string added = i < unit.texture2DWordsAddedString.size()
-                                        ? assetNameOf(unit.texture2DWordsAddedString[i])
-                                        : std::string();
-                std::string clip = i < unit.wordClips.size() ? assetNameOf(unit.wordClips[i]) : std::string();
-                if (added != unit.words[i] || !contains(clip, unit.words[i]))
-                    Log::info("STEP : " + std::to_string(s) + "_UNIT : " + std::to_string(u) +
-                              "_DATA : " + std::to_string(i) + unit.words[i] + added + clip);
-            }
+void ImageDatabase::normaliseWordQuiz(int s) {
+    if (s < 0 || s >= static_cast<int>(wordQuizList.step.size())) return;
+    auto& step = wordQuizList.step[s];
+    for (size_t u = 0; u < step.unit.size(); ++u) {
+        auto& unit = step.unit[u];
+        // Rebuilt on every run, so a second run leaves the list as the first did.
+        unit.words.clear();
+        for (size_t i = 0; i < unit.texture2DWords.size(); ++i) {
+            unit.words.push_back(assetNameOf(unit.texture2DWords[i]));
+            std::string added = i < unit.texture2DWordsAddedString.size()
+                                    ? assetNameOf(unit.texture2DWordsAddedString[i])
+                                    : std::string();
+            std::string clip = i < unit.wordClips.size() ? assetNameOf(unit.wordClips[i]) : std::string();
+            if (added != unit.words[i] || !contains(clip, unit.words[i]))
+                Log::info("STEP : " + std::to_string(s) + "_UNIT : " + std::to_string(u) +
+                          "_DATA : " + std::to_string(i) + unit.words[i] + added + clip);
         }
     }
 }

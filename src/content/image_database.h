@@ -21,12 +21,17 @@ public:
     CameraData cameraList;
     std::vector<Color> colorsStep;
     std::vector<ReadingWordImageStep> readingWordTexturesStep;
+    // Steps (from 1) whose entries are still empty because their files had not arrived when
+    // the catalogue was read; sorted.
+    std::vector<int> waitingSteps;
 
     void onCreated() override;
     void onDestroyed() override;
 
     // Fills missing texts from asset names and logs every inconsistency; safe to run again.
     void setDatabase();
+    // The same for one step (from 0), as it arrives.
+    void setStep(int s);
     // The display sentence of a speaking item (indices 0-based), step colour markup included.
     std::string speakingSentence(int stepNumber, int unitNumber, int data);
     // The word picture named exactly markedWord among the selected step's word pictures.
@@ -35,7 +40,7 @@ public:
 private:
     void normaliseReadingPage(int s, int u, int d, ReadingImagePattern& page);
     void normaliseSpeakingUnit(int s, int u);
-    void normaliseWordQuiz();
+    void normaliseWordQuiz(int s);
 };
 
 }  // namespace pl

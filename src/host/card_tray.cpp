@@ -17,6 +17,19 @@ constexpr double kForever = 1e300;
 CardTray::CardTray(std::shared_ptr<VirtualCamera> camera, std::vector<TrayItem> items)
     : camera_(std::move(camera)), items_(std::move(items)) {}
 
+void CardTray::setItems(std::vector<TrayItem> items) {
+    const std::string heldFile = held_ >= 0 ? items_[held_].file : std::string();
+    items_ = std::move(items);
+    if (held_ >= 0) {
+        auto it = std::find_if(items_.begin(), items_.end(), [&](const TrayItem& i) { return i.file == heldFile; });
+        if (it == items_.end())
+            putDown();
+        else
+            held_ = static_cast<int>(it - items_.begin());
+    }
+    scrollBy(0);
+}
+
 void CardTray::setScreen(int width, int height) {
     width_ = width;
     height_ = height;

@@ -41,6 +41,8 @@ public:
     CardTray(std::shared_ptr<VirtualCamera> camera, std::vector<TrayItem> items);
 
     const std::vector<TrayItem>& items() const { return items_; }
+    // The list again (more of the pack has arrived): a picture held stays held if listed.
+    void setItems(std::vector<TrayItem> items);
     // The size of the course's screen, which the tray sits next to.
     void setScreen(int width, int height);
     bool visible() const { return visible_; }

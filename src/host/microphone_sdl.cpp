@@ -29,11 +29,8 @@ std::vector<std::string> SdlMicrophone::devices() const {
 
 SoundClipRef SdlMicrophone::start(const std::string& deviceName, bool loop, int lengthSec, int frequency) {
     closeDevice();
-    if (lengthSec <= 0 || frequency <= 0 || static_cast<long long>(lengthSec) * frequency > 48000LL * 3600) {
-        Log::error("microphone recording refused: length " + std::to_string(lengthSec) + " s at " +
-                   std::to_string(frequency) + " Hz");
-        return nullptr;
-    }
+    SoundClipRef clip = RecordingBuffer::newClip(lengthSec, frequency);
+    if (!clip) return nullptr;
     const std::vector<std::string> names = devices();
     if (names.empty()) {
         Log::error("microphone not found: " + (deviceName.empty() ? std::string("(default)") : deviceName));
@@ -51,7 +48,6 @@ SoundClipRef SdlMicrophone::start(const std::string& deviceName, bool loop, int 
         return nullptr;
     }
     deviceName_ = deviceName;
-    auto clip = std::make_shared<SoundClip>("Microphone", lengthSec * frequency, 1, frequency);
     buffer_.begin(clip, loop);
     SDL_PauseAudioDevice(device_, 0);
     return clip;

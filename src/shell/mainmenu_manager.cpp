@@ -35,8 +35,10 @@ Task MainmenuManager::startUp() {
 
     auto* loader = engine().service<AssetLoader>();
     if (loader) {
-        if (auto* step = createStepLevel(engine(), *loader, store->currentStep))
+        if (auto* step = createStepLevel(engine(), *loader, store->currentStep)) {
             buildStepCharacter(engine(), *loader, *step);
+            step_ = step;
+        }
     } else {
         Log::error("MainmenuManager: no content pack to load the step record from");
     }
@@ -123,6 +125,7 @@ void MainmenuManager::changeStep(int step) {
     if (!store || leaving_) return;
     leaving_ = true;
     if (DatabaseStepLevel::instance) DatabaseStepLevel::instance->release();
+    step_ = nullptr;
     setActive(loadingView, true);
     click();
     store->currentStep = step;
@@ -145,6 +148,7 @@ void MainmenuManager::onBackUnitSelectMenuPressed() {
     leaving_ = true;
     if (DatabaseUnitLevel::instance) DatabaseUnitLevel::instance->release();
     if (DatabaseStepLevel::instance) DatabaseStepLevel::instance->release();
+    step_ = nullptr;
     click();
     store->currentUnit = -1;
     store->sceneToLoad = "Mainmenu";

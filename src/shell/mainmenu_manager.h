@@ -12,6 +12,7 @@
 
 namespace pl {
 
+class DatabaseStepLevel;
 class Unit;
 
 class MainmenuManager : public Behaviour, public SingleInstance<MainmenuManager>, public UnitCardScans {
@@ -46,6 +47,9 @@ public:
 
     // True once the start task has finished setting up the views.
     bool ready() const { return ready_; }
+    // The record of the step the menu shows, made by its start task; null before, and once the
+    // menu has let it go.
+    const DatabaseStepLevel* stepRecord() const { return step_; }
 
     void onCreated() override;
     void onStarted() override;
@@ -61,6 +65,7 @@ private:
     }
 
     bool ready_ = false;
+    const DatabaseStepLevel* step_ = nullptr;
     bool leaving_ = false;
     bool unlockShown_ = false;
     int unlockStep_ = 0;

@@ -1,6 +1,11 @@
 #include "shell/scene_loader.h"
 
+#include <algorithm>
+
+#include "content/content_pack.h"
+#include "content/image_database.h"
 #include "platform/core/log.h"
+#include "platform/devices/pack_arrival.h"
 #include "shell/progress_store.h"
 #include "shell/scene_names.h"
 
@@ -13,6 +18,7 @@ Task SceneLoader::loadSceneTask() {
     engine().unloadUnusedAssets();
     engine().collectGarbage();
     co_await wait::seconds(1.0f);
+    co_await stepArrival(ProgressStore::instance->currentStep);
     if (loadBarFillImage) loadBarFillImage->fillAmount = 0;
     load_ = startLoad();
     if (!load_) co_return;
@@ -20,6 +26,27 @@ Task SceneLoader::loadSceneTask() {
         if (loadBarFillImage) loadBarFillImage->fillAmount = load_->progress;
         co_await wait::endOfFrame();
     }
+}
+
+Task SceneLoader::stepArrival(int step) {
+    auto* arrival = engine().service<PackArrival>();
+    if (!arrival) co_return;
+    if (!arrival->stepArrived(step)) {
+        arrival->hurry(step);
+        Log::info("LoadAndMemoryClear: step " + std::to_string(step) + " is still on its way");
+        const std::string said = loadText ? loadText->text : std::string();
+        if (loadText) loadText->text = "Step " + std::to_string(step) + " is on its way...";
+        while (!arrival->stepArrived(step)) {
+            if (loadBarFillImage) loadBarFillImage->fillAmount = arrival->stepProgress(step);
+            co_await wait::endOfFrame();
+        }
+        if (loadText) loadText->text = said;
+    }
+    auto* catalogue = ImageDatabase::instance;
+    auto* loader = engine().service<AssetLoader>();
+    const auto& waiting = catalogue ? catalogue->waitingSteps : std::vector<int>{};
+    if (loader && std::find(waiting.begin(), waiting.end(), step) != waiting.end())
+        readImageDatabaseStep(*loader, *catalogue, step);
 }
 
 std::shared_ptr<SceneLoad> SceneLoader::startLoad() {

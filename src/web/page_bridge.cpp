@@ -25,6 +25,11 @@ EM_JS(void, jsQueueAudio, (const float* samples, int frames),
       { Module.page&& Module.page.queueAudio(samples, frames); });
 EM_JS(void, jsPersist, (), { Module.page&& Module.page.persist(); });
 EM_JS(void, jsPhotoSaved, (const char* file), { Module.page&& Module.page.photoSaved(UTF8ToString(file)); });
+EM_JS(double, jsStepProgress, (int step), { return Module.page ? Module.page.stepProgress(step) : 1; });
+EM_JS(int, jsArrivedSteps, (), { return Module.page ? Module.page.arrivedSteps() : -1; });
+EM_JS(void, jsHurryStep, (int step), { Module.page&& Module.page.hurryStep(step); });
+EM_JS(void, jsSceneShown, (const char* name), { Module.page&& Module.page.sceneShown(UTF8ToString(name)); });
+EM_JS(void, jsTrayChanged, (), { Module.page&& Module.page.trayChanged(); });
 
 void pageStartCamera(bool front) { jsStartCamera(front ? 1 : 0); }
 void pageStopCamera() { jsStopCamera(); }
@@ -35,6 +40,11 @@ int pageAudioRate() { return jsAudioRate(); }
 void pageQueueAudio(const float* samples, int frames) { jsQueueAudio(samples, frames); }
 void pagePersist() { jsPersist(); }
 void pagePhotoSaved(const std::string& file) { jsPhotoSaved(file.c_str()); }
+float pageStepProgress(int step) { return static_cast<float>(jsStepProgress(step)); }
+unsigned pageArrivedSteps() { return static_cast<unsigned>(jsArrivedSteps()); }
+void pageHurryStep(int step) { jsHurryStep(step); }
+void pageSceneShown(const std::string& name) { jsSceneShown(name.c_str()); }
+void pageTrayChanged() { jsTrayChanged(); }
 
 }  // namespace pl
 

@@ -40,5 +40,13 @@ void pageQueueAudio(const float* interleavedStereo, int frames);
 void pagePersist();
 // A photo saved at `file` (in the page's file system): the page adds it to its gallery.
 void pagePhotoSaved(const std::string& file);
+// The content pack as the page fetches it: how much of what a step needs is in /pack (0 to 1),
+// which steps have all of it (bit step - 1), and a step wanted now.
+float pageStepProgress(int step);
+unsigned pageArrivedSteps();
+void pageHurryStep(int step);
+// The engine shows its first frame of the scene; the tray's list changed.
+void pageSceneShown(const std::string& name);
+void pageTrayChanged();
 
 }  // namespace pl

@@ -63,6 +63,12 @@ void StorageWatch::check() {
     pagePersist();
 }
 
+bool PagePackArrival::stepArrived(int step) const { return pageStepProgress(step) >= 1; }
+
+float PagePackArrival::stepProgress(int step) const { return pageStepProgress(step); }
+
+void PagePackArrival::hurry(int step) { pageHurryStep(step); }
+
 WebDevices::WebDevices(Engine& e, bool camera, const std::string& dataDir, const std::string& picturesDir)
     : engine(e),
       hasCamera(camera),
@@ -83,12 +89,14 @@ WebDevices::WebDevices(Engine& e, bool camera, const std::string& dataDir, const
     engine.provide<CameraDevices>(&cameras);
     engine.provide<Microphone>(&microphone);
     engine.provide<GallerySaver>(&gallery);
+    engine.provide<PackArrival>(&pack);
 }
 
 WebDevices::~WebDevices() {
     engine.provide<CameraDevices>(nullptr);
     engine.provide<Microphone>(nullptr);
     engine.provide<GallerySaver>(nullptr);
+    engine.provide<PackArrival>(nullptr);
 }
 
 }  // namespace pl

@@ -3,7 +3,8 @@
 // cameras as the page films them (the back one the default) or, when the page has no camera or
 // was refused one, the virtual camera the card tray holds pictures up to; sound out through Web
 // Audio; the page's microphone; the gallery saver on the page's pictures folder, whose new
-// photos the page is told of; and the watch that writes the data folders to browser storage.
+// photos the page is told of; the watch that writes the data folders to browser storage; and
+// the content pack as it arrives.
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/devices/camera_devices.h"
 #include "platform/devices/gallery_saver.h"
+#include "platform/devices/pack_arrival.h"
 #include "platform/devices/virtual_camera.h"
 #include "web/web_audio.h"
 #include "web/web_microphone.h"
@@ -38,6 +40,14 @@ private:
     std::int64_t lastCheck_ = -1000;
 };
 
+// The content pack as the page streams it into /pack.
+class PagePackArrival : public PackArrival {
+public:
+    bool stepArrived(int step) const override;
+    float stepProgress(int step) const override;
+    void hurry(int step) override;
+};
+
 struct WebDevices {
     // hasCamera: the page was given a camera.
     WebDevices(Engine& engine, bool hasCamera, const std::string& dataDir, const std::string& picturesDir);
@@ -55,6 +65,7 @@ struct WebDevices {
     WebMicrophone microphone;
     GallerySaver gallery;
     StorageWatch storage;
+    PagePackArrival pack;
 };
 
 }  // namespace pl

@@ -173,6 +173,20 @@ TEST_F(TrayFixture, HoldingShowsThePictureToTheCameraUnderThePoseOfKeysAndWheel)
     EXPECT_EQ(tray.held(), 5);
 }
 
+TEST_F(TrayFixture, ANewListKeepsWhatIsHeldWhereverItIsNowAndPutsDownWhatIsGone) {
+    auto items = tray.items();
+    ASSERT_TRUE(tray.hold(5, 1.0));
+    // More arrived in front of it: the same picture, now the seventh.
+    items.insert(items.begin(), {TrayItem{"new a", items[0].file}, TrayItem{"new b", items[1].file}});
+    tray.setItems(items);
+    EXPECT_EQ(tray.held(), 7);
+    EXPECT_EQ(camera->shots.size(), 1u) << "still shown to the camera";
+    items.erase(items.begin() + 7);
+    tray.setItems(items);
+    EXPECT_EQ(tray.held(), -1);
+    EXPECT_TRUE(camera->shots.empty());
+}
+
 TEST_F(TrayFixture, NothingIsHeldAfterAPutDownAndTheCameraSeesOnlyTheBackground) {
     const cv::Point slot1 = centre(tray.slotRect(1));
     struct Case {

@@ -243,6 +243,14 @@ TEST(MainmenuScenario, StepControlsAndTheReturnToAUnitsPlayMenu) {
     ASSERT_TRUE(DatabaseStepLevel::instance);
     EXPECT_EQ(DatabaseStepLevel::instance->gameObject().name, "DB_StepLevel3");
     EXPECT_TRUE(DatabaseStepLevel::instance->stepCharacter) << "the menu gives the step record its character";
+    // The tiles wear the cards of the step record the menu made.
+    EXPECT_EQ(menu()->stepRecord(), DatabaseStepLevel::instance);
+    app.engine.frame();
+    for (int unit : {1, 7}) {
+        const UIImage* tile = menu()->units[unit - 1]->gameObject().get<UIImage>();
+        ASSERT_TRUE(tile->sprite);
+        EXPECT_EQ(tile->sprite->name, "Framed " + DatabaseStepLevel::instance->cardImages[unit - 1]->name);
+    }
 
     // Back from an activity of unit 6: its play menu, its record still live.
     app.store->currentStep = 1;

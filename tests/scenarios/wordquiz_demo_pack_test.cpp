@@ -2,6 +2,7 @@
 
 #include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_manager.h"
+#include "app/demo/word_quiz_answers.h"
 #include "content/database_unit_level.h"
 #include "platform/media/audio_player.h"
 #include "scenarios/activity_rig.h"
@@ -104,6 +105,28 @@ TEST(WordQuizScene, BubblePicturesAreCutToTheirBubbles) {
     const pltest::InkBox box = pltest::screenBoxOf(picture->gameObject());
     const Color corner = rig.pixel(static_cast<int>(box.x + 3), static_cast<int>(box.y + 3));
     EXPECT_LT(corner.r, 0.9f);
+}
+
+// The demo's player on shuffles that send an asked word up behind the Words button (139, 153)
+// and on the demo's own: each reaches the menu without ever opening the word list.
+TEST(WordQuizScene, DemoPlayerAnswersEveryShuffleToTheMenu) {
+    for (unsigned seed : {139u, 153u, 20240305u}) {
+        SCOPED_TRACE(seed);
+        pltest::ActivityRig rig("wordquiz_demo_player", 1, 1);
+        rig.addCamera(false);
+        rig.open(kWordQuizScene);
+        auto* quiz = WordQuizManager::instance;
+        ASSERT_TRUE(quiz);
+        quiz->random.seed(seed);
+        ASSERT_TRUE(rig.engine.runUntil([&] { return quiz->spawning(); }, 15 * 60));
+        bool listOpened = false;
+        std::string detail;
+        EXPECT_TRUE(pagelens::answerWordQuiz(
+            rig.engine, *rig.events, *quiz, [&] { listOpened |= quiz->wordListFrame->activeSelf(); }, detail))
+            << detail;
+        EXPECT_FALSE(listOpened);
+        EXPECT_TRUE(rig.engine.runUntil([&] { return rig.engine.sceneName() == "Mainmenu"; }, 20 * 60));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ const page = {
   hasCameraNow: false,
   portraitAtStart: window.innerHeight > window.innerWidth,
   packIndex: null,
+  queue: [],
+  workers: 0,
+  shownScene: '',
   audio: null,
   audioEnd: 0,
   video: null,
@@ -30,6 +33,7 @@ const page = {
   startedAt: performance.now(),
   timings: {},
   photos: [],
+  trayHeld: -1,
 
   hasCamera() { return this.hasCameraNow; },
   portrait() { return this.portraitAtStart; },
@@ -42,22 +46,87 @@ const page = {
     if (text) $('loading-text').textContent = text;
   },
 
-  async fetchPart(part, onBytes) {
-    // A few at a time: the browser keeps its connections busy without a queue of hundreds.
-    const files = part.files.slice();
-    const worker = async () => {
-      while (files.length) {
-        const [path, size] = files.shift();
+  // The pack comes in parts (pack/index.json): the start part before the course starts, then
+  // what every step shares and each step, in the background, one queue of files that a few
+  // fetches at a time work through (the browser's connections busy, no queue of hundreds).
+  async fetchFile(path) {
+    for (let attempt = 0; ; ++attempt) {
+      try {
         const response = await fetch('pack/' + path.split('/').map(encodeURIComponent).join('/'));
-        if (!response.ok) throw new Error('pack file ' + path + ': HTTP ' + response.status);
-        const bytes = new Uint8Array(await response.arrayBuffer());
-        const full = '/pack/' + path;
-        FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
-        FS.writeFile(full, bytes);
-        onBytes(size);
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return new Uint8Array(await response.arrayBuffer());
+      } catch (e) {
+        // Offline or a server hiccup: the step waits and says so; try again a little later.
+        if (attempt === 0 || attempt % 10 === 0) console.log('web: pack file ' + path + ' not fetched (' + e.message + '); trying again');
+        await new Promise((r) => setTimeout(r, Math.min(5000, 500 * (attempt + 1))));
       }
-    };
-    await Promise.all([worker(), worker(), worker(), worker(), worker(), worker()]);
+    }
+  },
+
+  async work() {
+    while (this.queue.length) {
+      const file = this.queue.shift();
+      const bytes = await this.fetchFile(file.path);
+      const full = '/pack/' + file.path;
+      FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
+      FS.writeFile(full, bytes);
+      const part = file.part;
+      part.done += file.size;
+      if (++part.filesDone === part.files.length) this.partArrived(part);
+      if (part.onBytes) part.onBytes();
+    }
+  },
+
+  fetchQueued() {
+    while (this.workers < 6 && this.queue.length) {
+      ++this.workers;
+      this.work().finally(() => { --this.workers; this.fetchQueued(); });
+    }
+  },
+
+  queueParts(parts) {
+    for (const part of parts) {
+      part.done = 0;
+      part.filesDone = 0;
+      for (const [path, size] of part.files) this.queue.push({ path, size, part });
+      if (!part.files.length) this.partArrived(part);
+    }
+    this.fetchQueued();
+  },
+
+  partArrived(part) {
+    part.arrived = true;
+    this.timings['arrived ' + part.name] = performance.now() - this.startedAt;
+    if (part.whenArrived) part.whenArrived();
+  },
+
+  stepPart(step) { return this.packIndex ? this.packIndex.parts.find((p) => p.step === step) : null; },
+  sharedPart() { return this.packIndex ? this.packIndex.parts.find((p) => p.kind === 'shared') : null; },
+
+  // What a step's scenes read: its own files and the shared ones.
+  stepProgress(step) {
+    const own = this.stepPart(step), shared = this.sharedPart();
+    const parts = [own, shared].filter((p) => p);
+    if (!own) return 1;  // no such step in the pack: nothing to wait for
+    const total = parts.reduce((n, p) => n + p.bytes, 0);
+    if (parts.every((p) => p.arrived)) return 1;
+    return total > 0 ? Math.min(0.999, parts.reduce((n, p) => n + (p.done || 0), 0) / total) : 0;
+  },
+
+  // Bit s - 1 set for each step that has all it needs.
+  arrivedSteps() {
+    let mask = 0;
+    for (const part of this.packIndex ? this.packIndex.parts : [])
+      if (part.kind === 'step' && this.stepProgress(part.step) >= 1) mask |= 1 << (part.step - 1);
+    return mask;
+  },
+
+  // The child opened a step that is still on its way: its files go first (after the shared
+  // ones, which it needs as well).
+  hurryStep(step) {
+    const first = (f) => (f.part.kind === 'shared' ? 0 : f.part.step === step ? 1 : 2);
+    this.queue.sort((a, b) => first(a) - first(b));
+    console.log('web: step ' + step + ' wanted now');
   },
 
   async loadPack() {
@@ -65,19 +134,15 @@ const page = {
     if (!response.ok) throw new Error('pack index: HTTP ' + response.status);
     this.packIndex = await response.json();
     const parts = this.packIndex.parts;
-    const total = parts.reduce((n, p) => n + p.bytes, 0);
-    let done = 0;
-    const count = (size) => { done += size; this.progress(done, total); };
-    // The course reads every step's cards, pages and clips as it starts, so the whole pack
-    // comes first, part by part (the shell, then each step) behind one bar.
-    this.progress(0, total, 'Loading the course');
-    for (const part of parts) {
-      $('loading-text').textContent = 'Loading ' + part.name;
-      await this.fetchPart(part, count);
-      if (part === parts[1]) this.timings.firstStep = performance.now() - this.startedAt;
-    }
+    const start = parts.find((p) => p.kind === 'start') || { name: 'the course', files: [], bytes: 0 };
+    this.progress(0, start.bytes, 'Loading the course');
+    const startArrived = new Promise((resolve) => { start.whenArrived = resolve; });
+    start.onBytes = () => this.progress(start.done, start.bytes);
+    // Queued in the index's order: the start part, what the steps share, step 1, 2, ...
+    this.queueParts(parts);
+    await startArrived;
     $('loading').hidden = true;
-    this.timings.wholePack = performance.now() - this.startedAt;
+    this.timings.startPart = performance.now() - this.startedAt;
   },
 
   loadStorage() {
@@ -288,6 +353,15 @@ const page = {
     if (!this.timings.firstFrame) this.timings.firstFrame = performance.now() - this.startedAt;
   },
 
+  // The engine's first frame of each scene, for the timings.
+  sceneShown(name) {
+    const key = 'scene ' + name;
+    if (!(key in this.timings)) this.timings[key] = performance.now() - this.startedAt;
+  },
+
+  // More of the pack arrived: the tray lists its cards and pages.
+  trayChanged() { if (!$('tray').hidden) this.showTray(); },
+
   // The screen as large as the window allows in its own shape.
   fit() {
     $('tools').hidden = ![...$('tools').children].some((b) => !b.hidden);
@@ -352,6 +426,11 @@ const page = {
   showTray() {
     const items = JSON.parse(UTF8ToString(Module._webTrayItems()));
     const box = $('tray-items');
+    const mark = () => {
+      [...box.children].forEach((img, i) => img.classList.toggle('held', i === this.trayHeld));
+      $('tray-caption').textContent = this.trayHeld >= 0 && items[this.trayHeld]
+        ? 'Held up: ' + items[this.trayHeld].caption : 'Tap a card to hold it up to the camera';
+    };
     box.textContent = '';
     items.forEach((item, index) => {
       const img = document.createElement('img');
@@ -360,14 +439,13 @@ const page = {
       img.title = item.caption;
       img.src = item.file.replace(/^\/pack\//, 'pack/');
       img.addEventListener('click', () => {
-        const held = Module._webTrayHold(index);
-        for (const other of box.children) other.classList.remove('held');
-        if (held >= 0) box.children[held].classList.add('held');
-        $('tray-caption').textContent = held >= 0 ? 'Held up: ' + items[held].caption : 'Tap a card to hold it up to the camera';
+        this.trayHeld = Module._webTrayHold(index);
+        mark();
       });
       box.appendChild(img);
     });
-    $('tray-caption').textContent = 'Tap a card to hold it up to the camera';
+    this.trayHeld = Module._webTrayHeld();
+    mark();
     $('tray').hidden = false;
     this.fit();
   },

@@ -132,8 +132,9 @@ try {
   await page.goto(origin);
   const intro = await waitFor(page, 'the intro', (s) => s.scene === 'Intro' && s.presented > 0, 30);
   const before = await waitFor(page, 'the intro playing', (s) => s.presented > intro.presented + 10, 10);
-  check('the intro plays', before.presented > intro.presented, 'first frame at ' + Math.round(intro.timings.firstFrame) +
-    ' ms, first step loaded at ' + Math.round(intro.timings.firstStep) + ' ms');
+  const t = intro.timings;
+  check('the intro plays', before.presented > intro.presented, 'its first frame at ' + Math.round(t['scene Intro']) +
+    ' ms, the start part at ' + Math.round(t.startPart) + ' ms, step 1 ' + (t['arrived Step 1'] ? 'at ' + Math.round(t['arrived Step 1']) + ' ms' : 'still on its way'));
   check('the browser camera films', !intro.virtualCamera);
   await shot(page, 'tablet_intro');
   await press(page, 'Skip');
@@ -196,6 +197,28 @@ try {
   check('on the phone, unit 1 unlocks by touch', await unitOneUnlocked(page));
   await shot(page, 'phone_unlocked');
   await phone.close();
+
+  // A step still on its way when the child opens it: the loader says so with a bar and opens
+  // the step once it is here. (No service worker: its fetches would pass the route by.)
+  const slow = await browser.newContext({ viewport: { width: 1024, height: 768 }, permissions: ['camera', 'microphone'],
+    serviceWorkers: 'block' });
+  const heldBack = [];
+  let released = false;
+  // Step 2's own files; its records come with the start.
+  await slow.route(/\/pack\/.*(Step2|S2U).*\.(png|jpg|wav|avi|obj|mtl)$/, (route) => (released ? route.continue() : heldBack.push(route)));
+  page = await openPage(slow);
+  await page.goto(origin);
+  await toMenu(page);
+  await press(page, 'NextStep');
+  const waiting = await waitFor(page, 'the wait for step 2',
+    (s) => s.scene === 'LoadAndMemoryClear' && /Step 2 is on its way/.test(s.loaderText || ''), 20);
+  check('a step on its way is waited for with its bar', waiting.loaderBar < 1, 'bar at ' + waiting.loaderBar.toFixed(2));
+  await shot(page, 'tablet_step_on_its_way');
+  released = true;
+  heldBack.forEach((route) => route.continue());
+  await waitFor(page, 'step 2 once it is here', (s) => s.scene === 'Mainmenu' && s.step === 2, 60);
+  check('once it is here, the step opens', true);
+  await slow.close();
 
   // Refused: the page says so and the tray's virtual camera films.
   const refused = await browser.newContext({ viewport: { width: 1024, height: 768 }, permissions: [] });

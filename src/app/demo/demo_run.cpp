@@ -10,8 +10,8 @@
 #include "activities/challenge_camera_manager.h"
 #include "activities/reading_manager.h"
 #include "activities/speaking_manager.h"
-#include "activities/word_quiz_bubble.h"
 #include "activities/word_quiz_manager.h"
+#include "app/demo/word_quiz_answers.h"
 #include "arscenes/colouring.h"
 #include "content/database_unit_level.h"
 #include "platform/media/audio_player.h"
@@ -32,6 +32,7 @@ namespace pagelens {
 
 namespace {
 constexpr double demoFrameSeconds = 1.0 / 60.0;
+constexpr unsigned kWordQuizSeed = 20240305;
 
 long residentMegabytes() {
     long pages = 0, resident = 0;
@@ -401,33 +402,17 @@ bool DemoRun::speakSentence(std::string& detail) {
 bool DemoRun::playWordQuiz(std::string& detail) {
     if (!openActivity("WordQuizButton", "WordQuiz", detail)) return false;
     auto* quiz = pl::WordQuizManager::instance;
+    // Seeded before its first frame: the same shuffle and bubbles, so the same screens, every run.
+    if (quiz) quiz->random.seed(kWordQuizSeed);
     if (!quiz || !waitFor([&] { return quiz->spawning(); }, 15)) {
         detail = "no bubbles rose";
         return false;
     }
-    // A bubble well on the screen that holds (or does not hold) the asked word.
-    auto bubble = [&](bool right) -> pl::GameObject* {
-        const std::string word = quiz->quizWord();
-        for (auto* b : quiz->wordQuizBubbles)
-            if (b->gameObject().activeSelf() && (b->word() == word) == right && b->transform().localPosition.y > -250)
-                return &b->gameObject();
-        return nullptr;
-    };
     bool shotTaken = false;
-    for (int asked = 0; engine_->sceneName() == "WordQuiz" && asked < 40; ++asked) {
-        pl::GameObject* target = nullptr;
-        if (!waitFor([&] { return engine_->sceneName() != "WordQuiz" || (target = bubble(true)) != nullptr; }, 60)) {
-            detail = "the asked word never rose";
-            return false;
-        }
-        if (!target) break;
-        // A wrong tap first, as a child might, then the right bubble.
-        if (pl::GameObject* wrong = bubble(false)) app_->events().tap(wrong);
-        engine_->frame();
+    auto shot = [&] {
         if (!shotTaken) shotTaken = screen("word_quiz");
-        if (target->activeSelf()) app_->events().tap(target);
-        engine_->frame();
-    }
+    };
+    if (!answerWordQuiz(*engine_, app_->events(), *quiz, shot, detail)) return false;
     if (!reachScene("Mainmenu", 20)) {
         detail = "the quiz did not end back in the main menu";
         return false;

@@ -10,7 +10,8 @@
 #include "content/database_step_level.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/progress_store.h"
+#include "content/course_selection.h"
+#include "shell/mainmenu_manager.h"
 
 namespace pl::look {
 
@@ -71,9 +72,8 @@ void CardPicture::onCreated() {
 
 void CardPicture::onFrame() {
     if (!image) return;
-    auto* step = DatabaseStepLevel::instance;
-    int unit = unitNumber;
-    if (unit == 0 && ProgressStore::instance) unit = ProgressStore::instance->currentUnit;
+    const DatabaseStepLevel* step = menu ? menu->stepRecord() : nullptr;
+    const int unit = unitNumber != 0 ? unitNumber : selectedUnit();
     PictureRef card;
     if (step && unit >= 1 && unit <= static_cast<int>(step->cardImages.size())) card = step->cardImages[unit - 1];
     if (card.get() == shown_ && image->sprite) return;

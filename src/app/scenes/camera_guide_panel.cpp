@@ -9,8 +9,6 @@
 #include "arscenes/card_viewer.h"
 #include "arscenes/wrong_card_watcher.h"
 #include "content/course_selection.h"
-#include "content/database_step_level.h"
-#include "content/database_unit_level.h"
 #include "platform/ui/canvas.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/rect_transform.h"
@@ -28,24 +26,9 @@ struct Wanted {
     PictureRef card;
 };
 
-// The card the viewer asks for, from the same selection its set-up reads.
-Wanted wantedCard(Engine& e, const CardViewer& viewer) {
-    Wanted w;
-    const DatabaseStepLevel* step = DatabaseStepLevel::instance;
-    const std::vector<PictureRef>* list = nullptr;
-    int index = -1;
-    if (viewer.cameraUnlock) {
-        w.kind = CardKind::Camera;
-        auto* selection = e.service<CameraItemSelection>();
-        index = selection ? selection->selectedItemUnit() : -1;
-        if (step) list = &step->cameraUnlockImages;
-    } else {
-        index = selectedUnit() - 1;
-        if (step) list = &step->cardImages;
-    }
-    w.unit = index >= 0 ? index + 1 : 0;
-    if (list && index >= 0 && index < static_cast<int>(list->size())) w.card = (*list)[static_cast<size_t>(index)];
-    return w;
+// The card the viewer's armed scan asks for.
+Wanted wantedCard(const CardViewer& viewer) {
+    return {viewer.cameraUnlock ? CardKind::Camera : CardKind::Unit, viewer.wantedNumber(), viewer.patternTexture};
 }
 
 // Low on the screen, over the camera picture; on a portrait screen above the corner's Home button.
@@ -82,8 +65,8 @@ void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasPare
     look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1},
                                                 {portrait ? 0.0f : 20.0f, portrait ? -190.0f : -20 - kStripHeight / 2},
                                                 portrait ? 660.0f : 680.0f);
-    guide->want = [&e, viewer] {
-        const Wanted w = wantedCard(e, *viewer);
+    guide->want = [viewer] {
+        const Wanted w = wantedCard(*viewer);
         look::GuideWant want;
         if (w.unit > 0) want.line = showCardLine(w.kind, w.unit);
         if (w.card) want.pictures.push_back(w.card);
@@ -94,8 +77,8 @@ void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasPare
 
     auto* watcher = rig.root->add<WrongCardWatcher>();
     watcher->viewer = viewer;
-    watcher->onWrongCard = [&e, viewer, guide](CardKind kind, int unit) {
-        const Wanted w = wantedCard(e, *viewer);
+    watcher->onWrongCard = [viewer, guide](CardKind kind, int unit) {
+        const Wanted w = wantedCard(*viewer);
         if (w.unit > 0) guide->answer(wrongCardLine(kind, unit, w.kind, w.unit));
     };
 }
@@ -106,20 +89,16 @@ namespace pl {
 
 void guideReading(Engine& e, GameObject* canvas, Reading* finder) {
     look::CameraGuide* guide = pageGuide(e, canvas);
-    guide->want = [] {
-        look::GuideWant want{holdPageLine(PageKind::Reading), {}};
-        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::instance) want.pictures = unit->tex2DReadingPatterns;
-        return want;
-    };
+    guide->want = [finder] { return look::GuideWant{holdPageLine(PageKind::Reading), finder->pages()}; };
     guide->searching = [finder] { return finder->isActiveAndEnabled(); };
     guide->found = [finder] { return finder->lastFoundIndex >= 0; };
 }
 
 void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring) {
     look::CameraGuide* guide = pageGuide(e, canvas);
-    guide->want = [] {
+    guide->want = [colouring] {
         look::GuideWant want{holdPageLine(PageKind::Colouring), {}};
-        if (const DatabaseUnitLevel* unit = DatabaseUnitLevel::instance) want.pictures = {unit->colouringPage};
+        if (PictureRef page = colouring->printedPage()) want.pictures = {page};
         return want;
     };
     guide->searching = [colouring] { return colouring->isActiveAndEnabled(); };

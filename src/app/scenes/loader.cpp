@@ -12,10 +12,11 @@ void buildLoaderScene(Engine& engine) {
     GameObject* canvas = shellui::canvas(engine);
     shellui::fullImage(engine, "Background", canvas, Color::white())->sprite =
         look::backdropPicture(look::Backdrop::Sunrise);
-    shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, look::kInk);
+    UIText* text = shellui::text(engine, "Text", canvas, {0, 40}, {600, 80}, "Loading...", 40, look::kInk);
     UIImage* fill = shellui::bar(engine, "LoadBar", canvas, {0, -60}, {600, 24});
     auto* loading = engine.createObject("SceneLoadingManager")->add<SceneLoader>();
     loading->loadBarFillImage = fill;
+    loading->loadText = text;
 }
 
 void registerShellScenes(Engine& engine) {

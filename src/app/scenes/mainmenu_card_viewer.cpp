@@ -47,12 +47,13 @@ std::vector<PictureRef> starFrames() {
 
 // The frames of the step character's animation for what is scanned: its idle loop on a unit
 // card, the pose the camera item gives on a camera card. The character the activities built
-// is used when there is one; otherwise its record is read once.
-std::vector<PictureRef> characterFrames(Engine& e, bool cameraUnlock) {
-    auto* step = DatabaseStepLevel::instance;
+// is used when there is one; otherwise its record is read once. The step record is the one the
+// viewer's scan took its card from.
+std::vector<PictureRef> characterFrames(Engine& e, const CardViewer& viewer) {
+    const DatabaseStepLevel* step = viewer.stepRecord();
     if (!step) return starFrames();
     int animation = 0;
-    if (cameraUnlock) {
+    if (viewer.cameraUnlock) {
         auto* selection = e.service<CameraItemSelection>();
         animation = selection ? selection->selectedItemUnit() : 0;
     } else {
@@ -80,13 +81,13 @@ std::vector<PictureRef> characterFrames(Engine& e, bool cameraUnlock) {
     return frames.empty() ? starFrames() : frames;
 }
 
-GameObject* buildARObject(Engine& e, GameObject* parent, Camera* arCamera, bool cameraUnlock) {
+GameObject* buildARObject(Engine& e, GameObject* parent, Camera* arCamera, const CardViewer* viewer) {
     // Local space of the card: x right, y down the card, z out of the card towards the viewer.
     auto* ar = e.createObject("ARObject", parent);
     ar->add<DelayableSetActive>();
     auto* character = ar->add<CardCharacter>();
     character->viewCamera = arCamera;
-    character->frames = [&e, cameraUnlock] { return characterFrames(e, cameraUnlock); };
+    character->frames = [&e, viewer] { return characterFrames(e, *viewer); };
     ar->setActive(false);
     return ar;
 }
@@ -122,8 +123,8 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     rig.viewer->frameSource = source;
     rig.viewer->mainCamera = view;
     rig.viewer->arCamera = arCam;
-    rig.viewer->arObject = buildARObject(e, rig.root, arCam, cameraUnlock);
     rig.viewer->cameraUnlock = cameraUnlock;
+    rig.viewer->arObject = buildARObject(e, rig.root, arCam, rig.viewer);
     // Only a new camera picture is a hit, and a webcam gives 30 a second to the screen's 60: at
     // the default rate a child would hold the card four seconds; this keeps it to two.
     rig.viewer->progressRate = kCardHoldProgressPerSecond;

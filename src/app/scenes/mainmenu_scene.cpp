@@ -139,7 +139,7 @@ GameObject* cornerBack(GameObject* button) {
     return button;
 }
 
-Unit* unitButton(Engine& e, GameObject* parent, int unit) {
+Unit* unitButton(Engine& e, const MainmenuManager* menu, GameObject* parent, int unit) {
     char name[16];
     std::snprintf(name, sizeof name, "Unit%02d", unit);
     const Vec2 tile{180, 180};
@@ -149,6 +149,7 @@ Unit* unitButton(Engine& e, GameObject* parent, int unit) {
     u->unitNumber = unit;
     auto* picture = o->add<look::CardPicture>();
     picture->unitNumber = unit;
+    picture->menu = menu;
     picture->style.lip = 8;
     picture->style.rim = look::kSun.fill;
     picture->style.rimWidth = 5;
@@ -181,7 +182,7 @@ void buildMainmenu(Engine& e) {
     image(m->backgroundImage, Color::white())->sprite = look::backdropPicture(look::Backdrop::Sky);
 
     m->unitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
-    for (int u = 1; u <= 10; ++u) m->units.push_back(unitButton(e, m->unitSelectView, u));
+    for (int u = 1; u <= 10; ++u) m->units.push_back(unitButton(e, m, m->unitSelectView, u));
     const float headerY = portrait(e) ? 500 : 290;
     auto* stepImage = ui(e, "StepImage", m->unitSelectView, {0, headerY}, {260, 90});
     m->stepChangeButtonImage = image(stepImage, Color::white());
@@ -263,7 +264,9 @@ void buildMainmenu(Engine& e) {
     // The card to hold up, over the message while the scan is asked for; a star once it is open.
     auto* card = ui(e, "PopupCard", m->popup, {0, 95}, {190, 140});
     image(card, Color::white())->raycastTarget = false;
-    card->add<look::CardPicture>()->style.rimWidth = 4;
+    auto* cardPicture = card->add<look::CardPicture>();
+    cardPicture->menu = m;
+    cardPicture->style.rimWidth = 4;
     auto* hint = m->popup->add<ShownWithPicture>();
     hint->image = m->popupTextImage;
     hint->picture = m->scanTextSprite;

@@ -8,6 +8,7 @@
 #include "content/content_pack.h"
 #include "content/image_database.h"
 #include "platform/devices/asset_loader.h"
+#include "platform/devices/pack_arrival.h"
 #include "platform/ui/back_key.h"
 #include "shell/fade_in_out.h"
 #include "shell/catalogue_loading_bar.h"
@@ -18,10 +19,12 @@ namespace pl {
 
 namespace {
 
-// The catalogue lives from start-up to the end of the run.
+// The catalogue lives from start-up to the end of the run. Steps still on their way are read
+// in when the child first opens them.
 void ensureCatalogue(Engine& engine) {
     if (ImageDatabase::instance) return;
-    if (auto* loader = engine.service<AssetLoader>()) createImageDatabase(engine, *loader);
+    if (auto* loader = engine.service<AssetLoader>())
+        createImageDatabase(engine, *loader, [&engine](int step) { return stepArrived(engine, step); });
 }
 
 }  // namespace

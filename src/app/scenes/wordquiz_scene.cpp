@@ -33,6 +33,8 @@ void buildWordQuizScene(Engine& e) {
     using namespace activityui;
     Engine::BuildScope scope(e);
     auto* loader = e.service<AssetLoader>();
+    // The selected unit's record, made by the main menu before this scene: the hearts count its words.
+    const DatabaseUnitLevel* unit = DatabaseUnitLevel::instance;
     auto* ui = canvas(e, "Canvas");
     auto* root = e.createObject("WordQuizManager");
     auto* quiz = root->add<WordQuizManager>();
@@ -77,13 +79,9 @@ void buildWordQuizScene(Engine& e) {
     ghost->gameObject().setActive(false);
     // Each word's picture cut round once, shared by every bubble that carries it.
     auto roundPictures = std::make_shared<std::map<std::string, UIPictureRef>>();
-    auto roundPicture = [roundPictures](const std::string& word) {
+    auto roundPicture = [roundPictures](const std::string& word, const UIPictureRef& picture) {
         auto it = roundPictures->find(word);
-        if (it == roundPictures->end()) {
-            UIPictureRef cut = look::circleCut(
-                DatabaseUnitLevel::instance ? DatabaseUnitLevel::instance->getWordSprite(word) : nullptr);
-            it = roundPictures->emplace(word, cut).first;
-        }
+        if (it == roundPictures->end()) it = roundPictures->emplace(word, look::circleCut(picture)).first;
         return it->second;
     };
     for (int i = 0; i < kBubblePool; ++i) {
@@ -96,16 +94,13 @@ void buildWordQuizScene(Engine& e) {
         // Inside the bubble's rim, cut to its round shape.
         bubble->wordImage = image(e, "Picture", &b->gameObject(), {0, 0}, {128, 128}, Color::white());
         bubble->wordImage->raycastTarget = false;
-        bubble->pictureForWord = roundPicture;
+        bubble->shapePicture = roundPicture;
         bubble->wordText = text(e, "Word", &b->gameObject(), {0, 0}, {150, 60}, "", 34, Color::white());
         bubble->outline = bubble->wordText->gameObject().add<UIOutline>();
         bubble->outline->effectDistance = {2, -2};
         auto* wrong = b->gameObject().add<look::WrongShake>();
         wrong->shake = shake;
-        wrong->isRight = [bubble](GameObject&) {
-            return WordQuizManager::instance && !bubble->word().empty() &&
-                   bubble->word() == WordQuizManager::instance->quizWord();
-        };
+        wrong->isRight = [bubble](GameObject&) { return bubble->carriesAnswer(); };
         b->gameObject().setActive(false);
         quiz->wordQuizBubbles.push_back(bubble);
     }
@@ -120,8 +115,7 @@ void buildWordQuizScene(Engine& e) {
     quiz->fullHeartSprite->name = "heart_full";
     // One heart for each word of the unit, in a row along the top between the word's frame and
     // the Words button.
-    const int words =
-        DatabaseUnitLevel::instance ? static_cast<int>(DatabaseUnitLevel::instance->spritesWord.size()) : 0;
+    const int words = unit ? static_cast<int>(unit->spritesWord.size()) : 0;
     const float rowLeft = portrait ? -340.0f : -280.0f, rowRight = portrait ? 170.0f : 470.0f;
     const float rowY = portrait ? 600.0f : 320.0f;
     const float pitch = words > 0 ? std::min(48.0f, (rowRight - rowLeft) / static_cast<float>(words)) : 0.0f;

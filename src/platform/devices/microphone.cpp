@@ -1,8 +1,20 @@
 #include "platform/devices/microphone.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
 
 namespace pl {
+
+SoundClipRef RecordingBuffer::newClip(int lengthSec, int frequency) {
+    if (lengthSec <= 0 || frequency <= 0 || static_cast<long long>(lengthSec) * frequency > 48000LL * 3600) {
+        Log::error("microphone recording refused: length " + std::to_string(lengthSec) + " s at " +
+                   std::to_string(frequency) + " Hz");
+        return nullptr;
+    }
+    return std::make_shared<SoundClip>("Microphone", lengthSec * frequency, 1, frequency);
+}
 
 void RecordingBuffer::begin(SoundClipRef clip, bool loop) {
     clip_ = std::move(clip);

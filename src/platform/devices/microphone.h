@@ -32,9 +32,12 @@ private:
     int deviceChanges_ = 0;
 };
 
-// The filling of a recording clip, shared by the virtual and the desktop microphones.
+// The filling of a recording clip, shared by every microphone.
 class RecordingBuffer {
 public:
+    // A new mono clip of lengthSec x frequency samples for a recording; none (logged) for a
+    // request no clip should hold: no length or rate, or more than an hour at 48 kHz.
+    static SoundClipRef newClip(int lengthSec, int frequency);
     void begin(SoundClipRef clip, bool loop);
     // Appends samples; false once a non-looping clip is full.
     bool append(const float* samples, size_t count);

@@ -34,12 +34,8 @@ SoundClipRef VirtualMicrophone::start(const std::string& deviceName, bool loop, 
         Log::error("microphone not found: " + deviceName);
         return nullptr;
     }
-    if (lengthSec <= 0 || frequency <= 0 || static_cast<long long>(lengthSec) * frequency > 48000LL * 3600) {
-        Log::error("microphone recording refused: length " + std::to_string(lengthSec) + " s at " +
-                   std::to_string(frequency) + " Hz");
-        return nullptr;
-    }
-    auto clip = std::make_shared<SoundClip>("Microphone", lengthSec * frequency, 1, frequency);
+    SoundClipRef clip = RecordingBuffer::newClip(lengthSec, frequency);
+    if (!clip) return nullptr;
     buffer_.begin(clip, loop);
     startTime_ = engine_.timeExact();
     heard_ = 0;

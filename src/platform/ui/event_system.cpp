@@ -92,15 +92,21 @@ bool EventSystem::screenCenter(const GameObject& object, Vec2& out) const {
     return true;
 }
 
+bool EventSystem::reaches(GameObject& object) const {
+    Vec2 at;
+    if (!screenCenter(object, at)) return false;
+    GameObject* expected = nullptr;
+    for (GameObject* o = &object; o && !expected; o = o->parent())
+        if (handlerOn(*o)) expected = o;
+    return expected && handlerAt(at) == expected;
+}
+
 bool EventSystem::tap(GameObject* object) {
     Vec2 at;
     if (!object || !screenCenter(*object, at)) return false;
-    GameObject* expected = nullptr;
-    for (GameObject* o = object; o && !expected; o = o->parent())
-        if (handlerOn(*o)) expected = o;
-    const bool reaches = expected && handlerAt(at) == expected;
+    const bool reached = reaches(*object);
     press(at, 99);
-    return reaches;
+    return reached;
 }
 
 bool EventSystem::tap(std::string_view objectName) { return tap(engine_.find(objectName)); }

@@ -36,6 +36,9 @@ public:
     // handler of that object (or of a parent). Hidden or covered objects get nothing.
     bool tap(GameObject* object);
     bool tap(std::string_view objectName);
+    // Whether a press at the object's centre would reach its handler (or a parent's): false
+    // when it is hidden, off the canvas or covered by another control.
+    bool reaches(GameObject& object) const;
     // The centre of an active UI object on the screen; false when it is not on a canvas.
     bool screenCenter(const GameObject& object, Vec2& out) const;
 
