@@ -17,9 +17,10 @@ declare -A allowed=(
   [shell]="content platform/core platform/media platform/ui platform/render platform/devices"
   [arscenes]="content recognition platform/core platform/media platform/ui platform/render platform/devices"
   [activities]="arscenes content recognition platform/core platform/media platform/ui platform/render platform/devices"
+  [examples]="activities arscenes content recognition platform/core platform/media platform/ui platform/render platform/devices"
   [host]="platform/core platform/media platform/ui platform/render platform/devices"
   [web]="host platform/core platform/media platform/ui platform/render platform/devices"
-  [app]="activities arscenes shell content recognition host web platform/core platform/media platform/ui platform/render platform/devices"
+  [app]="examples activities arscenes shell content recognition host web platform/core platform/media platform/ui platform/render platform/devices"
 )
 # Only these see SDL.
 sdl_layers=" platform/render host web "

@@ -29,6 +29,7 @@ ROW_NAMES = {
     "reading": "reading pages (unit's pages together)",
 }
 FOUND_PIXELS = 10.0
+FRAME_WIDTH = 640  # bench_peer_frames films 640 x 480
 
 
 def fail(line):
@@ -117,6 +118,17 @@ def plane_tracker_group(args):
 # --- scoring --------------------------------------------------------------------------------
 
 
+FAR_BINS = ("far, under 20 % of the width", "far, 20-25 %", "far, 25-30 %", "far, 30 % and over")
+
+
+def widthBin(truth):
+    """The far frame's bin by the picture's width in it: the mean of its top and bottom edges."""
+    c = truth["corners"]
+    edge = lambda a, b: ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
+    share = (edge(c[0], c[1]) + edge(c[3], c[2])) / 2 / FRAME_WIDTH
+    return FAR_BINS[0 if share < 0.20 else 1 if share < 0.25 else 2 if share < 0.30 else 3]
+
+
 def decoys(groups):
     """Each near or far group's next card of its set, searched for in its frames as well."""
     out = {}
@@ -156,9 +168,8 @@ class Score:
         text = "%5.1f %%" % (100.0 * right / self.frames)
         bad = []
         if self.off:
-            bad.append("%d %s" % (self.off, "of them off" if reading else "off"))
-        if self.wrong:
-            bad.append("%d wrong" % self.wrong)
+            bad.append("%d off" % self.off)
+        bad.append("%d wrong" % self.wrong)
         return text + (" (" + ", ".join(bad) + ")" if bad else "")
 
     def cost(self):
@@ -200,6 +211,8 @@ def main():
         s = results.setdefault((peer, group["set"]), Score())
         for truth, hit in zip(group["frames"], hits):
             s.addDecoy(hit) if decoy else s.add(truth, hit)
+            if group["set"] == "far" and not decoy:
+                results.setdefault((peer, widthBin(truth)), Score()).add(truth, hit)
 
     nextCard = decoys(groups)
     # Every group searched for its own patterns, and near and far ones for the next card.
@@ -275,6 +288,14 @@ def main():
             continue
         cells = [results.get((c, s), Score()).cell(s == "reading") for c in columns]
         print("| %-44s | %s |" % ("%s, %d" % (ROW_NAMES[s], counts[s]), " | ".join("%-*s" % (width, x) for x in cells)))
+    print("\nthe far frames by the picture's width in the frame (found within %g px)" % FOUND_PIXELS)
+    print("| %-44s | %s |" % ("frames", " | ".join("%-*s" % (width, c) for c in columns)))
+    print("|%s|%s|" % ("-" * 46, "|".join("-" * (width + 2) for _ in columns)))
+    for b in FAR_BINS:
+        n = results.get((columns[0], b), Score()).frames
+        if n:
+            cells = ["%5.1f %%" % (100.0 * results.get((c, b), Score()).found / n) for c in columns]
+            print("| %-44s | %s |" % ("%s, %d" % (b, n), " | ".join("%-*s" % (width, x) for x in cells)))
     print("\nmedian search time of one frame (pagelens, plane_tracker: one core; mind-ar: its WebGL on SwiftShader)")
     print("| %-44s | %s |" % ("frames", " | ".join("%-*s" % (width, c) for c in columns)))
     print("|%s|%s|" % ("-" * 46, "|".join("-" * (width + 2) for _ in columns)))

@@ -9,7 +9,7 @@
 
 #include "app/scenes/activity_scenes.h"
 #include "app/scenes/colouring_scenes.h"
-#include "app/scenes/examples_scenes.h"
+#include "examples/examples_scenes.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "app/scenes/shell_scenes.h"
 #include "content/asset_paths.h"

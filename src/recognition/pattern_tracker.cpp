@@ -42,6 +42,7 @@ void PatternTracker::lose() {
     sinceCheck_ = 0;
     failedChecks_ = 0;
     framesLost_ = 0;
+    pendingOffset_ = false;
 }
 
 const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int index) const {
@@ -83,7 +84,7 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
         if (flow_.follow(grey_, homography_)) {
             source_ = Source::Tracked;
             found = true;
-            if (++sinceCheck_ >= settings_.checkEvery || flow_.weak()) found = check(detector, grey_, minMatchCount);
+            if (++sinceCheck_ >= checkDue_ || flow_.weak()) found = check(detector, grey_, minMatchCount);
         }
         if (!found) lose();
     }
@@ -93,6 +94,9 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
             // A new appearance: nothing of the previous one's motion carries over. The pose's
             // previous normal does: it only decides between two equally good solutions.
             filter_.reset();
+            // One search's place is checked by another soon: a far card's can be pixels off.
+            checkDue_ = settings_.firstCheckAfter;
+            pendingOffset_ = false;
         } else {
             ++framesLost_;
             return false;
@@ -169,18 +173,26 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     return true;
 }
 
+float PatternTracker::offsetApart() const {
+    float apart = 0;
+    for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i] - offset_[i])) * 0.25f;
+    return apart;
+}
+
 bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
     ++checks_;
     sinceCheck_ = 0;
+    checkDue_ = settings_.checkEvery;
     const Pattern* followed = foundPattern(detector, index_);
     if (!followed) return false;
     cornersOf(followed->points2d, homography_, corners_);
     const SearchWindow window = windows_.around(corners_);
     const SearchWindow* where = window.zoom > 1.01 ? &window : nullptr;
-    bool hit = search(detector, grey, where, minMatchCount);
-    const bool confident = hit;
-    if (!hit && !detector.multiPattern && settings_.checkMinimum < minMatchCount)
-        hit = search(detector, grey, where, settings_.checkMinimum) && foundIndex_ == index_;
+    // Where the card is, is known: a check asks a followed card for few matches (never a
+    // multi-pattern one: the pages' order decides there).
+    const bool lowered = !detector.multiPattern && settings_.checkMinimum < minMatchCount;
+    bool hit = search(detector, grey, where, lowered ? settings_.checkMinimum : minMatchCount);
+    if (lowered) hit = hit && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;
         return !flow_.weak() && ++failedChecks_ < settings_.failedChecksToLose;
@@ -188,6 +200,7 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     failedChecks_ = 0;
     const Pattern* found = foundPattern(detector, foundIndex_);
     if (!found) return false;
+    bool moved = false;
     if (foundIndex_ != index_) {
         // The search's own rule picked another page: that one is followed from now on.
         index_ = foundIndex_;
@@ -195,18 +208,39 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
         source_ = Source::Detected;
         filter_.reset();
         pose_.reset();
-    } else {
-        cornersOf(found->points2d, foundHomography_, checkCorners_);
-        float apart = 0;
-        for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
-        // Agreeing: the followed place stays, so a check never makes a still card jump.
-        const float diagonal = float(cv::norm(corners_[2] - corners_[0]));
-        if (confident && apart > std::max(settings_.agreePixels, settings_.agreeShare * diagonal)) {
-            foundHomography_.copyTo(homography_);
-            source_ = Source::Detected;
-        }
+        flow_.start(grey, homography_, found->points2d);
+        return true;
     }
-    flow_.start(grey, homography_, found->points2d);
+    cornersOf(found->points2d, foundHomography_, checkCorners_);
+    float apart = 0;
+    for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
+    const float diagonal = float(cv::norm(corners_[2] - corners_[0]));
+    const float agree = std::max(settings_.agreePixels, settings_.agreeShare * diagonal);
+    if (apart <= agree) {
+        // Agreeing: the followed place stays, so a check never makes a still card jump.
+        pendingOffset_ = false;
+    } else if (pendingOffset_ && offsetApart() <= agree) {
+        // Two searches in a row put the card elsewhere, and in the same place: it moves to
+        // their mean. One search alone is a few pixels off now and then on a far card.
+        for (size_t i = 0; i < 4; ++i) moved_[i] = corners_[i] + (checkCorners_[i] - corners_[i] + offset_[i]) * 0.5f;
+        cv::getPerspectiveTransform(found->points2d.data(), moved_.data()).copyTo(homography_);
+        source_ = Source::Detected;
+        moved = true;
+        pendingOffset_ = false;
+    } else {
+        // The first to disagree asks for another search soon; two that disagree with each other
+        // are both let go.
+        const bool first = !pendingOffset_;
+        for (size_t i = 0; i < 4; ++i) offset_[i] = checkCorners_[i] - corners_[i];
+        pendingOffset_ = first;
+        if (first) checkDue_ = settings_.recheckAfter;
+    }
+    // Points are found anew only when many were dropped; otherwise the ones followed so far stay,
+    // placed on the card where the search says it is if it moved the card.
+    if (flow_.points() < int(settings_.refillShare * float(flow_.settings().maxPoints)))
+        flow_.start(grey, homography_, found->points2d);
+    else if (moved)
+        flow_.reanchor(homography_);
     return true;
 }
 

@@ -8,6 +8,7 @@
 //
 // The per-frame mode is the detector's plain search on every frame, for comparison.
 #include <opencv2/core.hpp>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,16 @@ public:
 
     struct Settings {
         RecognitionMode mode = RecognitionMode::Tracked;
-        // A check by a search after this many followed frames.
-        int checkEvery = 15;
+        // A check by a search after this many followed frames; the first this many frames after
+        // the card was found; another this many frames after one that disagrees with the flow.
+        int checkEvery = 30;
+        int firstCheckAfter = 4;
+        int recheckAfter = 2;
         // Checks in a row that find nothing before a card the flow still follows well is lost.
         int failedChecksToLose = 2;
-        // A check that misses at the caller's minimum looks again asking only this many matches
-        // of one followed card: where the card is, is known, and the card viewer's minimum climbs
-        // to 50 while it is held, more than a far card gives. Such a hit only confirms the card;
-        // it never moves it. Multi-pattern checks ask the caller's minimum alone.
+        // A check asks only this many matches of one followed card: where the card is, is
+        // known, and the card viewer's minimum climbs to 50 while it is held, more than a far card
+        // gives. Multi-pattern checks ask the caller's minimum.
         int checkMinimum = 8;
         // Zoomed windows searched per lost frame, after the whole frame.
         int windowsPerLostFrame = 1;
@@ -43,9 +46,12 @@ public:
         int framesAroundLastPlace = 2;
         // A check whose corners lie within this many pixels (mean), or this share of the card's
         // diagonal if more, keeps the followed place: the flow is steadier than a search, most of
-        // all on a far card.
+        // all on a far card. Farther off, the card moves once a second search agrees.
         float agreePixels = 2.0f;
         float agreeShare = 0.01f;
+        // A check that finds fewer followed points than this share of the most starts the flow
+        // afresh; above it the points stay.
+        float refillShare = 0.7f;
         bool smooth = true;
         OneEuroFilter::Settings smoothing{1.0f, 0.5f, 1.0f};
         FlowTracker::Settings flow;
@@ -92,6 +98,8 @@ private:
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
     void publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info);
     void lose();
+    // Mean distance between this check's offset from the flow and the pending one's.
+    float offsetApart() const;
 
     Settings settings_;
     cv::Mat camMatrix_, distCoeffs_;
@@ -112,6 +120,10 @@ private:
     bool haveTime_ = false;
     double lastTime_ = 0;
     int sinceCheck_ = 0;
+    int checkDue_ = 30;
+    // The last disagreeing check's corners less the flow's, waiting for a second opinion.
+    bool pendingOffset_ = false;
+    std::array<cv::Point2f, 4> offset_{}, moved_{};
     int failedChecks_ = 0;
     int framesLost_ = 0;
     size_t nextWindow_ = 0;

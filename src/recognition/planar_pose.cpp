@@ -1,16 +1,23 @@
 #include "recognition/planar_pose.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <opencv2/calib3d.hpp>
 
 namespace pl {
 namespace {
 
-// The other solution must reproject this much better, in pixels rms and as a share, to win over
-// the one that continues the previous pose.
+// The other solution must reproject this much better, in pixels rms (or this share of the card's
+// diagonal in the frame, if more) and as a share, to win over the one that continues the
+// previous pose. A far card's corners are a few pixels off now and then, and its two solutions
+// differ by little more: a card does not turn over between two frames.
 constexpr double kClearlyBetterPixels = 1.0;
-constexpr double kClearlyBetterShare = 0.5;
+constexpr double kClearlyBetterDiagonal = 0.04;
+constexpr double kClearlyBetterShare = 1.0 / 3.0;
+// Five steps from IPPE's start reproject within a hundred-thousandth of a pixel of OpenCV's
+// twenty, at two thirds of the cost.
+const cv::TermCriteria kRefineUntil(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 5, FLT_EPSILON);
 
 cv::Vec3d normalOf(const cv::Mat& rvec) {
     cv::Matx33d r;
@@ -41,7 +48,7 @@ void PlanarPose::solve(const Pattern& pattern, const cv::Mat& camMatrix, const c
     errors_.create(n, 1, CV_64F);
     for (int i = 0; i < n; ++i) {
         cv::solvePnPRefineLM(pattern.points3d, info.points2d, camMatrix, distCoeffs, rvecs_[size_t(i)],
-                             tvecs_[size_t(i)]);
+                             tvecs_[size_t(i)], kRefineUntil);
         cv::projectPoints(pattern.points3d, rvecs_[size_t(i)], tvecs_[size_t(i)], camMatrix, distCoeffs, projected_);
         double sum = 0;
         for (size_t k = 0; k < 4; ++k) {
@@ -58,7 +65,10 @@ void PlanarPose::solve(const Pattern& pattern, const cv::Mat& camMatrix, const c
         chosen = best;
         if (havePrevious_) {
             const cv::Vec3d nb = normalOf(rvecs_[size_t(best)]), no = normalOf(rvecs_[size_t(other)]);
-            const bool clearlyWorse = eo > eb + kClearlyBetterPixels && eb < kClearlyBetterShare * eo;
+            const auto& c = info.points2d;
+            const double diagonal = 0.5 * (cv::norm(c[2] - c[0]) + cv::norm(c[3] - c[1]));
+            const double margin = std::max(kClearlyBetterPixels, kClearlyBetterDiagonal * diagonal);
+            const bool clearlyWorse = eo > eb + margin && eb < kClearlyBetterShare * eo;
             if (no.dot(previousNormal_) > nb.dot(previousNormal_) && !clearlyWorse) {
                 chosen = other;
                 ++keptNearPrevious_;

@@ -11,14 +11,14 @@
 #include "activities/challenge_camera_manager.h"
 #include "activities/reading_manager.h"
 #include "app/course_app.h"
-#include "app/scenes/examples_scenes.h"
+#include "examples/examples_scenes.h"
 #include "app/scenes/shell_scenes.h"
 #include "platform/core/log.h"
-#include "platform/devices/headless_devices.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_layout.h"
 #include "shell/progress_store.h"
 #include "support/layout_check.h"
+#include "support/course_rig.h"
 #include "support/paths.h"
 
 namespace {
@@ -33,33 +33,21 @@ std::string sizeName(const Size& s) { return std::to_string(s.w) + "x" + std::to
 
 // The whole app on the headless host at one screen size, drawing nothing (the check reads the
 // layout, not the pixels).
-struct Course {
-    Engine engine;
-    std::unique_ptr<pagelens::CourseApp> app;
-    std::unique_ptr<HeadlessDevices> devices;
+struct Course : pltest::CourseRig {
     std::vector<std::string> problems;
 
-    explicit Course(const Size& size, const std::string& name) {
-        engine.screen.resize(size.w, size.h);
-        const std::string dir = pltest::tempDir(name);
-        // With the grown-up's tuning panels too: every control a screen can have is checked.
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{"", dir + "/data", true});
-        devices = std::make_unique<HeadlessDevices>(engine, dir + "/photos");
+    // With the grown-up's tuning panels too: every control a screen can have is checked.
+    explicit Course(const Size& size, const std::string& name)
+        : CourseRig(
+              name,
+              {.width = size.w, .height = size.h, .pack = "", .dataDir = "", .debug = true, .unitOneUnlocked = false}) {
         engine.setRenderer({});
     }
-    ~Course() {
-        app.reset();
-        devices.reset();
-    }
     EventSystem& events() { return app->events(); }
-    bool reach(const std::string& scene, double seconds) {
-        return engine.runUntil([&] { return engine.sceneName() == scene; }, static_cast<int>(seconds * 60) + 1);
+    bool reachWithin(const std::string& scene, double seconds) {
+        return reach(scene, static_cast<int>(seconds * 60) + 1);
     }
     void wait(double seconds) { engine.runFrames(static_cast<int>(seconds * 60)); }
-    bool shown(const char* name) const {
-        auto* o = engine.find(name);
-        return o && o->activeInHierarchy();
-    }
     void check(const std::string& what, const std::set<std::string>& skip = {}) {
         for (const std::string& p : pltest::layoutProblems(engine, events(), skip)) problems.push_back(what + ": " + p);
     }
@@ -89,10 +77,10 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     Course c(size, "screen_layout_" + sizeName(size));
     LogCapture log;
     c.app->start();
-    ASSERT_TRUE(c.reach(kStartupScene, 1));
+    ASSERT_TRUE(c.reachWithin(kStartupScene, 1));
     c.engine.frame();
     c.check("Startup");
-    ASSERT_TRUE(c.reach("Intro", 20));
+    ASSERT_TRUE(c.reachWithin("Intro", 20));
     c.wait(0.3);
     c.check("Intro");
     {
@@ -114,10 +102,10 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
 
     // Esc skips the film as Skip does.
     c.events().pressBack();
-    ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1));
+    ASSERT_TRUE(c.reachWithin("LoadAndMemoryClear", 1));
     c.engine.frame();
     c.check("Loader");
-    ASSERT_TRUE(c.reach("Mainmenu", 10));
+    ASSERT_TRUE(c.reachWithin("Mainmenu", 10));
     c.wait(0.5);
     c.check("Main menu");
 
@@ -149,8 +137,8 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     ASSERT_TRUE(c.shown("UnitUnlockView"));
     c.check("Main menu, card scan");
     c.events().pressBack();
-    ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1)) << "Esc is the scan's Back";
-    ASSERT_TRUE(c.reach("Mainmenu", 10));
+    ASSERT_TRUE(c.reachWithin("LoadAndMemoryClear", 1)) << "Esc is the scan's Back";
+    ASSERT_TRUE(c.reachWithin("Mainmenu", 10));
     c.wait(0.5);
 
     ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0] = true;
@@ -244,12 +232,12 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     for (const Activity& a : activities) {
         ASSERT_TRUE(c.shown("PlayMenuView")) << a.scene;
         ASSERT_TRUE(c.events().tap(a.button)) << a.scene;
-        ASSERT_TRUE(c.reach(a.scene, 10)) << a.scene;
+        ASSERT_TRUE(c.reachWithin(a.scene, 10)) << a.scene;
         c.wait(1.5);
         a.states();
         c.events().pressBack();
-        ASSERT_TRUE(c.reach("LoadAndMemoryClear", 1)) << a.scene << ": Esc is Home";
-        ASSERT_TRUE(c.reach("Mainmenu", 10)) << a.scene;
+        ASSERT_TRUE(c.reachWithin("LoadAndMemoryClear", 1)) << a.scene << ": Esc is Home";
+        ASSERT_TRUE(c.reachWithin("Mainmenu", 10)) << a.scene;
         c.wait(0.3);
         if (!c.shown("PlayMenuView")) {
             ASSERT_TRUE(c.events().tap("Unit01")) << a.scene;

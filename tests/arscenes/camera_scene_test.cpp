@@ -58,12 +58,8 @@ TEST(CameraPipeline, PausingFreezesDetectionAndThePicture) {
 
 TEST(CameraPipeline, SwitchingTheCameraRebuildsTheModelAndAFrontCameraMirrors) {
     ViewerRig r;
-    auto front = std::make_shared<VirtualCamera>();
-    front->name = "Front Camera";
-    front->frontFacing = true;
-    front->fps = 60;
+    const auto& front = r.devices.front;
     front->show(camtest::cardMat(7), 0, 100, CardPose{.x = -0.3f});
-    addVirtualCamera(r.devices, front);
     LogCapture log;
     r.show();
     r.engine.runFrames(2);
@@ -92,7 +88,8 @@ TEST(CameraPipeline, SwitchingTheCameraRebuildsTheModelAndAFrontCameraMirrors) {
 
 TEST(CameraPipeline, ACameraErrorIsLoggedByNameAndTheSceneRunsOn) {
     ViewerRig r;
-    r.devices.remove(r.camera->name);
+    r.devices.cameras.remove(r.devices.back->name);
+    r.devices.cameras.remove(r.devices.front->name);
     LogCapture log;
     r.show();
     r.engine.runFrames(20);

@@ -1,6 +1,6 @@
 #pragma once
-// The colouring scene headless, as the app authors it: a unit record with a printed page and a
-// flat page model, a virtual camera, the holder the model goes under, and the read-outs.
+// The colouring scene as the app authors it, on the headless rig: a unit record with a printed
+// page and a flat page model, the back camera, the holder the model goes under, the read-outs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,13 +14,10 @@
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"
 #include "platform/devices/asset_loader.h"
-#include "platform/devices/camera_devices.h"
-#include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_text.h"
-#include "support/engine_steps.h"
-#include "support/paths.h"
+#include "support/headless_rig.h"
 
 namespace colortest {
 
@@ -103,25 +100,18 @@ inline ColouringScene buildColouringScene(pl::Engine& engine, pl::AssetLoader* l
     return s;
 }
 
-struct ColouringRig {
-    pl::Engine engine;
-    pl::CameraDevices devices;
-    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
-    std::unique_ptr<pl::AssetLoader> loader;
+struct ColouringRig : pltest::HeadlessRig {
     pl::DatabaseUnitLevel* unit = nullptr;
     ColouringScene rig;
     pl::Colouring* colouring = nullptr;
 
-    explicit ColouringRig(const std::string& name, bool withModel = true, bool withPage = true,
-                          bool moveCamera = false) {
-        engine.screen.resize(1280, 720);
-        std::string pack = pltest::tempDir(name);
+    // The scene reads its model from a pack of its own in the rig's folder.
+    explicit ColouringRig(const std::string& name, bool withModel = true, bool withPage = true, bool moveCamera = false)
+        : HeadlessRig(name, pltest::HeadlessOptions().fps(30)) {
+        const std::string pack = dir + "/pack";
         std::filesystem::create_directories(pack + "/Model");
         writeFlatModel(pack + "/Model/page.obj");
         loader = std::make_unique<pl::AssetLoader>(pack);
-        camera->fps = 30;
-        pl::addVirtualCamera(devices, camera);
-        engine.provide<pl::CameraDevices>(&devices);
         {
             pl::Engine::BuildScope scope(engine);
             unit = engine.createObject("UnitDBS1U01")->add<pl::DatabaseUnitLevel>();
@@ -136,7 +126,6 @@ struct ColouringRig {
     void showPage(bool coloured, double from, double to, pl::CardPose pose = {}) {
         camera->show(pageMat(coloured), from, to, pose);
     }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool holderShown() const { return rig.holder->activeInHierarchy(); }
     bool modelShown() const { return colouring->spawnedARObject && colouring->spawnedARObject->activeInHierarchy(); }
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A card viewer as the main menu authors it, headless: the course selection, step record with
-// the unit cards, a virtual camera that films a card, the progress bar.
+// A card viewer as the main menu authors it, on the headless rig: the course selection, step
+// record with the unit cards, the back camera filming a card, the progress bar.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,13 +12,11 @@
 #include "arscenes/card_viewer.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
-#include "platform/devices/camera_devices.h"
-#include "platform/devices/virtual_camera.h"
 #include "platform/media/matrix_bridge.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
-#include "support/engine_steps.h"
 #include "support/fake_course.h"
+#include "support/headless_rig.h"
 
 namespace camtest {
 
@@ -50,10 +48,7 @@ inline pl::PictureRef cardPicture(unsigned seed) {
     return p;
 }
 
-struct ViewerRig {
-    pl::Engine engine;
-    pl::CameraDevices devices;
-    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
+struct ViewerRig : pltest::HeadlessRig {
     pltest::FakeCourse course{engine};
     pl::DatabaseStepLevel* step = nullptr;
     pl::GameObject* root = nullptr;
@@ -61,11 +56,8 @@ struct ViewerRig {
     int doneEvents = 0;
 
     // The viewer is built inactive; show() arms it.
-    explicit ViewerRig(int screenW = 1280, int screenH = 720, float fps = 60) {
-        engine.screen.resize(screenW, screenH);
-        camera->fps = fps;
-        pl::addVirtualCamera(devices, camera);
-        engine.provide<pl::CameraDevices>(&devices);
+    explicit ViewerRig(int screenW = 1280, int screenH = 720, float fps = 60)
+        : HeadlessRig("viewer-rig", pltest::HeadlessOptions().screen(screenW, screenH).fps(fps)) {
         course.unit = 1;
         pl::Engine::BuildScope scope(engine);
         step = engine.createObject("DB_StepLevel1")->add<pl::DatabaseStepLevel>();
@@ -100,7 +92,6 @@ struct ViewerRig {
         camera->show(cardMat(100 + unit - 1), from, to, pose);
     }
     void show() { root->setActive(true); }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool arObjectShown() const { return viewer->arObject->activeInHierarchy(); }
 };
 

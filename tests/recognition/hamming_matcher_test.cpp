@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "support/synthetic_pictures.h"
 #include "recognition/hamming_matcher.h"
@@ -132,6 +133,36 @@ TEST_P(HammingMatcherPath, AnswersExactlyAsOpenCVOnORBFeatures) {
     cv::Mat desc;
     ASSERT_TRUE(detector.extractFeatures(frame, kp, desc));
     compare(page.descriptors, desc);
+}
+
+// The query is cut into stripes, one a thread, on block boundaries: at any thread count both
+// the k-nearest answers and the nearest two are OpenCV's. (Test programs run one thread.)
+TEST_P(HammingMatcherPath, AnyThreadCountAnswersAsOpenCV) {
+    cv::RNG rng(17);
+    cv::Mat train(300, 32, CV_8U), query(203, 32, CV_8U);  // 203 rows: the last block is short
+    rng.fill(train, cv::RNG::UNIFORM, 0, 256);
+    rng.fill(query, cv::RNG::UNIFORM, 0, 256);
+    cv::Ptr<cv::DescriptorMatcher> theirs = cv::DescriptorMatcher::create(cv::DescriptorMatcher::BRUTEFORCE_HAMMING);
+    theirs->add(std::vector<cv::Mat>{train});
+    Knn expected;
+    theirs->knnMatch(query, expected, 2);
+    const int before = cv::getNumThreads();
+    for (int threads : {2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        cv::setNumThreads(threads);
+        compare(train, query);
+        cv::Ptr<pl::HammingMatcher> ours = pl::HammingMatcher::create();
+        ours->add(std::vector<cv::Mat>{train});
+        std::vector<pl::HammingMatcher::NearestTwo> two;
+        ASSERT_TRUE(ours->nearestTwo(query, two));
+        ASSERT_EQ(two.size(), expected.size());
+        for (size_t i = 0; i < two.size(); ++i)
+            for (size_t n = 0; n < 2; ++n) {
+                EXPECT_EQ(two[i].trainIdx[n], expected[i][n].trainIdx) << i << "/" << n;
+                EXPECT_EQ(float(two[i].distance[n]), expected[i][n].distance) << i << "/" << n;
+            }
+    }
+    cv::setNumThreads(before);
 }
 
 TEST_P(HammingMatcherPath, EmptyCasesAndFallbacksBehaveAsOpenCV) {

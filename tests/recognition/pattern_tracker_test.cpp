@@ -91,13 +91,18 @@ TEST(PatternTracker, FollowsAMovingCardAndLosesItWhenCovered) {
     PatternTracker tracker;
     PatternTrackingInfo info;
     int tracked = 0;
+    // Filmed into one picture, as a camera does, while the card comes nearer (the flow's
+    // pyramids are built over a part of the frame that grows with the card).
+    cv::Mat frame;
     for (int k = 0; k < 20; ++k) {
-        const cv::Mat h = t.view(0.8, 300 + 3 * k, 240 + k, k * 0.5);
-        ASSERT_TRUE(tracker.step(t.detector, t.film(h, unsigned(k) + 1), 20, k / 30.0, info)) << k;
+        const cv::Mat h = t.view(0.6 + 0.015 * k, 300 + 3 * k, 240 + k, k * 0.5);
+        t.film(h, unsigned(k) + 1).copyTo(frame);
+        ASSERT_TRUE(tracker.step(t.detector, frame, 20, k / 30.0, info)) << k;
         tracked += tracker.source() == PatternTracker::Source::Tracked;
         EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.5) << k;
     }
-    EXPECT_GE(tracked, 15);  // searched only to start and to check
+    // Searched to start; followed since, though a check may move the card once.
+    EXPECT_GE(tracked, 18);
 
     // A hand over the card: gone in the frame it is covered, as a search would say.
     cv::Mat covered = t.film(t.view(0.8, 360, 260, 10));
@@ -132,6 +137,27 @@ TEST(PatternTracker, ASquareOnCardKeepsItsPoseWithoutFlipping) {
         else
             RecordProperty("perFrameNormalSpreadDegrees", int(worst));
     }
+}
+
+// A far card held square on: a search's corners are a few pixels off now and then, which makes
+// either mirror pose reproject clearly better by turns; the pose stays on the side it started on.
+TEST(PlanarPose, AFarSquareOnCardDoesNotTurnOverWhenItsCornersWobble) {
+    const pl::CameraModel model = pl::buildCameraModel(kFrame.width, kFrame.height, kFrame.width, kFrame.height);
+    pl::Pattern card;
+    card.points3d = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    pl::PlanarPose pose;
+    PatternTrackingInfo info;
+    std::vector<cv::Vec3f> normals;
+    // 128 x 96 px, the top edge a little narrower, then a little wider, than the bottom: at -4
+    // the other pose reprojects 1.7 px rms against 5.6.
+    for (float lean : {3.0f, 0.0f, -2.0f, -4.0f, -3.0f, 1.0f}) {
+        info.points2d = {{256 - lean, 192}, {384 + lean, 192}, {384, 288}, {256, 288}};
+        pose.solve(card, model.camMatrix, model.distCoeffs, info);
+        normals.push_back(pl::poseNormal(info.pose3d));
+    }
+    // The corners themselves turn the card by a few degrees; the mirror pose lies 75 away.
+    for (const auto& n : normals) EXPECT_GT(n.dot(normals.front()), std::cos(15 * CV_PI / 180)) << n;
+    EXPECT_GT(pose.keptNearPrevious(), 0);
 }
 
 TEST(PatternTracker, SmoothedCornersFollowAStepWithinTwoFrames) {

@@ -19,19 +19,18 @@ namespace {
 
 // The menu's card viewer asking for unit 3, with the demo pack's spoken guidance.
 struct GuidedRig : camtest::MenuViewerRig {
-    AssetLoader loader{demoPackDir()};
     look::CameraGuide* guide = nullptr;
     WrongCardWatcher* watcher = nullptr;
     std::vector<std::string> said;  // the clips the guide's voice started, in order
     std::uint64_t lastPlay = 0;
 
     explicit GuidedRig(const std::string& name, float fps = 60) : MenuViewerRig(name, 1280, 720, false, fps) {
-        engine.provide<AssetLoader>(&loader);
+        loader = std::make_unique<AssetLoader>(demoPackDir());
+        engine.provide<AssetLoader>(loader.get());
         store->currentUnit = 3;
         guide = engine.find("CameraGuide", true)->get<look::CameraGuide>();
         watcher = rig.root->get<WrongCardWatcher>();
     }
-    ~GuidedRig() { engine.provide<AssetLoader>(nullptr); }
 
     void frame() {
         engine.frame();

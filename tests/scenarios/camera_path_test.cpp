@@ -79,10 +79,10 @@ TEST(CameraPath, WebcamFileAndVirtualFramesOfOnePictureReachTheSearchAlike) {
     ASSERT_TRUE(cv::imwrite(dir + "/view000.png", bgr));
 
     const Seen webcam = filmWith("webcam", [&](MenuViewerRig& r) {
-        r.devices.add({"webcam", false}, [&] { return std::make_unique<SteadyWebcam>(dir + "/view%03d.png"); });
+        r.devices.cameras.add({"webcam", false}, [&] { return std::make_unique<SteadyWebcam>(dir + "/view%03d.png"); });
     });
-    const Seen file = filmWith("file", [&](MenuViewerRig& r) { addFileCamera(r.devices, "file", dir); });
-    const Seen virt = filmWith("Virtual Camera", [&](MenuViewerRig& r) { r.camera->background = rgba; });
+    const Seen file = filmWith("file", [&](MenuViewerRig& r) { addFileCamera(r.devices.cameras, "file", dir); });
+    const Seen virt = filmWith("Virtual Back Camera", [&](MenuViewerRig& r) { r.camera->background = rgba; });
 
     cv::Mat expectedGrey;
     cv::cvtColor(rgba, expectedGrey, cv::COLOR_RGBA2GRAY);

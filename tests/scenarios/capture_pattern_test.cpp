@@ -13,32 +13,26 @@
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
 #include "platform/ui/event_system.h"
-#include "support/engine_steps.h"
+#include "support/headless_rig.h"
 
 using namespace pl;
 
 namespace {
 
-struct CaptureScene {
-    Engine engine;
-    CameraDevices devices;
-    std::shared_ptr<VirtualCamera> camera = std::make_shared<VirtualCamera>();
+struct CaptureScene : pltest::HeadlessRig {
     AppPaths paths;
-    std::unique_ptr<FrameRenderer> renderer;
-    std::unique_ptr<EventSystem> events;
 
-    explicit CaptureScene(const std::string& dataDir) {
-        engine.screen.resize(1280, 720);
+    explicit CaptureScene(const std::string& dataDir) : HeadlessRig("capture-rig", pltest::HeadlessOptions().render()) {
         paths.dataDir = dataDir;
         engine.provide<AppPaths>(&paths);
         camera->show(camtest::cardMat(42, 640, 480), 1.0, 4.0, CardPose{.distance = 1.1f});
-        addVirtualCamera(devices, camera);
-        engine.provide<CameraDevices>(&devices);
-        renderer = std::make_unique<FrameRenderer>(engine);
-        events = std::make_unique<EventSystem>(engine);
         registerCapturePatternScene(engine);
         engine.registerScene(CapturePattern::kNextScene, [](Engine& e) { e.createObject("Example"); });
         open();
+    }
+    ~CaptureScene() {
+        engine.destroyAllNow();
+        engine.provide<AppPaths>(nullptr);
     }
     void open() {
         // Switched at the end of one frame, started at the next.
@@ -47,7 +41,6 @@ struct CaptureScene {
     }
     CapturePattern* scene() { return engine.findComponent<CapturePattern>(); }
     UIRawImage* view() { return scene()->patternImageView; }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
 }  // namespace

@@ -17,12 +17,9 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui_text.h"
 #include "platform/devices/asset_loader.h"
-#include "platform/devices/headless_devices.h"
 #include "platform/devices/live_camera.h"
 #include "platform/devices/preferences.h"
 #include "platform/media/audio_player.h"
-#include "platform/render/frame_renderer.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/client_data.h"
@@ -31,6 +28,7 @@
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
 #include "support/layout_check.h"
+#include "support/headless_rig.h"
 #include "support/paths.h"
 
 using namespace pl;
@@ -41,27 +39,18 @@ namespace {
 constexpr const char* kFront = "Virtual Front Camera";
 constexpr const char* kBack = "Virtual Back Camera";
 
-struct CameraApp {
-    Engine engine;
-    std::string dir;
-    AssetLoader loader{demoPackDir()};
-    std::unique_ptr<Preferences> prefs;
-    std::unique_ptr<HeadlessDevices> devices;
-    std::unique_ptr<FrameRenderer> renderer;
-    std::unique_ptr<EventSystem> events;
+struct CameraApp : pltest::HeadlessRig {
     ProgressStore* store = nullptr;
 
     // `pictures` overrides the album's folder.
     CameraApp(const std::string& name, int unit, std::vector<int> unlocked = {}, std::string pictures = "")
-        : dir(pltest::tempDir(name)) {
-        engine.screen.resize(640, 360);
-        prefs = std::make_unique<Preferences>(dir + "/prefs.json");
-        devices = std::make_unique<HeadlessDevices>(engine, pictures.empty() ? dir + "/Pictures" : pictures);
-        devices->back->fps = devices->front->fps = 60;
-        renderer = std::make_unique<FrameRenderer>(engine);
-        events = std::make_unique<EventSystem>(engine);
-        engine.provide<AssetLoader>(&loader);
-        engine.provide<Preferences>(prefs.get());
+        : HeadlessRig(name, pltest::HeadlessOptions()
+                                .screen(640, 360)
+                                .fps(60)
+                                .pack(demoPackDir())
+                                .preferences()
+                                .render()
+                                .pictures(pictures)) {
         engine.registerScene("Intro", [](Engine&) {});
         engine.registerScene("Mainmenu", [](Engine&) {});
         engine.registerScene("LoadAndMemoryClear", [](Engine&) {});
@@ -70,14 +59,9 @@ struct CameraApp {
         store->currentStep = 1;
         store->currentUnit = unit;
         for (int u : unlocked) store->progressRecord().stepDatas[0].unitCameraUnlock[u] = true;
-        createSoundManager(engine, loader);
+        createSoundManager(engine, *loader);
         // What the main menu leaves behind: the step record with its character.
-        if (auto* step = createStepLevel(engine, loader, 1)) buildStepCharacter(engine, loader, *step);
-    }
-    ~CameraApp() {
-        engine.destroyAllNow();
-        engine.provide<Preferences>(nullptr);
-        engine.provide<AssetLoader>(nullptr);
+        if (auto* step = createStepLevel(engine, *loader, 1)) buildStepCharacter(engine, *loader, *step);
     }
 
     ChallengeCameraManager* open() {
@@ -98,17 +82,13 @@ struct CameraApp {
         };
         return cm;
     }
-    bool shown(const char* name) const {
-        auto* o = engine.find(name);
-        return o && o->activeInHierarchy();
-    }
     void openPanel(ChallengeCameraManager* cm) {
         if (!cm->showItems) {
             ASSERT_TRUE(events->tap("ItemToggle"));
         }
         ASSERT_TRUE(engine.runUntil([&] { return !cm->panelMoving(); }, 120));
     }
-    std::string album() const { return dir + "/Pictures/" + ChallengeCameraManager::kAlbum; }
+    std::string album() const { return devices.gallery.picturesDir() + "/" + ChallengeCameraManager::kAlbum; }
 };
 
 const DatabaseARCamera& items() { return *DatabaseARCamera::instance; }
@@ -277,9 +257,9 @@ TEST(ChallengeCameraScene, ShowingTheCameraCardUnlocksTheItemAndThePhotoShowsItO
     ASSERT_TRUE(cm);
     app.openPanel(cm);
     const double start = app.engine.timeExact();
-    auto card = app.loader.loadPicture("Cards/Step1/camera05");
+    auto card = app.loader->loadPicture("Cards/Step1/camera05");
     ASSERT_TRUE(card);
-    app.devices->back->show(*card, start + 0.5, start + 6, CardPose{});
+    app.devices.back->show(*card, start + 0.5, start + 6, CardPose{});
 
     ASSERT_TRUE(app.events->tap("ItemSlot1"));
     ASSERT_TRUE(cm->popup.shown());
@@ -358,8 +338,8 @@ TEST(ChallengeCameraScene, ACancelledScanLeavesTheItemLocked) {
     auto* cm = app.open();
     ASSERT_TRUE(cm);
     app.openPanel(cm);
-    auto card = app.loader.loadPicture("Cards/Step1/camera05");
-    app.devices->back->show(*card, 0, 1000, CardPose{});
+    auto card = app.loader->loadPicture("Cards/Step1/camera05");
+    app.devices.back->show(*card, 0, 1000, CardPose{});
     ASSERT_TRUE(app.events->tap("ItemSlot0"));
     ASSERT_TRUE(app.events->tap("PopupOK"));
     app.engine.runFrames(20);

@@ -29,7 +29,7 @@ struct Leaving {
 }  // namespace
 
 TEST(HomeToMenu, EveryActivityGoesBackThroughTheLoaderAloneInItsWaitAndLoad) {
-    pltest::CourseRig c(pltest::tempDir("home-to-menu"));
+    pltest::CourseRig c("home-to-menu");
     c.engine.setRenderer({});  // the flow, not the pixels
     ASSERT_TRUE(c.toMenu());
     ASSERT_TRUE(c.tap("Unit01"));

@@ -29,6 +29,7 @@
 #include "shell/sound_manager.h"
 #include "shell/step_character.h"
 #include "shell/unit.h"
+#include "support/course_rig.h"
 #include "support/engine_steps.h"
 #include "support/paths.h"
 
@@ -46,24 +47,17 @@ std::uint64_t clicks() {
 }
 
 // The course app as the demo and the window run it, on the headless devices.
-struct Course {
-    Engine engine;
-    HeadlessDevices devices;
-    std::unique_ptr<pagelens::CourseApp> app;
-
-    explicit Course(const std::string& dir) : devices(engine, dir + "/photos") {
-        // Half the reference size keeps the software renderer quick; the canvas scales.
-        engine.screen.resize(640, 360);
+struct Course : pltest::CourseRig {
+    // The record stays in `dir`, for the next start to find.
+    explicit Course(const std::string& dir)
+        : CourseRig("course-rig", {.dataDir = dir + "/data", .unitOneUnlocked = false}) {
         devices.back->fps = 60;
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir + "/data"});
         app->start();
     }
-    bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }
     bool reachMenu() {
         return engine.runUntil([&] { return engine.sceneName() == "Mainmenu" && menu() && menu()->ready(); }, 150);
     }
     bool tap(const char* name) { return app->events().tap(name); }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
 };
 
 // The demo cat's fur.

@@ -1,7 +1,7 @@
 #pragma once
-// The card viewer as the main menu builds it (the app's own authoring), headless: progress
-// store, step record with the unit cards, a virtual camera that films a card, optionally the
-// frame renderer.
+// The card viewer as the main menu builds it (the app's own authoring), on the headless rig:
+// preferences, progress store, step record with the unit cards, the back camera filming a
+// card, optionally the frame renderer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,23 +12,13 @@
 #include "arscenes/card_viewer.h"
 #include "content/database_step_level.h"
 #include "platform/core/engine.h"
-#include "platform/devices/camera_devices.h"
-#include "platform/devices/preferences.h"
-#include "platform/devices/virtual_camera.h"
-#include "platform/render/frame_renderer.h"
 #include "platform/ui/canvas.h"
 #include "shell/progress_store.h"
-#include "support/engine_steps.h"
-#include "support/paths.h"
+#include "support/headless_rig.h"
 
 namespace camtest {
 
-struct MenuViewerRig {
-    pl::Engine engine;
-    pl::CameraDevices devices;
-    std::shared_ptr<pl::VirtualCamera> camera = std::make_shared<pl::VirtualCamera>();
-    std::unique_ptr<pl::Preferences> prefs;
-    std::unique_ptr<pl::FrameRenderer> renderer;
+struct MenuViewerRig : pltest::HeadlessRig {
     pl::ProgressStore* store = nullptr;
     pl::DatabaseStepLevel* step = nullptr;
     pl::CardViewerRig rig;
@@ -37,15 +27,8 @@ struct MenuViewerRig {
 
     // The viewer is built inactive; show() arms it.
     explicit MenuViewerRig(const std::string& name, int screenW = 1280, int screenH = 720, bool render = false,
-                           float fps = 60) {
-        engine.screen.resize(screenW, screenH);
-        prefs = std::make_unique<pl::Preferences>(pltest::tempDir(name) + "/prefs.json");
-        engine.provide<pl::Preferences>(prefs.get());
-        camera->fps = fps;
-        pl::addVirtualCamera(devices, camera);
-        engine.provide<pl::CameraDevices>(&devices);
-        if (render) renderer = std::make_unique<pl::FrameRenderer>(engine);
-
+                           float fps = 60)
+        : HeadlessRig(name, pltest::HeadlessOptions().screen(screenW, screenH).fps(fps).preferences().render(render)) {
         store = engine.createObject("DataControlManager")->add<pl::ProgressStore>();
         store->currentUnit = 1;
         {
@@ -67,7 +50,6 @@ struct MenuViewerRig {
         camera->show(cardMat(100 + unit - 1), from, to, pose);
     }
     void show() { rig.root->setActive(true); }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
     bool arObjectShown() const { return viewer->arObject->activeInHierarchy(); }
 };
 

@@ -71,7 +71,7 @@ TEST(PortraitLetterbox, TheCardViewerShowsTheWholePictureAndTheCharacterOnTheCar
     for (const bool turns : {false, true}) {
         SCOPED_TRACE(turns ? "a phone's camera" : "a landscape webcam");
         camtest::MenuViewerRig r("letterbox-viewer", kScreenW, kScreenH);
-        addVirtualCamera(r.devices, r.camera, turns);
+        addVirtualCamera(r.devices.cameras, r.camera, turns);
         r.showCard(1, 0.2, 5.0, CardPose{.x = 0.1f, .distance = 1.4f, .tiltX = -15});
         r.show();
         ASSERT_TRUE(r.engine.runUntil([&] { return r.arObjectShown(); }, 120));
@@ -89,8 +89,7 @@ TEST(PortraitLetterbox, ReadingShowsTheWholePage) {
         SCOPED_TRACE(turns ? "a phone's camera" : "a landscape webcam");
         pltest::ActivityRig rig("letterbox-reading", 1, 1);
         rig.engine.screen.resize(kScreenW, kScreenH);
-        rig.addCamera(false);
-        addVirtualCamera(rig.cameras, rig.camera, turns);
+        rig.addCamera(false, turns);
         rig.open(kReadingScene);
         auto* finder = rig.engine.findComponent<Reading>();
         ASSERT_TRUE(finder);

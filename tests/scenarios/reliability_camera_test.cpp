@@ -30,11 +30,11 @@ struct UnlockedCourse : pltest::CourseRig {
     void hold(const std::string& asset, double seconds) {
         auto picture = app->loader().loadPicture(asset);
         ASSERT_TRUE(picture) << asset;
-        devices->back->show(*picture, engine.timeExact(), engine.timeExact() + seconds, pl::CardPose{.distance = 1.5f});
+        devices.back->show(*picture, engine.timeExact(), engine.timeExact() + seconds, pl::CardPose{.distance = 1.5f});
     }
     void breakBeforeOpening(Failure f) {
-        for (auto* cam : {devices->back.get(), devices->front.get()}) {
-            if (f == Failure::NoDevice) devices->cameras.remove(cam->name);
+        for (auto* cam : {devices.back.get(), devices.front.get()}) {
+            if (f == Failure::NoDevice) devices.cameras.remove(cam->name);
             if (f == Failure::NeverDelivers) cam->delivering = false;
         }
     }
@@ -60,7 +60,7 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
     for (const Case& c : cases) {
         const bool viewer = c.scene == Scene::CardViewer;
         SCOPED_TRACE(std::string(viewer ? "card viewer, " : "colouring, ") + name(c.failure));
-        UnlockedCourse course(pltest::tempDir("camera-failure"));
+        UnlockedCourse course("camera-failure");
         ASSERT_TRUE(course.toMenu());
         course.breakBeforeOpening(c.failure);
         pl::LogCapture log;
@@ -88,7 +88,7 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
 
         if (c.failure == Failure::PulledOut) {
             ASSERT_TRUE(course.engine.runUntil(scanning, 300)) << "the scan never started";
-            course.devices->back->connected = false;
+            course.devices.back->connected = false;
         }
         // Past the start-up time-out (300 frames) and a little more.
         course.engine.runFrames(420);

@@ -42,7 +42,6 @@ struct App : shelltest::ShellApp {
         pl::registerShellScenes(engine);
         engine.registerScene("Mainmenu", [](pl::Engine& e) { e.createObject("MainmenuManager"); });
     }
-    bool reach(const std::string& scene, int maxFrames) { return pltest::reachScene(engine, scene, maxFrames); }
     pl::AudioPlayer* introSound() const {
         auto* o = engine.find("IntroSound", true);
         return o ? o->get<pl::AudioPlayer>() : nullptr;

@@ -23,11 +23,11 @@ cv::Mat halves() {
 
 TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
     pltest::ActivityRig rig("speaking_scene", 1, 2);
-    rig.camera->background = halves();
+    rig.devices.front->background = halves();
     rig.addCamera(true);
     auto voice = rig.loader->loadClip("Speaking/S1U02/sp1_I like an [cs]apple[ce]");
     ASSERT_TRUE(voice);
-    rig.mic->voice = voice;
+    rig.devices.microphone.voice = voice;
     rig.open(kSpeakingScene);
     auto* sm = rig.engine.findComponent<SpeakingManager>();
     ASSERT_TRUE(sm);
@@ -79,7 +79,7 @@ TEST(SpeakingScene, RecordsTheChildAndMovesOnOnTheDemoPack) {
 TEST(SpeakingScene, RecWaitsForAMicrophoneToBePluggedIn) {
     pltest::ActivityRig rig("speaking_no_mic", 1, 2);
     rig.addCamera(true);
-    rig.mic->unplug();
+    rig.devices.microphone.unplug();
     rig.open(kSpeakingScene);
     auto* sm = rig.engine.findComponent<SpeakingManager>();
     ASSERT_TRUE(sm);
@@ -91,16 +91,16 @@ TEST(SpeakingScene, RecWaitsForAMicrophoneToBePluggedIn) {
     rig.events->tap("RecordButton");
     rig.engine.runFrames(30);
     EXPECT_FALSE(sm->recording);
-    EXPECT_FALSE(rig.mic->isRecording(""));
+    EXPECT_FALSE(rig.devices.microphone.isRecording(""));
     EXPECT_TRUE(rig.shown("RepeatButton"));
 
-    rig.mic->plugIn();
+    rig.devices.microphone.plugIn();
     rig.engine.frame();
     EXPECT_FALSE(rig.shown("NoMicrophoneLine"));
     EXPECT_EQ(rig.engine.find("RecordButton")->get<UIImage>()->sprite, sm->recordNormalSprite);
     ASSERT_TRUE(rig.events->tap("RecordButton"));
     EXPECT_TRUE(sm->recording);
-    EXPECT_TRUE(rig.mic->isRecording(""));
+    EXPECT_TRUE(rig.devices.microphone.isRecording(""));
 }
 
 }  // namespace

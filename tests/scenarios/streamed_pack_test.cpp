@@ -49,7 +49,7 @@ pl::SceneLoader* sceneLoader(pl::Engine& e) { return e.findComponent<pl::SceneLo
 }  // namespace
 
 TEST(StreamedPack, StartsOnWhatHasArrivedWaitsForAStepOnItsWayAndReadsItInWhenOpened) {
-    pltest::CourseRig c(pltest::tempDir("streamed-pack"));
+    pltest::CourseRig c("streamed-pack");
     c.engine.setRenderer({});
     Arrival arrival;
     arrival.have = {{1, 0.4f}};
@@ -101,7 +101,7 @@ TEST(StreamedPack, StartsOnWhatHasArrivedWaitsForAStepOnItsWayAndReadsItInWhenOp
 }
 
 TEST(StreamedPack, WithoutAStreamingHostEveryStepIsReadAtStartUp) {
-    pltest::CourseRig c(pltest::tempDir("whole-pack"));
+    pltest::CourseRig c("whole-pack");
     c.engine.setRenderer({});
     c.app->start();
     ASSERT_TRUE(c.reach("Intro", 1200));

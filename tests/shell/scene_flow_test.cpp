@@ -38,7 +38,7 @@ struct FlowApp : shelltest::ShellApp {
             engine.runFrames(2);
         }
     }
-    SceneLoader* loader() const { return engine.findComponent<SceneLoader>(); }
+    SceneLoader* sceneLoader() const { return engine.findComponent<SceneLoader>(); }
     pl::UIImage* bar() const { return engine.find("LoadBar")->get<pl::UIImage>(); }
     void openLoaderFor(const std::string& scene) {
         store->sceneToLoad = scene;
@@ -56,9 +56,9 @@ TEST(Loader, FreesMemoryWaitsASecondThenTheBarFollowsTheBackgroundLoad) {
     app.engine.frame();            // the loader's first frame
     EXPECT_EQ(releases, 1);
     app.engine.runFrames(59);
-    EXPECT_FALSE(app.loader()->load()) << "still in its one-second wait";
+    EXPECT_FALSE(app.sceneLoader()->load()) << "still in its one-second wait";
     app.engine.frame();
-    auto load = app.loader()->load();
+    auto load = app.sceneLoader()->load();
     ASSERT_TRUE(load);
     EXPECT_EQ(load->scene, "Reading");
     EXPECT_EQ(app.bar()->fillAmount, 0.0f);
@@ -75,11 +75,11 @@ TEST(Loader, WaitsForTheProgressStoreFrameByFrame) {
     FlowApp app(false);
     app.engine.loadScene("LoadAndMemoryClear");
     app.engine.runFrames(200);
-    EXPECT_FALSE(app.loader()->load());
+    EXPECT_FALSE(app.sceneLoader()->load());
     auto* store = app.engine.createObject("DataControlManager")->add<ProgressStore>();
     store->sceneToLoad = "Mainmenu";
     app.engine.runFrames(62);
-    ASSERT_TRUE(app.loader()->load());
+    ASSERT_TRUE(app.sceneLoader()->load());
     app.engine.runFrames(20);
     EXPECT_EQ(app.engine.sceneName(), "Mainmenu");
 }
@@ -93,8 +93,8 @@ TEST(Loader, AnUnknownSceneNameIsLoggedAndTheMainMenuOpens) {
         app.engine.runFrames(61);
         EXPECT_GE(logs.errorCount(), 1);
         EXPECT_TRUE(logs.contains(std::string("\"") + name + "\""));
-        ASSERT_TRUE(app.loader()->load());
-        EXPECT_EQ(app.loader()->load()->scene, "Mainmenu");
+        ASSERT_TRUE(app.sceneLoader()->load());
+        EXPECT_EQ(app.sceneLoader()->load()->scene, "Mainmenu");
         app.engine.runFrames(20);
         EXPECT_EQ(app.engine.sceneName(), "Mainmenu");
     }

@@ -1,16 +1,14 @@
 #pragma once
-// A headless app run for shell tests: an engine with a preference file and a small content
-// pack of its own (the sound manager record, interface sounds, chants, camera music).
+// A headless app run for shell tests: the headless rig with a preference file and a small
+// content pack of its own (the sound manager record, interface sounds, chants, camera music).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/core/engine.h"
-#include "platform/devices/asset_loader.h"
-#include "platform/devices/preferences.h"
 #include "platform/media/sound_clip.h"
+#include "support/headless_rig.h"
 #include "support/paths.h"
 
 namespace shelltest {
@@ -44,18 +42,10 @@ inline std::string makePack(const std::string& name) {
     return dir;
 }
 
-struct ShellApp {
-    std::string dir;
-    pl::Engine engine;
-    pl::Preferences prefs;
-    pl::AssetLoader loader;
-
+struct ShellApp : pltest::HeadlessRig {
     explicit ShellApp(const std::string& name = testName())
-        : dir(makePack(name)), prefs(dir + "/prefs.json"), loader(dir + "/pack") {
-        engine.provide<pl::Preferences>(&prefs);
-        engine.provide<pl::AssetLoader>(&loader);
-    }
-    std::string pack() const { return dir + "/pack"; }
+        : HeadlessRig(name + "-rig", pltest::HeadlessOptions().pack(makePack(name) + "/pack").preferences()) {}
+    const std::string& pack() const { return loader->packDir(); }
 };
 
 }  // namespace shelltest

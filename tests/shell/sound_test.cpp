@@ -57,7 +57,7 @@ TEST(SoundManager, TheStoreCreatesItFromItsRecordAtItsFirstFrameAndItSurvives) {
     app.engine.loadScene("Intro");
     app.engine.runFrames(3);
     EXPECT_EQ(SoundManager::instance, app.sound);
-    EXPECT_EQ(pl::createSoundManager(app.engine, app.loader), app.sound);
+    EXPECT_EQ(pl::createSoundManager(app.engine, *app.loader), app.sound);
     int managers = 0;
     for (auto& o : app.engine.objects()) managers += o->get<SoundManager>() && !o->destroyed();
     EXPECT_EQ(managers, 1);
@@ -206,7 +206,7 @@ struct BgmTestApp : shelltest::ShellApp {
         player = go->add<pl::AudioPlayer>();
         bgm = go->add<pl::BgmPlayer>();
         bgm->audioSource = player;
-        if (withClips) bgm->clips = {loader.loadClip("Chant/chant_S1U01"), loader.loadClip("Chant/chant_S2U07")};
+        if (withClips) bgm->clips = {loader->loadClip("Chant/chant_S1U01"), loader->loadClip("Chant/chant_S2U07")};
     }
 };
 

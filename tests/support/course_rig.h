@@ -1,41 +1,44 @@
 #pragma once
-// The whole course on the headless host with the demo pack at 640 x 360, unit 1 of step 1
+// The whole course on the headless rig with the demo pack at 640 x 360, unit 1 of step 1
 // already unlocked so that its play menu opens: for scenarios that go where a child goes.
 #include <memory>
 #include <string>
 
 #include "app/course_app.h"
 #include "content/asset_paths.h"
-#include "platform/core/clock.h"
-#include "platform/devices/headless_devices.h"
 #include "shell/client_data.h"
-#include "shell/progress_store.h"
 #include "shell/mainmenu_manager.h"
-#include "support/engine_steps.h"
+#include "shell/progress_store.h"
+#include "support/headless_rig.h"
 
 namespace pltest {
 
-struct CourseRig {
-    pl::Engine engine{std::make_unique<pl::VirtualClock>()};
+struct CourseSetup {
+    int width = 640;
+    int height = 360;
+    std::string pack = pl::demoPackDir();  // empty: the first pack found, as the app looks
+    std::string dataDir;                   // empty: the rig's folder; given, a restart finds the record
+    bool debug = false;                    // the grown-up's tuning panels
+    bool unitOneUnlocked = true;
+};
+
+struct CourseRig : HeadlessRig {
     std::unique_ptr<pagelens::CourseApp> app;
-    std::unique_ptr<pl::HeadlessDevices> devices;
 
-    explicit CourseRig(const std::string& dir) {
-        engine.screen.resize(640, 360);
-        app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{pl::demoPackDir(), dir});
-        devices = std::make_unique<pl::HeadlessDevices>(engine, dir + "/photos");
-        auto record = pl::ClientData::fresh();
-        record.stepDatas[0].unitsUnlock[0] = true;
-        app->preferences().setString(pl::ProgressStore::kKey, pl::toJson(record));
+    // The app's data (preferences) and the photos go in the rig's fresh folder `name`.
+    explicit CourseRig(const std::string& name, const CourseSetup& setup = {})
+        : HeadlessRig(name, HeadlessOptions().screen(setup.width, setup.height)) {
+        app = std::make_unique<pagelens::CourseApp>(
+            engine, pagelens::CourseOptions{setup.pack, setup.dataDir.empty() ? dir : setup.dataDir, setup.debug});
+        if (setup.unitOneUnlocked) {
+            auto record = pl::ClientData::fresh();
+            record.stepDatas[0].unitsUnlock[0] = true;
+            app->preferences().setString(pl::ProgressStore::kKey, pl::toJson(record));
+        }
     }
-    ~CourseRig() {
-        app.reset();
-        devices.reset();
-    }
-    CourseRig(const CourseRig&) = delete;
-    CourseRig& operator=(const CourseRig&) = delete;
+    // The course's objects and services go before the devices they use.
+    ~CourseRig() { app.reset(); }
 
-    bool reach(const std::string& scene, int frames) { return reachScene(engine, scene, frames); }
     // A press on the named object and the frame it is handled in.
     bool tap(const std::string& object) {
         if (!app->events().tap(object)) return false;

@@ -8,48 +8,40 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/scenes/examples_scenes.h"
+#include "examples/examples_scenes.h"
 #include "content/asset_paths.h"
 #include "content/content_pack.h"
 #include "content/database_unit_level.h"
 #include "platform/core/log.h"
 #include "platform/devices/app_paths.h"
 #include "platform/devices/asset_loader.h"
-#include "platform/devices/headless_devices.h"
 #include "platform/media/matrix_bridge.h"
-#include "platform/render/frame_renderer.h"
 #include "platform/render/renderers.h"
-#include "platform/ui/event_system.h"
-#include "support/engine_steps.h"
+#include "support/headless_rig.h"
 #include "support/paths.h"
 
 namespace pl {
 namespace {
 
-struct ExampleApp {
-    Engine engine;
-    AssetLoader loader{demoPackDir()};
-    HeadlessDevices devices;
+struct ExampleApp : pltest::HeadlessRig {
     AppPaths paths;
-    FrameRenderer renderer;
-    EventSystem events;
 
     explicit ExampleApp(const std::string& name)
-        : devices((engine.screen.resize(1280, 720), engine), pltest::tempDir(name + "_photos")),
-          renderer(engine),
-          events(engine) {
+        : HeadlessRig(name + "_rig", pltest::HeadlessOptions().pack(demoPackDir()).render()) {
         paths.dataDir = pltest::tempDir(name);
         engine.provide<AppPaths>(&paths);
-        engine.provide<AssetLoader>(&loader);
-        registerExampleScenes(engine, &loader);
+        registerExampleScenes(engine, loader.get());
         engine.registerScene("CapturePattern", [](Engine& e) { e.createObject("CaptureScene"); });
+    }
+    ~ExampleApp() {
+        engine.destroyAllNow();
+        engine.provide<AppPaths>(nullptr);
     }
     void open(const char* scene) {
         engine.loadScene(scene);
         engine.runFrames(2);
     }
-    void runUntilTime(double t) { pltest::runUntilTime(engine, t); }
-    PictureRef page(const std::string& asset) { return loader.loadPicture(asset); }
+    PictureRef page(const std::string& asset) { return loader->loadPicture(asset); }
 };
 
 // Normalised correlation of two pictures' grey values, both brought to 128 x 128 upright.
@@ -118,8 +110,8 @@ TEST(ExamplesScenario, StillImageIsTrackedThenTheScreenshotsPageIsCutOutByItsOut
         VirtualCamera cam;
         const CardPose pose{.x = 0.05f, .y = 0.02f, .distance = 1.5f, .tiltX = 18, .roll = 4};
         const cv::Mat sheet = printedSheet(*s->patternTexture);
-        Vec2 page = filmedCentreOnScreen(cam, pose, sheet.size(), {1280, 720}, *view, s->transform(), app.renderer);
-        EXPECT_LT(distance(page, objectOnScreen(*s->arCamera, *s->arObject, app.renderer)), kOnPage);
+        Vec2 page = filmedCentreOnScreen(cam, pose, sheet.size(), {1280, 720}, *view, s->transform(), *app.renderer);
+        EXPECT_LT(distance(page, objectOnScreen(*s->arCamera, *s->arObject, *app.renderer)), kOnPage);
     }
 
     ASSERT_TRUE(app.engine.runUntil([&] { return s->edgeSearchDone(); }, 10));
@@ -163,8 +155,8 @@ TEST(ExamplesScenario, PatternTrackingFollowsTheStoredPatternAndCutsTheFramesPag
     EXPECT_GE(app.engine.time(), 1.0f);
     app.engine.runFrames(2);
     const Vec2 centre = filmedCentreOnScreen(*app.devices.back, pose, sheet.size(), {640, 480}, *s->mainCamera,
-                                             s->transform(), app.renderer);
-    EXPECT_LT(distance(centre, objectOnScreen(*s->arCamera, *s->arObject, app.renderer)), kOnPage);
+                                             s->transform(), *app.renderer);
+    EXPECT_LT(distance(centre, objectOnScreen(*s->arCamera, *s->arObject, *app.renderer)), kOnPage);
     app.runUntilTime(2.9);
     EXPECT_TRUE(s->arObject->activeSelf());
     ASSERT_GT(s->edgeHits(), 0);
@@ -174,7 +166,7 @@ TEST(ExamplesScenario, PatternTrackingFollowsTheStoredPatternAndCutsTheFramesPag
 
     // The toggles switch the field and the object together.
     EXPECT_TRUE(s->cube->activeSelf());
-    ASSERT_TRUE(app.events.tap("CubeToggle"));
+    ASSERT_TRUE(app.events->tap("CubeToggle"));
     EXPECT_FALSE(s->displayCube);
     EXPECT_FALSE(s->cube->activeSelf());
 
@@ -184,7 +176,7 @@ TEST(ExamplesScenario, PatternTrackingFollowsTheStoredPatternAndCutsTheFramesPag
     app.runUntilTime(3.6);
     EXPECT_FALSE(s->arObject->activeSelf());
 
-    ASSERT_TRUE(app.events.tap("BackButton"));
+    ASSERT_TRUE(app.events->tap("BackButton"));
     app.engine.runFrames(1);
     EXPECT_EQ(app.engine.sceneName(), kExampleMenuScene);
 }
@@ -219,8 +211,8 @@ TEST(ExamplesScenario, ColouringBenchCutsTheFoundPageOutAndPutsItOnTheARObject) 
     EXPECT_GT(likeness(upright(*s->finalTexture), upright(*coloured)), 0.8);
     // The holder moved onto the page from where authoring left it.
     const Vec2 centre = filmedCentreOnScreen(*app.devices.back, pose, {coloured->width(), coloured->height()},
-                                             {640, 480}, *s->mainCamera, s->transform(), app.renderer);
-    EXPECT_LT(distance(centre, objectOnScreen(*s->arCamera, *s->arObject, app.renderer)), 12);
+                                             {640, 480}, *s->mainCamera, s->transform(), *app.renderer);
+    EXPECT_LT(distance(centre, objectOnScreen(*s->arCamera, *s->arObject, *app.renderer)), 12);
 
     app.runUntilTime(3.4);
     EXPECT_TRUE(s->arObject->activeSelf());
@@ -234,7 +226,7 @@ TEST(ExamplesScenario, ColouringBenchWithAPageNotSquareFailsEveryCheckOnItsStrip
     ExampleApp app("examples_coloring_unsquare");
     auto coloured = app.page("Colouring/S1U01/page_coloured");
     app.devices.back->show(*coloured, 0.5, 2.0, CardPose{.distance = 1.4f});
-    auto* s = buildColouringTest(app.engine, &app.loader);
+    auto* s = buildColouringTest(app.engine, app.loader.get());
     s->patternTexture = app.page(kExamplePage);  // 480 x 360: strips of 480 x 18 and 24 x 360
     app.runUntilTime(2.0);
     EXPECT_GT(log.count("Find"), 5);
@@ -270,7 +262,7 @@ TEST(ExamplesScenario, MenuOpensBothExamples) {
                                  std::pair{"PatternTrackingExampleButton", kPatternTrackingScene}}) {
         ExampleApp app(std::string("examples_menu_") + scene);
         app.open(kExampleMenuScene);
-        ASSERT_TRUE(app.events.tap(button)) << button;
+        ASSERT_TRUE(app.events->tap(button)) << button;
         app.engine.runFrames(1);
         EXPECT_EQ(app.engine.sceneName(), scene);
     }

@@ -4,7 +4,8 @@
 // thread.
 #include <benchmark/benchmark.h>
 
-#include "rigs.h"
+#include "activities/reading_scene.h"
+#include "recognition/synthetic_pages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "arscenes/colouring_bench.h"
+#include "examples/colouring_bench.h"
 
 #include <cmath>
 #include <opencv2/imgproc.hpp>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "arscenes/colouring_bench.h"
+#include "examples/colouring_bench.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

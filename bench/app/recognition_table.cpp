@@ -32,7 +32,9 @@
 #include "app/demo/demo_run.h"
 #include "recognition/hamming_matcher.h"
 #include "recognition/pattern_detector.h"
-#include "rigs.h"
+#include "activities/reading_scene.h"
+#include "app/viewer_bench_rig.h"
+#include "recognition/synthetic_pages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/scenes/examples_scenes.h"
+#include "examples/examples_scenes.h"
 
 #include <algorithm>
 #include <opencv2/imgproc.hpp>

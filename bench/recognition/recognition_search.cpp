@@ -8,7 +8,7 @@
 
 #include "recognition/hamming_matcher.h"
 #include "recognition/pattern_detector.h"
-#include "rigs.h"
+#include "recognition/synthetic_pages.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // from the given loader (the engine's AssetLoader service when none is given).
 #include <opencv2/core.hpp>
 
-#include "arscenes/colouring_bench.h"
+#include "examples/colouring_bench.h"
 #include "content/asset_paths.h"
-#include "arscenes/pattern_tracking_example.h"
-#include "arscenes/reading_bench.h"
-#include "arscenes/still_image_tracking_example.h"
+#include "examples/pattern_tracking_example.h"
+#include "examples/reading_bench.h"
+#include "examples/still_image_tracking_example.h"
 #include "platform/core/engine.h"
 
 namespace pl {

@@ -1,4 +1,4 @@
-#include "arscenes/reading_bench.h"
+#include "examples/reading_bench.h"
 
 #include "content/database_unit_level.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "arscenes/pattern_tracking_example.h"
+#include "examples/pattern_tracking_example.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

@@ -1,4 +1,4 @@
-#include "arscenes/debug_helpers.h"
+#include "examples/debug_helpers.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "arscenes/still_image_tracking_example.h"
+#include "examples/still_image_tracking_example.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -3,7 +3,8 @@
 // ORB detection and description of the same grey frame measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include "rigs.h"
+#include "app/viewer_bench_rig.h"
+#include "recognition/synthetic_pages.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "rigs.h"
+#include "recognition/synthetic_pages.h"
 #include "app/pack_recognition.h"
 #include "app/scenes/mainmenu_scenes.h"
 #include "arscenes/camera_scene.h"

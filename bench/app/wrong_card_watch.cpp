@@ -9,7 +9,11 @@
 #include "arscenes/camera_scene.h"
 #include "recognition/pattern_detector.h"
 #include "recognition/pattern_tracking_info.h"
-#include "rigs.h"
+#include "app/viewer_bench_rig.h"
+#include "content/asset_paths.h"
+#include "platform/devices/asset_loader.h"
+#include "platform/devices/virtual_camera.h"
+#include "platform/media/matrix_bridge.h"
 
 namespace {
 
