@@ -37,7 +37,7 @@ def fail(line):
     sys.exit(2)
 
 
-def corner_error(found, truth):
+def cornerError(found, truth):
     return sum(((f[0] - t[0]) ** 2 + (f[1] - t[1]) ** 2) ** 0.5 for f, t in zip(found, truth)) / 4
 
 
@@ -50,7 +50,7 @@ def cores(n):
 # --- pagelens -------------------------------------------------------------------------------
 
 
-def pagelens_group(args):
+def pagelensGroup(args):
     program, frames, group, patterns, mode, core = args
     reading = group["set"] == "reading"
     cmd = ["taskset", "-c", str(core), program, "recognise"]
@@ -79,7 +79,7 @@ def pagelens_group(args):
 planeTrackerModule = None
 
 
-def plane_tracker_init(samples, core):
+def planeTrackerInit(samples, core):
     global planeTrackerModule
     os.sched_setaffinity(0, {core.get()})
     sys.path.insert(0, samples)
@@ -91,7 +91,7 @@ def plane_tracker_init(samples, core):
     planeTrackerModule = plane_tracker
 
 
-def plane_tracker_group(args):
+def planeTrackerGroup(args):
     frames, group, patterns = args
     import cv2
 
@@ -155,7 +155,7 @@ class Score:
             return
         if hit["index"] != truth["index"]:
             self.wrong += 1
-        elif corner_error(hit["corners"], truth["corners"]) <= FOUND_PIXELS:
+        elif cornerError(hit["corners"], truth["corners"]) <= FOUND_PIXELS:
             self.found += 1
         else:
             self.off += 1
@@ -224,7 +224,7 @@ def main():
     jobs = [(program, a.frames, g, patterns, mode, pins[i % len(pins)]) for mode in ("tracked", "per-frame")
             for i, (g, patterns, _) in enumerate(searches)]
     with ThreadPoolExecutor(len(pins)) as pool:
-        for job, hits, (_, _, decoy) in zip(jobs, pool.map(pagelens_group, jobs), searches * 2):
+        for job, hits, (_, _, decoy) in zip(jobs, pool.map(pagelensGroup, jobs), searches * 2):
             score("pagelens" if job[4] == "tracked" else "pagelens per-frame", job[2], hits, decoy)
     print("pagelens: %.0f s" % (time.time() - started), file=sys.stderr)
 
@@ -236,10 +236,10 @@ def main():
         queue = multiprocessing.Manager().Queue()
         for c in pins:
             queue.put(c)
-        with ProcessPoolExecutor(len(pins), initializer=plane_tracker_init,
+        with ProcessPoolExecutor(len(pins), initializer=planeTrackerInit,
                                  initargs=(os.path.abspath(a.plane_tracker), queue)) as pool:
             work = [(a.frames, g, patterns) for g, patterns, _ in searches]
-            for (g, _, decoy), hits in zip(searches, pool.map(plane_tracker_group, work)):
+            for (g, _, decoy), hits in zip(searches, pool.map(planeTrackerGroup, work)):
                 score("plane_tracker", g, hits, decoy)
         print("plane_tracker: %.0f s" % (time.time() - started), file=sys.stderr)
 
@@ -247,13 +247,17 @@ def main():
     if not a.no_mindar:
         started = time.time()
         lines = os.path.join(a.frames, "mindar.jsonl")
-        if a.keep_mindar and os.path.isfile(lines):
+        if not os.path.isdir(os.path.join(HERE, "node_modules", "mind-ar")):
+            print("mind-ar: not installed (npm ci --ignore-scripts in bench/peers)", file=sys.stderr)
+            code = "not installed"
+        elif a.keep_mindar and os.path.isfile(lines):
             print("mind-ar: its results of the earlier run", file=sys.stderr)
             code = 0
         else:
-            code = subprocess.run(["node", os.path.join(HERE, "mindar_peer.mjs"), a.frames, lines]).returncode
+            run = subprocess.run(["node", os.path.join(HERE, "mindar_peer.mjs"), a.frames, lines])
+            code = run.returncode and "exit %d" % run.returncode
         if code != 0:
-            mindarNote = "mind-ar did not run (exit %d): see its lines above" % code
+            mindarNote = "mind-ar did not run (%s): see its lines above" % code
         else:
             byFile, decoyFile = {}, {}
             with open(lines) as f:
@@ -278,32 +282,27 @@ def main():
 
     counts = {s: sum(len(g["frames"]) for g in groups if g["set"] == s) for s in SETS}
     width = 26
+
+    def table(title, rows):
+        if not rows:
+            return
+        print("\n" + title)
+        print("| %-44s | %s |" % ("frames", " | ".join("%-*s" % (width, c) for c in columns)))
+        print("|%s|%s|" % ("-" * 46, "|".join("-" * (width + 2) for _ in columns)))
+        for name, cells in rows:
+            print("| %-44s | %s |" % (name, " | ".join("%-*s" % (width, x) for x in cells)))
+
     sys.stderr.flush()
-    print("\nnear, far: found within %g px of the true corners (off: found further off);" % FOUND_PIXELS)
-    print("reading: the right page announced (off: its corners further off; wrong: another page)")
-    print("| %-44s | %s |" % ("frames", " | ".join("%-*s" % (width, c) for c in columns)))
-    print("|%s|%s|" % ("-" * 46, "|".join("-" * (width + 2) for _ in columns)))
-    for s in SETS:
-        if not counts[s]:
-            continue
-        cells = [results.get((c, s), Score()).cell(s == "reading") for c in columns]
-        print("| %-44s | %s |" % ("%s, %d" % (ROW_NAMES[s], counts[s]), " | ".join("%-*s" % (width, x) for x in cells)))
-    print("\nthe far frames by the picture's width in the frame (found within %g px)" % FOUND_PIXELS)
-    print("| %-44s | %s |" % ("frames", " | ".join("%-*s" % (width, c) for c in columns)))
-    print("|%s|%s|" % ("-" * 46, "|".join("-" * (width + 2) for _ in columns)))
-    for b in FAR_BINS:
-        n = results.get((columns[0], b), Score()).frames
-        if n:
-            cells = ["%5.1f %%" % (100.0 * results.get((c, b), Score()).found / n) for c in columns]
-            print("| %-44s | %s |" % ("%s, %d" % (b, n), " | ".join("%-*s" % (width, x) for x in cells)))
-    print("\nmedian search time of one frame (pagelens, plane_tracker: one core; mind-ar: its WebGL on SwiftShader)")
-    print("| %-44s | %s |" % ("frames", " | ".join("%-*s" % (width, c) for c in columns)))
-    print("|%s|%s|" % ("-" * 46, "|".join("-" * (width + 2) for _ in columns)))
-    for s in SETS:
-        if not counts[s]:
-            continue
-        cells = [results.get((c, s), Score()).cost() for c in columns]
-        print("| %-44s | %s |" % (ROW_NAMES[s], " | ".join("%-*s" % (width, x) for x in cells)))
+    table("near, far: found within %g px of the true corners (off: found further off);\n"
+          "reading: the right page announced (off: its corners further off; wrong: another page)" % FOUND_PIXELS,
+          [("%s, %d" % (ROW_NAMES[s], counts[s]), [results.get((c, s), Score()).cell(s == "reading") for c in columns])
+           for s in SETS if counts[s]])
+    bins = [(b, results.get((columns[0], b), Score()).frames) for b in FAR_BINS]
+    table("the far frames by the picture's width in the frame (found within %g px)" % FOUND_PIXELS,
+          [("%s, %d" % (b, n), ["%5.1f %%" % (100.0 * results.get((c, b), Score()).found / n) for c in columns])
+           for b, n in bins if n])
+    table("median search time of one frame (pagelens, plane_tracker: one core; mind-ar: its WebGL on SwiftShader)",
+          [(ROW_NAMES[s], [results.get((c, s), Score()).cost() for c in columns]) for s in SETS if counts[s]])
     if mindarNote:
         print("\n" + mindarNote)
     if not a.plane_tracker:

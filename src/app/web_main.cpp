@@ -30,6 +30,8 @@ namespace {
 constexpr const char* kPackDir = "/pack";
 constexpr const char* kDataDir = "/data";
 constexpr const char* kPicturesDir = "/pictures";
+// The screen the course draws, in landscape 1280 x 720, in portrait the other way round.
+constexpr int kLongSide = 1280, kShortSide = 720;
 
 struct WebApp {
     pl::Engine engine{std::make_unique<pl::RealClock>()};
@@ -74,6 +76,11 @@ EMSCRIPTEN_KEEPALIVE void webPress(int down, float x, float y, int id) {
         web->app->events().pressDown({x, y}, id);
     else
         web->app->events().pressUp({x, y}, id);
+}
+
+// The device turned: the screen takes the other shape and the scene follows it.
+EMSCRIPTEN_KEEPALIVE void webTurn(int portrait) {
+    if (web) web->engine.turnScreen(portrait ? kShortSide : kLongSide, portrait ? kLongSide : kShortSide);
 }
 
 EMSCRIPTEN_KEEPALIVE void webBack() {
@@ -133,6 +140,7 @@ EMSCRIPTEN_KEEPALIVE const char* webStatus() {
     if (!web) return "{}";
     nlohmann::json s{{"scene", web->engine.sceneName()},
                      {"frame", web->engine.frameCount()},
+                     {"screen", {web->engine.screen.width, web->engine.screen.height}},
                      {"presented", web->screen->presented()},
                      {"virtualCamera", web->devices->virtualIsDefault()},
                      {"step", pl::ProgressStore::instance ? pl::ProgressStore::instance->currentStep : 0}};
@@ -166,7 +174,7 @@ int main() {
     web = new WebApp;
     pl::Engine& engine = web->engine;
     engine.screen.sleepTimeout = pl::Screen::kNeverSleep;
-    engine.screen.resize(portrait ? 720 : 1280, portrait ? 1280 : 720);
+    engine.screen.resize(portrait ? kShortSide : kLongSide, portrait ? kLongSide : kShortSide);
     web->devices = std::make_unique<pl::WebDevices>(engine, hasCamera, kDataDir, kPicturesDir);
     web->app = std::make_unique<pagelens::CourseApp>(engine, pagelens::CourseOptions{kPackDir, kDataDir});
     if (!web->app->valid()) {

@@ -19,6 +19,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 
 namespace pl {
 
@@ -107,12 +108,14 @@ T* nearSide(T* element) {
 void pipelineButtons(Engine& e, GameObject* canvas, CameraScene* s) {
     using activityui::button;
     const Color c{0.2f, 0.3f, 0.5f, 0.85f};
-    const int perRow = Canvas::portrait(e.screen.width, e.screen.height) ? 4 : 5;
     int k = 0;
     auto add = [&](const char* name, const char* label, std::function<void()> f) {
-        Button* b = button(e, name, canvas, {80.0f + 130.0f * float(k % perRow), 40.0f + 70.0f * float(k / perRow)},
-                           {120, 56}, label, c, std::move(f));
+        auto slot = [k](int perRow) {
+            return Vec2{80.0f + 130.0f * float(k % perRow), 40.0f + 70.0f * float(k / perRow)};
+        };
+        Button* b = button(e, name, canvas, slot(5), {120, 56}, label, c, std::move(f));
         b->gameObject().get<RectTransform>()->anchorMin = b->gameObject().get<RectTransform>()->anchorMax = {0, 0};
+        placeByShape(b->gameObject(), slot(5), slot(4));
         if (k == 0) b->gameObject().add<BackKey>();
         ++k;
     };

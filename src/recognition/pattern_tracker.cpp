@@ -42,6 +42,7 @@ void PatternTracker::lose() {
     sinceCheck_ = 0;
     failedChecks_ = 0;
     framesLost_ = 0;
+    windowsLost_ = 0;
     pendingOffset_ = false;
 }
 
@@ -117,8 +118,10 @@ bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& 
     if (grey_.empty()) return false;
     windows_.setFrameSize(grey_.size());
     bool found = search(detector, grey_, nullptr, minMatchCount);
+    const bool slanted = settings_.slantedViews;
+    if (!found && slanted) found = search(detector, grey_, nullptr, minMatchCount, true);
     for (size_t i = 0; !found && i < windows_.cycle().size(); ++i)
-        found = search(detector, grey_, &windows_.cycle()[i], minMatchCount);
+        found = search(detector, grey_, &windows_.cycle()[i], minMatchCount, slanted);
     if (!found) return false;
     foundHomography_.copyTo(homography_);
     index_ = foundIndex_;
@@ -128,7 +131,7 @@ bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& 
 }
 
 bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window,
-                            int minMatchCount) {
+                            int minMatchCount, bool slanted) {
     const cv::Mat* picture = &grey;
     if (window) {
         windows_.cut(grey, *window, windowPicture_);
@@ -136,31 +139,43 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
         picture = &windowPicture_;
         ++windowsSearched_;
     }
-    int index = -1;
-    const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
-                                           : detector.findPattern(*picture, searchInfo_, minMatchCount);
-    if (!hit || searchInfo_.homography.rows != 3) return false;
+    int index = -1, view = -1;
+    if (slanted) {
+        slanted_.follow(detector);
+        if (!slanted_.find(*picture, minMatchCount, pictureHomography_, index, view)) return false;
+    } else {
+        const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
+                                               : detector.findPattern(*picture, searchInfo_, minMatchCount);
+        if (!hit || searchInfo_.homography.rows != 3) return false;
+        searchInfo_.homography.convertTo(pictureHomography_, CV_64F);
+    }
     if (window) {
-        foundHomography_ = SearchWindows::toFrame(*window, searchInfo_.homography);
+        foundHomography_ = SearchWindows::toFrame(*window, pictureHomography_);
         ++windowHits_;
     } else {
-        searchInfo_.homography.convertTo(foundHomography_, CV_64F);
+        pictureHomography_.copyTo(foundHomography_);
     }
     foundIndex_ = index;
     return true;
 }
 
 bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
-    bool found = search(detector, grey, nullptr, minMatchCount);
-    for (int k = 0; !found && k < settings_.windowsPerLostFrame && !windows_.cycle().empty(); ++k) {
+    // Taking turns, a lost frame costs one search: the whole frame on even lost frames (a card
+    // brought back near is found within a frame), a window on odd ones.
+    const bool wholeTurn = !settings_.alternate || framesLost_ % 2 == 0 || windows_.cycle().empty();
+    bool found = wholeTurn && search(detector, grey, nullptr, minMatchCount);
+    const int windows = wholeTurn && settings_.alternate ? 0 : settings_.windowsPerLostFrame;
+    for (int k = 0; !found && k < windows && !windows_.cycle().empty(); ++k) {
         SearchWindow window;
         bool aroundLast = false;
-        if (framesLost_ + k < settings_.framesAroundLastPlace && lastSeen_.size() == 4) {
+        if (windowsLost_ < settings_.framesAroundLastPlace && lastSeen_.size() == 4) {
             window = windows_.around(lastSeen_);
-            aroundLast = window.zoom > 1.01;  // a near card's surroundings are the whole frame, just searched
+            // A near card's surroundings are the whole frame, just searched straight.
+            aroundLast = window.zoom > 1.01 || settings_.slantedViews;
         }
+        ++windowsLost_;
         if (!aroundLast) window = windows_.cycle()[nextWindow_++ % windows_.cycle().size()];
-        found = search(detector, grey, &window, minMatchCount);
+        found = search(detector, grey, &window, minMatchCount, settings_.slantedViews);
     }
     if (!found) return false;
     foundHomography_.copyTo(homography_);
@@ -169,6 +184,7 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     sinceCheck_ = 0;
     failedChecks_ = 0;
     framesLost_ = 0;
+    windowsLost_ = 0;
     if (const Pattern* p = foundPattern(detector, index_)) flow_.start(grey, homography_, p->points2d);
     return true;
 }
@@ -191,7 +207,10 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     // Where the card is, is known: a check asks a followed card for few matches (never a
     // multi-pattern one: the pages' order decides there).
     const bool lowered = !detector.multiPattern && settings_.checkMinimum < minMatchCount;
-    bool hit = search(detector, grey, where, lowered ? settings_.checkMinimum : minMatchCount);
+    const int minimum = lowered ? settings_.checkMinimum : minMatchCount;
+    bool hit = search(detector, grey, where, minimum);
+    // A card found at a slant is confirmed at a slant: the straight training misses it.
+    if (!hit && settings_.slantedViews) hit = search(detector, grey, &window, minimum, true);
     if (lowered) hit = hit && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;

@@ -17,6 +17,7 @@
 #include "recognition/pattern_detector.h"
 #include "recognition/pattern_tracking_info.h"
 #include "recognition/planar_pose.h"
+#include "recognition/pattern_views.h"
 #include "recognition/search_windows.h"
 
 namespace pl {
@@ -40,9 +41,14 @@ public:
         // known, and the card viewer's minimum climbs to 50 while it is held, more than a far card
         // gives. Multi-pattern checks ask the caller's minimum.
         int checkMinimum = 8;
-        // Zoomed windows searched per lost frame, after the whole frame.
+        // Lost frames search the whole frame and a window in turn, one search a frame; off, each
+        // lost frame searches the whole frame and then windows.
+        bool alternate = true;
+        // Zoomed windows searched in a lost frame's window turn.
         int windowsPerLostFrame = 1;
-        // Lost frames in which the window around the last place is searched before the cycle.
+        // Windows are searched for the pattern seen straight and at a slant; off, straight only.
+        bool slantedViews = true;
+        // Window turns spent on the window around the last place before the cycle.
         int framesAroundLastPlace = 2;
         // A check whose corners lie within this many pixels (mean), or this share of the card's
         // diagonal if more, keeps the followed place: the flow is steadier than a search, most of
@@ -91,7 +97,8 @@ public:
     const PlanarPose& planarPose() const { return pose_; }
 
 private:
-    bool search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window, int minMatchCount);
+    bool search(PatternDetector& detector, const cv::Mat& grey, const SearchWindow* window, int minMatchCount,
+                bool slanted = false);
     bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     const Pattern* foundPattern(const PatternDetector& detector, int index) const;
@@ -107,12 +114,14 @@ private:
     FlowTracker flow_;
     OneEuroFilter filter_;
     PlanarPose pose_;
+    PatternViews slanted_;
 
     Source source_ = Source::None;
     int index_ = -1;
     cv::Mat grey_, windowPicture_;
-    cv::Mat homography_;       // card pixels to frame pixels, followed or found
-    cv::Mat foundHomography_;  // the last search's, in frame pixels
+    cv::Mat homography_;         // card pixels to frame pixels, followed or found
+    cv::Mat foundHomography_;    // the last search's, in frame pixels
+    cv::Mat pictureHomography_;  // the last hit, onto the searched picture
     int foundIndex_ = -1;
     PatternTrackingInfo searchInfo_;
     std::vector<cv::Point2f> corners_, checkCorners_, lastSeen_;
@@ -126,6 +135,7 @@ private:
     std::array<cv::Point2f, 4> offset_{}, moved_{};
     int failedChecks_ = 0;
     int framesLost_ = 0;
+    int windowsLost_ = 0;  // window searches since the card was lost
     size_t nextWindow_ = 0;
     long windowsSearched_ = 0, windowHits_ = 0, checks_ = 0, checksFailed_ = 0;
 };

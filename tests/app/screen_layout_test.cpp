@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "activities/challenge_camera_manager.h"
 #include "activities/reading_manager.h"
@@ -27,20 +29,27 @@ using namespace pl;
 
 struct Size {
     int w, h;
+    // Each screen is checked turned to the other shape after it was built, and turned back.
+    bool turned = false;
 };
 
-std::string sizeName(const Size& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+std::string sizeName(const Size& s) {
+    return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.turned ? "_turned" : "");
+}
 
 // The whole app on the headless host at one screen size, drawing nothing (the check reads the
 // layout, not the pixels).
 struct Course : pltest::CourseRig {
     std::vector<std::string> problems;
 
+    bool turned = false;
+
     // With the grown-up's tuning panels too: every control a screen can have is checked.
     explicit Course(const Size& size, const std::string& name)
         : CourseRig(
               name,
-              {.width = size.w, .height = size.h, .pack = "", .dataDir = "", .debug = true, .unitOneUnlocked = false}) {
+              {.width = size.w, .height = size.h, .pack = "", .dataDir = "", .debug = true, .unitOneUnlocked = false}),
+          turned(size.turned) {
         engine.setRenderer({});
     }
     EventSystem& events() { return app->events(); }
@@ -48,8 +57,15 @@ struct Course : pltest::CourseRig {
         return reach(scene, static_cast<int>(seconds * 60) + 1);
     }
     void wait(double seconds) { engine.runFrames(static_cast<int>(seconds * 60)); }
+    void turn() {
+        engine.turnScreen(engine.screen.height, engine.screen.width);
+        engine.frame();
+    }
     void check(const std::string& what, const std::set<std::string>& skip = {}) {
-        for (const std::string& p : pltest::layoutProblems(engine, events(), skip)) problems.push_back(what + ": " + p);
+        if (turned) turn();
+        for (const std::string& p : pltest::layoutProblems(engine, events(), skip))
+            problems.push_back(what + (turned ? " turned: " : ": ") + p);
+        if (turned) turn();
     }
     // Where the object's rectangle lies on the screen (y down).
     Rect screenBox(const char* name) const {
@@ -196,12 +212,17 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
         {"ColoringButton", "Coloring",
          [&] {
              c.check("Colouring");
-             // The tuning tab keeps clear of the read-outs and the found-pattern preview.
-             for (const char* other : {"ReadoutTab", "RawDebugFindPattern"}) {
-                 const Rect a = c.screenBox("SettingTab"), b = c.screenBox(other);
+             // The tuning tab keeps clear of the read-outs and the found-pattern preview, and the
+             // guide asking for the page of the scan button under it.
+             const std::pair<const char*, const char*> apart[] = {{"SettingTab", "ReadoutTab"},
+                                                                  {"SettingTab", "RawDebugFindPattern"},
+                                                                  {"CameraGuide", "ScanMyColoursButton"}};
+             ASSERT_TRUE(c.shown("CameraGuide")) << "no page is held";
+             for (const auto& [one, other] : apart) {
+                 const Rect a = c.screenBox(one), b = c.screenBox(other);
                  EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                              b.y + b.height <= a.y)
-                     << sizeName(size) << ": the tuning tab overlaps " << other;
+                     << sizeName(size) << ": " << one << " overlaps " << other;
              }
          }},
         {"ChallengeCameraButton", "ChallengeCamera",
@@ -257,7 +278,78 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
     EXPECT_TRUE(c.problems.empty()) << sizeName(size) << ":" << c.report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{1080, 1920}),
+// A screen built in landscape and turned shows its controls where a screen built in portrait has
+// them, and turned back where it had them: the portrait layouts without building the scene again.
+// The same way through the course, calling `at` on each screen: the main menu, the play menu,
+// each activity.
+void walkScreens(Course& c, const std::function<void(const std::string&)>& at) {
+    c.app->start();
+    ASSERT_TRUE(c.reachWithin("Intro", 20));
+    c.events().pressBack();  // past the film at once
+    ASSERT_TRUE(c.reachWithin("Mainmenu", 20));
+    c.wait(0.5);
+    ProgressStore::instance->progressRecord().stepDatas[0].unitsUnlock[0] = true;
+    at("Main menu");
+    ASSERT_TRUE(c.events().tap("Unit01"));
+    ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("PlayMenuView"); }, 120));
+    c.wait(0.5);
+    at("Play menu");
+    for (const char* scene : {"Reading", "Speaking", "WordQuiz", "Coloring", "ChallengeCamera"}) {
+        ASSERT_TRUE(c.events().tap(std::string(scene) + "Button")) << scene;
+        ASSERT_TRUE(c.reachWithin(scene, 10)) << scene;
+        c.wait(1.5);
+        at(scene);
+        c.events().pressBack();
+        ASSERT_TRUE(c.reachWithin("Mainmenu", 10)) << scene;
+        ASSERT_TRUE(c.engine.runUntil([&] { return c.shown("PlayMenuView"); }, 120)) << scene;
+    }
+}
+
+// A screen built in landscape and turned shows its controls where a screen built in portrait has
+// them, and turned back where it had them: the portrait layouts without building the scene again,
+// and the child stays where they were.
+TEST(ScreenTurn, ATurnedScreenPutsEveryControlWhereThePortraitLayoutHasIt) {
+    const std::set<std::string> moving{"Bubbles"};  // the quiz's bubbles rise
+    std::map<std::string, std::map<std::string, pltest::InkBox>> upright;
+    {
+        Course c({720, 1280}, "screen_turn_upright");
+        walkScreens(c, [&](const std::string& stage) { upright[stage] = pltest::buttonBoxes(c.engine, moving); });
+    }
+    auto near = [](const pltest::InkBox& a, const pltest::InkBox& b) {
+        return std::abs(a.x - b.x) < 2 && std::abs(a.y - b.y) < 2 && std::abs(a.w - b.w) < 2 && std::abs(a.h - b.h) < 2;
+    };
+    Course c({1280, 720}, "screen_turn_turned");
+    int stages = 0;
+    walkScreens(c, [&](const std::string& stage) {
+        ++stages;
+        const auto landscape = pltest::buttonBoxes(c.engine, moving);
+        const std::string scene = c.engine.sceneName();
+        c.turn();
+        EXPECT_EQ(c.engine.sceneName(), scene);
+        const auto& want = upright.at(stage);
+        const auto got = pltest::buttonBoxes(c.engine, moving);
+        EXPECT_EQ(got.size(), want.size()) << stage;
+        for (const auto& [name, box] : want) {
+            auto it = got.find(name);
+            if (it == got.end()) {
+                ADD_FAILURE() << stage << ": " << name << " not shown after the turn";
+                continue;
+            }
+            EXPECT_TRUE(near(it->second, box))
+                << stage << ": " << name << " at " << it->second.x << "," << it->second.y << " " << it->second.w << "x"
+                << it->second.h << ", built upright at " << box.x << "," << box.y << " " << box.w << "x" << box.h;
+        }
+        c.turn();
+        for (const auto& [name, box] : pltest::buttonBoxes(c.engine, moving))
+            EXPECT_TRUE(landscape.count(name) && near(landscape.at(name), box))
+                << stage << ": " << name << " turned back";
+    });
+    EXPECT_EQ(stages, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
+                         ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720, true},
+                                           Size{720, 1280, true}),
                          [](const auto& info) { return sizeName(info.param); });
 
 }  // namespace

@@ -42,6 +42,14 @@ std::string goodPng() {
     return {bytes.begin(), bytes.end()};
 }
 
+std::string goodJpeg() {
+    cv::Mat m(150, 200, CV_8UC3);
+    cv::randu(m, 0, 256);
+    std::vector<unsigned char> bytes;
+    cv::imencode(".jpg", m, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
 std::string wav(int samples) {
     const std::string file = pltest::tempDir("hostile-wav") + "/clip.wav";
     pl::SoundClip clip("clip", samples, 1, 8000);
@@ -60,6 +68,8 @@ fs::path makeHostilePack() {
     writeFile(pack / "Cards/huge.png", pngClaiming(100000, 100000));
     writeFile(pack / "Cards/wide.jpg", jpegClaiming(60000, 200));
     writeFile(pack / "Cards/truncated.png", png.substr(0, png.size() / 2));
+    const std::string jpeg = goodJpeg();
+    writeFile(pack / "Cards/cutshort.jpg", jpeg.substr(0, jpeg.size() / 2));
     writeFile(pack / "Cards/notapicture.png", "this is text, not a picture");
     writeFile(root / "outside.png", png);
     fs::create_symlink(root / "outside.png", pack / "Cards/link.png");
@@ -91,7 +101,7 @@ fs::path makeHostilePack() {
     writeFile(pack / "Prefab/DB_StepLevel3.json", "this is not JSON");
     writeFile(pack / "Prefab/UnitDB/UnitDBS1U01.json", R"({
       "tex2DColoringPattern": "Cards/huge", "goColoringModel": "../Model/x",
-      "tex2DReadingPatterns": ["Cards/good", "Cards/wide", "Cards/truncated"],
+      "tex2DReadingPatterns": ["Cards/good", "Cards/wide", "Cards/truncated", "Cards/cutshort"],
       "audioClipsReadingSentence": ["Sound/empty", "Sound/truncated"],
       "audioClipsSpeakingSentence": "x", "listStrWord": [1, null, "cat"], "spritesWord": {"a": 1},
       "spritesWordWithString": [], "audioClipsWord": [["nested"]]})");
@@ -125,6 +135,7 @@ const std::vector<std::string> kExpectedLines = {
     "picture too large: \"Cards/wide\" (60000 x 200)",
     "picture unreadable: \"Cards/notapicture\"",
     "picture unreadable: \"Cards/truncated\"",
+    "picture unreadable: \"Cards/cutshort\"",
     "asset not found: \"Cards/missing\"",
     "sound is empty: \"Sound/empty\"",
     "sound is empty: \"Chant/chant_S1U01\"",
@@ -245,6 +256,34 @@ TEST(HostilePack, PictureFilesOutsideThePackRefuseAHugeHeaderToo) {
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "recognise died: " << args;
         EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
+}
+
+// A JPEG cut short decodes in libjpeg with its missing rows grey; it is refused as a cut PNG is,
+// wherever the cut falls, while a whole one reads with or without bytes after its end.
+TEST(HostilePack, AJpegCutShortIsUnreadable) {
+    const fs::path dir = pltest::tempDir("hostile-cut-jpeg");
+    cv::Mat m(240, 320, CV_8UC3);
+    cv::randu(m, 0, 256);
+    for (const bool progressive : {false, true}) {
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(cv::imencode(
+            ".jpg", m, bytes, {cv::IMWRITE_JPEG_PROGRESSIVE, progressive ? 1 : 0, cv::IMWRITE_JPEG_RST_INTERVAL, 4}));
+        const std::string whole(bytes.begin(), bytes.end());
+        const struct {
+            std::string bytes;
+            bool reads;
+        } cases[] = {
+            {whole, true},
+            {whole + std::string(64, '\0') + "trailer", true},
+            {whole.substr(0, whole.size() / 2), false},
+            {whole.substr(0, whole.size() - 2), false},  // all but the end-of-image marker
+        };
+        for (const auto& c : cases) {
+            writeFile(dir / "page.jpg", c.bytes);
+            EXPECT_EQ(!pl::readImageFile((dir / "page.jpg").string(), cv::IMREAD_COLOR).empty(), c.reads)
+                << (progressive ? "progressive, " : "") << c.bytes.size() << " of " << whole.size() << " bytes";
+        }
     }
 }
 

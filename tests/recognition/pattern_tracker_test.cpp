@@ -63,12 +63,65 @@ TEST(PatternTracker, FindsAFarCardThroughAZoomedWindow) {
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
     EXPECT_GT(independent.windowHits(), 0);
 
-    // On a film the cycle reaches the window within one round, one window a frame.
+    // On a film the cycle reaches the window within one round, a window every other frame.
     PatternTracker film;
     int frames = 0;
-    while (frames < 30 && !film.step(t.detector, frame, 20, frames / 30.0, info)) ++frames;
-    EXPECT_LT(frames, 30);
+    while (frames < 60 && !film.step(t.detector, frame, 20, frames / 30.0, info)) ++frames;
+    EXPECT_LT(frames, 60);
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+}
+
+// The card turned about its upright axis until it shows 55 % of its width, at `scale`.
+cv::Mat slanted(const Table& t, double scale, double cx, double cy) {
+    const cv::Mat squeeze = (cv::Mat_<double>(3, 3) << 0.55, 0, 0.45 * t.card.cols / 2.0, 0, 1, 0, 0, 0, 1);
+    return t.view(scale, cx, cy, 8) * squeeze;
+}
+
+TEST(PatternTracker, FindsAFarSlantedCardThroughItsSlantedTraining) {
+    Table t;
+    const cv::Mat h = slanted(t, 0.4, 200, 300);  // 88 x 120 px on the frame
+    const cv::Mat frame = t.film(h, 5);
+    PatternTrackingInfo info;
+    ASSERT_FALSE(t.detector.findPattern(frame, info, 20));
+    PatternTracker::Settings straightOnly;
+    straightOnly.slantedViews = false;
+    EXPECT_FALSE(PatternTracker(straightOnly).searchEverywhere(t.detector, frame, 20, info))
+        << "the straight training alone must miss this card, or the test shows nothing";
+
+    PatternTracker independent;
+    ASSERT_TRUE(independent.searchEverywhere(t.detector, frame, 20, info));
+    EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+
+    // On a film it is found within a round of the window cycle (whole frame and windows take
+    // turns), then followed and confirmed by the checks.
+    PatternTracker film;
+    int frames = 0;
+    while (frames < 60 && !film.step(t.detector, t.film(h, unsigned(frames) + 1), 20, frames / 30.0, info)) ++frames;
+    EXPECT_LT(frames, 60);
+    EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+    for (int k = 1; k <= 40; ++k) {
+        ASSERT_TRUE(film.step(t.detector, t.film(h, unsigned(frames + k) + 1), 20, (frames + k) / 30.0, info)) << k;
+        EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.5) << k;
+    }
+    EXPECT_GE(film.checks(), 2);
+    EXPECT_EQ(film.checksFailed(), 0);
+}
+
+TEST(PatternTracker, NeverFindsAnotherCardWhereverAndHoweverItIsHeld) {
+    Table t;
+    Table other;
+    other.card = rectest::texturedPicture(400, 300, 22);  // the next unit's card: same making, other shapes
+    const cv::Mat poses[] = {t.view(1.0, 320, 240), t.view(0.3, 470, 330), slanted(t, 0.4, 200, 300),
+                             slanted(t, 0.8, 320, 240)};
+    // The lowest minimum the card viewer's adaptive rule goes down to.
+    PatternTracker tracker;
+    PatternTrackingInfo info;
+    for (size_t p = 0; p < std::size(poses); ++p) {
+        const cv::Mat frame = other.film(poses[p], unsigned(p) + 1);
+        EXPECT_FALSE(PatternTracker().searchEverywhere(t.detector, frame, 8, info)) << p;
+        for (int k = 0; k < 50; ++k)
+            EXPECT_FALSE(tracker.step(t.detector, frame, 8, double(p * 50 + k) / 30.0, info)) << p << " " << k;
+    }
 }
 
 TEST(PatternTracker, PerFrameModeIsTheDetectorsOwnSearch) {

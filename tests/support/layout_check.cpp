@@ -100,6 +100,18 @@ bool overlap(const InkBox& a, const InkBox& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+std::map<std::string, InkBox> buttonBoxes(const pl::Engine& engine, const std::set<std::string>& skip) {
+    std::map<std::string, InkBox> boxes;
+    std::vector<pl::UIPlacement> placements;
+    pl::layoutUI(engine, engine.screen.width, engine.screen.height, placements);
+    for (const pl::UIPlacement& p : placements) {
+        if (skipped(p.object, skip) || !isButton(*p.object)) continue;
+        const Box b = screenBox(p);
+        boxes[name(*p.object)] = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    }
+    return boxes;
+}
+
 std::vector<std::string> layoutProblems(const pl::Engine& engine, const pl::EventSystem& events,
                                         const std::set<std::string>& skip) {
     std::vector<std::string> problems;

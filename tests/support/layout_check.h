@@ -1,6 +1,7 @@
 #pragma once
 // What a child meets on a screen of the running scene: every shown button and text lies inside
 // the screen, a press at a button's centre reaches that button, and no text runs out of its box.
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct InkBox {
 InkBox textInk(const pl::UIText& text);
 // The screen box of a shown UI object's rectangle; all zero when it is not on a canvas.
 InkBox screenBoxOf(const pl::GameObject& object);
+// The screen box of every shown button, by its name from the canvas down ("Controls/ItemPanel/ItemSlot0").
+std::map<std::string, InkBox> buttonBoxes(const pl::Engine& engine, const std::set<std::string>& skip = {});
 // Whether two boxes share any area.
 bool overlap(const InkBox& a, const InkBox& b);
 

@@ -7,9 +7,10 @@ const $ = (id) => document.getElementById(id);
 
 const page = {
   hasCameraNow: false,
-  portraitAtStart: window.innerHeight > window.innerWidth,
+  portraitNow: window.innerHeight > window.innerWidth,
   packIndex: null,
   queue: [],
+  fetchedAround: [],
   workers: 0,
   shownScene: '',
   audio: null,
@@ -36,7 +37,16 @@ const page = {
   trayHeld: -1,
 
   hasCamera() { return this.hasCameraNow; },
-  portrait() { return this.portraitAtStart; },
+  portrait() { return this.portraitNow; },
+
+  // A turned device (or a window made taller than wide): the course takes the other shape.
+  followTurn() {
+    const portrait = window.innerHeight > window.innerWidth;
+    if (portrait === this.portraitNow) return;
+    this.portraitNow = portrait;
+    // Before the course runs it starts in this shape (portrait() is read then).
+    if (Module._webTurn) Module._webTurn(portrait ? 1 : 0);
+  },
 
   // -- loading ------------------------------------------------------------------------------
   progress(done, total, text) {
@@ -66,7 +76,10 @@ const page = {
   async work() {
     while (this.queue.length) {
       const file = this.queue.shift();
+      const throughWorker = this.workerControls();
       const bytes = await this.fetchFile(file.path);
+      if (!throughWorker) this.fetchedAround.push(file.path);
+      if (!throughWorker && this.workerControls()) this.cacheFetchedAround();
       const full = '/pack/' + file.path;
       FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
       FS.writeFile(full, bytes);
@@ -98,6 +111,16 @@ const page = {
     part.arrived = true;
     this.timings['arrived ' + part.name] = performance.now() - this.startedAt;
     if (part.whenArrived) part.whenArrived();
+  },
+
+  workerControls() { return 'serviceWorker' in navigator && !!navigator.serviceWorker.controller; },
+
+  // The service worker took the page: the pack files fetched before it are fetched once more,
+  // through it, so that the offline copy holds every one (the browser's own cache answers).
+  cacheFetchedAround() {
+    const paths = this.fetchedAround.splice(0);
+    const url = (path) => 'pack/' + path.split('/').map(encodeURIComponent).join('/');
+    (async () => { for (const path of paths) await fetch(url(path)).catch(() => {}); })();
   },
 
   stepPart(step) { return this.packIndex ? this.packIndex.parts.find((p) => p.step === step) : null; },
@@ -408,7 +431,8 @@ const page = {
       this.unlockAudio();
       if (e.key === 'Escape' || e.key === 'GoBack') Module._webBack();
     });
-    window.addEventListener('resize', () => this.fit());
+    window.addEventListener('resize', () => { this.followTurn(); this.fit(); });
+    window.addEventListener('orientationchange', () => { this.followTurn(); this.fit(); });
     // A tab closed, reloaded or sent to the background stores what changed at once.
     const flush = () => Module._webFlush && Module._webFlush();
     window.addEventListener('pagehide', flush);
@@ -429,7 +453,8 @@ const page = {
     const mark = () => {
       [...box.children].forEach((img, i) => img.classList.toggle('held', i === this.trayHeld));
       $('tray-caption').textContent = this.trayHeld >= 0 && items[this.trayHeld]
-        ? 'Held up: ' + items[this.trayHeld].caption : 'Tap a card to hold it up to the camera';
+        ? 'Held up: ' + items[this.trayHeld].caption
+        : items.length ? 'Tap a card to hold it up to the camera' : 'The cards and pages are on their way';
     };
     box.textContent = '';
     items.forEach((item, index) => {
@@ -523,5 +548,6 @@ window.pagelens = page;
 page.listen();
 page.fit();
 if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('controllerchange', () => page.cacheFetchedAround());
   navigator.serviceWorker.register('sw.js').catch((e) => console.log('web: no offline copy: ' + e.message));
 }

@@ -83,8 +83,9 @@ async function waitFor(page, what, test, seconds) {
   throw new Error(what + ' within ' + seconds + ' s (now ' + JSON.stringify({ scene: s.scene, frame: s.frame }) + ')');
 }
 
-// Presses the named object where it is drawn, as a finger or the mouse would.
-async function press(page, name, seconds = 10, touch = false) {
+// Presses the named object where it is drawn, as a finger or the mouse would (or only waits
+// until it is drawn).
+async function press(page, name, seconds = 10, touch = false, onlyFind = false) {
   const until = Date.now() + seconds * 1000;
   while (Date.now() < until) {
     const at = await page.evaluate((n) => {
@@ -95,6 +96,7 @@ async function press(page, name, seconds = 10, touch = false) {
       return { x: r.left + (found.x * r.width) / canvas.width, y: r.top + (found.y * r.height) / canvas.height };
     }, name);
     if (at) {
+      if (onlyFind) return;
       if (touch) await page.touchscreen.tap(at.x, at.y);
       else await page.mouse.click(at.x, at.y);
       return;
@@ -196,6 +198,22 @@ try {
   await page.waitForTimeout(1500);
   check('on the phone, unit 1 unlocks by touch', await unitOneUnlocked(page));
   await shot(page, 'phone_unlocked');
+  // A first visit alone leaves the whole pack in the offline copy, and it starts the course.
+  const uncached = () => page.evaluate(async () => {
+    const names = (await caches.keys()).filter((n) => n.startsWith('pagelens-'));
+    const cached = new Set();
+    for (const name of names)
+      for (const r of await (await caches.open(name)).keys()) cached.add(decodeURIComponent(new URL(r.url).pathname));
+    const all = window.pagelens.packIndex.parts.flatMap((p) => p.files.map((f) => '/pack/' + f[0]));
+    return all.filter((f) => !cached.has(f)).length;
+  });
+  let missing = -1;
+  for (const until = Date.now() + 60000; Date.now() < until && (missing = await uncached()) > 0;) await page.waitForTimeout(500);
+  check('after the first visit, the offline copy holds the whole pack', missing === 0, missing + ' files not in it');
+  await phone.setOffline(true);
+  await page.reload();
+  await toMenu(page, true);
+  check('offline after a first visit, the course starts and opens step 1', true);
   await phone.close();
 
   // A step still on its way when the child opens it: the loader says so with a bar and opens
@@ -218,6 +236,45 @@ try {
   heldBack.forEach((route) => route.continue());
   await waitFor(page, 'step 2 once it is here', (s) => s.scene === 'Mainmenu' && s.step === 2, 60);
   check('once it is here, the step opens', true);
+
+  // Turned: the canvas and the menu take the portrait layout, and the child stays on step 2.
+  const controls = ['StepImage', 'PrevStep', 'NextStep', ...Array.from({ length: 10 }, (_, i) => 'Unit' + String(i + 1).padStart(2, '0'))];
+  const offScreen = (size) => page.evaluate(([names, size]) => {
+    const canvas = document.getElementById('screen');
+    const r = canvas.getBoundingClientRect();
+    const off = [];
+    if (r.left < 0 || r.top < 0 || r.right > size.width + 1 || r.bottom > size.height + 1) off.push('the canvas');
+    for (const n of names) {
+      const at = window.pagelens.find(n);
+      if (at.x === undefined || at.x < 0 || at.y < 0 || at.x > canvas.width || at.y > canvas.height) off.push(n);
+    }
+    return off;
+  }, [controls, size]);
+  const turnTo = async (size) => {
+    await page.setViewportSize(size);
+    const portrait = size.height > size.width;
+    const turned = await waitFor(page, 'the turn to ' + size.width + ' x ' + size.height,
+      (s) => s.screen && (s.screen[1] > s.screen[0]) === portrait, 10);
+    await page.waitForTimeout(300);
+    return turned;
+  };
+  for (const size of [{ width: 768, height: 1024 }, { width: 1024, height: 768 }]) {
+    const turned = await turnTo(size);
+    const off = await offScreen(size);
+    check('turned to ' + size.width + ' x ' + size.height + ', every control is on screen and step 2 stays',
+      off.length === 0 && turned.scene === 'Mainmenu' && turned.step === 2, off.join(', '));
+    if (size.height > size.width) await shot(page, 'tablet_turned');
+  }
+  // A unit pressed where the upright menu draws it opens its scan prompt, which stays open
+  // when the device turns back.
+  await turnTo({ width: 768, height: 1024 });
+  await press(page, 'Unit01');
+  await press(page, 'PopupOK', 10, false, true);
+  await turnTo({ width: 1024, height: 768 });
+  const prompt = await page.evaluate(() => window.pagelens.find('PopupOK'));
+  check('the scan prompt opened upright is still open after turning back', prompt.x !== undefined);
+  const twoSteps = (await status(page)).memory;
+  check('wasm memory with two steps read at most 200 MB', twoSteps <= 200 * 1024 * 1024, Math.round(twoSteps / 1048576) + ' MB');
   await slow.close();
 
   // Refused: the page says so and the tray's virtual camera films.
@@ -233,6 +290,9 @@ try {
   check('a refused camera is said, and the virtual camera films', virtual.virtualCamera && /not allowed/.test(notice), notice);
   await page.click('#notice-ok');
   check('the card tray is shown', await page.locator('#tray').isVisible());
+  // It lists each step's cards and pages once they have come.
+  await page.waitForFunction(() => document.querySelectorAll('#tray-items img').length > 0, null, { timeout: 30000 });
+  check('the tray lists the cards as they come', true, (await page.locator('#tray-items img').count()) + ' so far');
   await shot(page, 'tablet_no_camera');
   await refused.close();
 } catch (e) {

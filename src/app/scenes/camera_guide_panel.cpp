@@ -1,5 +1,7 @@
 #include "app/scenes/camera_guide_panel.h"
 
+#include <algorithm>
+
 #include "app/look/palette.h"
 #include "app/look/widgets.h"
 #include "app/scenes/mainmenu_scenes.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/media/audio_player.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 
 namespace pl {
 
@@ -19,6 +22,9 @@ namespace {
 
 constexpr float kStripHeight = 124;
 constexpr Vec2 kPictureSize{132, 100};
+// One width in both shapes, so a turn only moves the strip: it fits across a portrait screen and
+// beside the Back button on a landscape one.
+constexpr float kGuideWidth = 660;
 
 struct Wanted {
     CardKind kind = CardKind::Unit;
@@ -31,10 +37,14 @@ Wanted wantedCard(const CardViewer& viewer) {
     return {viewer.cameraUnlock ? CardKind::Camera : CardKind::Unit, viewer.wantedNumber(), viewer.patternTexture};
 }
 
-// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button.
-look::CameraGuide* pageGuide(Engine& e, GameObject* canvas) {
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    return buildCameraGuide(e, canvas, {0.5f, 0}, {0, portrait ? 230.0f : 100.0f}, portrait ? 660.0f : 640.0f);
+// Low on the screen, over the camera picture; on a portrait screen above the corner's Home button,
+// and always above the `keepClear` bottom band the scene's own controls take.
+look::CameraGuide* pageGuide(Engine& e, GameObject* canvas, float keepClear = 0) {
+    const float low = keepClear + 12 + kStripHeight / 2;
+    const Vec2 across{0, std::max(100.0f, low)}, upright{0, std::max(230.0f, low)};
+    look::CameraGuide* guide = buildCameraGuide(e, canvas, {0.5f, 0}, across, kGuideWidth);
+    placeByShape(*guide->panel, across, upright);
+    return guide;
 }
 
 }  // namespace
@@ -61,10 +71,9 @@ void guideCardViewer(Engine& e, const CardViewerRig& rig, GameObject* canvasPare
     CardViewer* viewer = rig.viewer;
     // At the top, clear of the card held in the middle: beside the Back button on a landscape
     // screen, under it on a portrait one.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1},
-                                                {portrait ? 0.0f : 20.0f, portrait ? -190.0f : -20 - kStripHeight / 2},
-                                                portrait ? 660.0f : 680.0f);
+    const Vec2 across{20, -20 - kStripHeight / 2}, upright{0, -190};
+    look::CameraGuide* guide = buildCameraGuide(e, canvasParent, {0.5f, 1}, across, kGuideWidth);
+    placeByShape(*guide->panel, across, upright);
     guide->want = [viewer] {
         const Wanted w = wantedCard(*viewer);
         look::GuideWant want;
@@ -94,8 +103,8 @@ void guideReading(Engine& e, GameObject* canvas, Reading* finder) {
     guide->found = [finder] { return finder->lastFoundIndex >= 0; };
 }
 
-void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring) {
-    look::CameraGuide* guide = pageGuide(e, canvas);
+void guideColouring(Engine& e, GameObject* canvas, Colouring* colouring, float keepClear) {
+    look::CameraGuide* guide = pageGuide(e, canvas, keepClear);
     guide->want = [colouring] {
         look::GuideWant want{holdPageLine(PageKind::Colouring), {}};
         if (PictureRef page = colouring->printedPage()) want.pictures = {page};

@@ -19,7 +19,8 @@ void guideCardViewer(Engine& engine, const CardViewerRig& rig, GameObject* canva
 
 // Until the first page is read: "Hold up your reading page", with the unit's pages in turn.
 void guideReading(Engine& engine, GameObject* canvas, Reading* finder);
-// While the page is not in view: "Hold up your colouring page", with the unit's page.
-void guideColouring(Engine& engine, GameObject* canvas, Colouring* colouring);
+// While the page is not in view: "Hold up your colouring page", with the unit's page; above the
+// bottom `keepClear` canvas units (the scan button).
+void guideColouring(Engine& engine, GameObject* canvas, Colouring* colouring, float keepClear);
 
 }  // namespace pl

@@ -13,6 +13,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 #include "shell/step_character.h"
 
 namespace pl {
@@ -115,14 +116,14 @@ void buildChallengeCameraScene(Engine& e) {
     // The controls: hidden for a photo; hidden with the panel while a card is scanned.
     auto* controls = fullObject(e, "Controls", ui);
     // A column at the right edge; taller on a portrait screen, clear of the open item panel.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    const float columnY = portrait ? 420 : 250;
+    constexpr float kColumnY = 250, kUprightColumnY = 420;
     auto* shutter = button(e, "ShutterButton", controls, {-80, 0}, {130, 130}, "Photo", Color::white(),
                            [cm] { cm->onTakePhotoPressed(); });
     look::dress(shutter->gameObject().get<UIImage>(), look::Dress{look::kBerry, true, look::Icon::Photo, 65, true});
     if (GameObject* label = shutter->gameObject().findChild("ShutterButtonLabel")) label->get<UIText>()->text.clear();
-    auto* flip = button(e, "SwitchButton", controls, {-80, columnY}, {130, 80}, "Flip", kBlue,
+    auto* flip = button(e, "SwitchButton", controls, {-80, kColumnY}, {130, 80}, "Flip", kBlue,
                         [cm] { cm->onSwitchCameraPressed(); });
+    placeByShape(flip->gameObject(), {-80, kColumnY}, {-80, kUprightColumnY});
     // Music on: a bright note; off: a grey key with a faded note.
     look::ShapeStyle key;
     key.fill = look::kLeaf.fill;
@@ -133,8 +134,9 @@ void buildChallengeCameraScene(Engine& e) {
         look::withIcon(look::roundedPicture({130, 80}, key), look::Icon::Music, 52, look::rgb(110, 104, 120), {0, 3});
     cm->normalBGMSprite->name = "bgm_normal";
     cm->muteBGMSprite->name = "bgm_mute";
-    auto* music = button(e, "MusicButton", controls, {-80, -columnY}, {130, 80}, "Music", Color::white(),
+    auto* music = button(e, "MusicButton", controls, {-80, -kColumnY}, {130, 80}, "Music", Color::white(),
                          [cm] { cm->onBGMPressed(); });
+    placeByShape(music->gameObject(), {-80, -kColumnY}, {-80, -kUprightColumnY});
     for (Button* b : {shutter, flip, music}) {
         auto* rt = b->gameObject().get<RectTransform>();
         rt->anchorMin = rt->anchorMax = {1, 0.5f};
@@ -151,7 +153,9 @@ void buildChallengeCameraScene(Engine& e) {
     cm->panelClosedY = -kPanelHeight / 2;
     cm->panelOpenY = kPanelHeight / 2 + 12;
     cm->movePower = 4;  // the longer way in the same time
-    auto* panel = object(e, "ItemPanel", controls, {0, cm->panelClosedY}, {portrait ? 700.0f : 980.0f, kPanelHeight});
+    auto* panel = object(e, "ItemPanel", controls, {0, cm->panelClosedY}, {980, kPanelHeight});
+    // Only its width turns: where it has slid to stays.
+    placeByShape(*panel, {0, cm->panelClosedY}, {980, kPanelHeight}, {0, cm->panelClosedY}, {700, kPanelHeight});
     cm->selectItemFrameRect = panel->get<RectTransform>();
     cm->selectItemFrameRect->anchorMin = cm->selectItemFrameRect->anchorMax = {0.5f, 0};
     look::dress(panel->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 28, false});
@@ -170,9 +174,11 @@ void buildChallengeCameraScene(Engine& e) {
     slotStyle.fill = look::rgb(255, 236, 180);
     cm->unlockSprite = look::roundedPicture({170, 130}, slotStyle);
     for (int s = 0; s < 4; ++s) {
-        const float x = portrait ? -225.0f + 150.0f * static_cast<float>(s) : -300.0f + 200.0f * static_cast<float>(s);
-        auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, {x, 0}, {portrait ? 140.0f : 170.0f, 130}, "",
-                            Color::white(), [cm, s] { cm->onSelectItemPressed(s); });
+        const Vec2 across{-300.0f + 200.0f * static_cast<float>(s), 0},
+            upright{-225.0f + 150.0f * static_cast<float>(s), 0};
+        auto* slot = button(e, "ItemSlot" + std::to_string(s), panel, across, {170, 130}, "", Color::white(),
+                            [cm, s] { cm->onSelectItemPressed(s); });
+        placeByShape(slot->gameObject(), across, {170, 130}, upright, {140, 130});
         CameraItem item;
         item.buttonImage = slot->gameObject().get<UIImage>();
         item.itemImage = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
@@ -180,15 +186,17 @@ void buildChallengeCameraScene(Engine& e) {
         look::addPressFeedback(&slot->gameObject());
         cm->cameraItems.push_back(item);
     }
-    const float pageX = portrait ? 320 : 445, pageW = portrait ? 50 : 70;
+    constexpr float kPageX = 445, kPageW = 70, kUprightPageX = 320, kUprightPageW = 50;
     cm->prevImage =
-        button(e, "ItemPrev", panel, {-pageX, 0}, {pageW, 110}, "<", kYellow, [cm] { cm->onPrevItemPagePressed(); })
+        button(e, "ItemPrev", panel, {-kPageX, 0}, {kPageW, 110}, "<", kYellow, [cm] { cm->onPrevItemPagePressed(); })
             ->gameObject()
             .get<UIImage>();
+    placeByShape(cm->prevImage->gameObject(), {-kPageX, 0}, {kPageW, 110}, {-kUprightPageX, 0}, {kUprightPageW, 110});
     cm->nextImage =
-        button(e, "ItemNext", panel, {pageX, 0}, {pageW, 110}, ">", kYellow, [cm] { cm->onNextItemPagePressed(); })
+        button(e, "ItemNext", panel, {kPageX, 0}, {kPageW, 110}, ">", kYellow, [cm] { cm->onNextItemPagePressed(); })
             ->gameObject()
             .get<UIImage>();
+    placeByShape(cm->nextImage->gameObject(), {kPageX, 0}, {kPageW, 110}, {kUprightPageX, 0}, {kUprightPageW, 110});
     cm->gameObjectsPictureDisable = {controls};
     cm->gameObjectsUnlockDisable = {controls};
 
@@ -234,8 +242,8 @@ void buildChallengeCameraScene(Engine& e) {
     confirm->flash = fullObject(e, "PhotoFlash", ui)->add<UIImage>();
     confirm->flash->raycastTarget = false;
     confirm->flash->gameObject().setActive(false);
-    confirm->saved =
-        text(e, "PhotoSaved", ui, {0, portrait ? 380.0f : 250.0f}, {portrait ? 680.0f : 900.0f, 60}, "", 30);
+    confirm->saved = text(e, "PhotoSaved", ui, {0, 250}, {900, 60}, "", 30);
+    placeByShape(confirm->saved->gameObject(), {0, 250}, {900, 60}, {0, 380}, {680, 60});
     confirm->saved->gameObject().add<UIOutline>()->effectDistance = {2, -2};
     confirm->saved->gameObject().setActive(false);
 

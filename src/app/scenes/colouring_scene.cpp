@@ -12,6 +12,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "platform/ui/shape_placement.h"
 
 namespace pl {
 
@@ -24,14 +25,18 @@ constexpr float colouringWebcamDistance = 500;
 // back to it, so the limit sits above the pace rather than tight on it.
 constexpr float kFollowDistance = 0.5f;
 
+// The scan button's place, bottom centre; the page guide sits above it.
+constexpr Vec2 kScanSize{340, 76};
+constexpr float kScanBottom = 24;
+
 // The child's controls: the way home and the scan of the page as it is coloured now.
 Button* buildControls(Engine& e, GameObject* canvas, Colouring& c) {
     shellui::homeButton(e, canvas);
-    const Vec2 size{340, 76};
+    const Vec2 size = kScanSize;
     UIImage* img = shellui::image(e, "ScanMyColoursButton", canvas, {0, 0}, size, look::kSun.fill);
     auto* rt = img->gameObject().get<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
-    img->gameObject().transform.localPosition = {0, 24, 0};
+    img->gameObject().transform.localPosition = {0, kScanBottom, 0};
     shellui::text(e, "Label", &img->gameObject(), {0, 0}, size, "Scan my colours", 30, look::kInk);
     auto* button = img->gameObject().add<Button>();
     look::dress(img, look::kSun, look::Icon::Paint);
@@ -63,20 +68,27 @@ void buildReadouts(Engine& e, GameObject* canvas, Colouring& c) {
     panelCanvas->followOrientation(e.screen.width, e.screen.height);
     // At the top in the middle, clear of the read-outs, the Home button and the example scenes'
     // controls and previews; a portrait screen has no room beside the read-outs, so it goes under them.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    const Vec2 anchor = portrait ? Vec2{0, 1} : Vec2{0.5f, 1};
-    const Vec2 at = portrait ? Vec2{235, -140} : Vec2{0, -40};
-    auto* panelTab = shellui::anchored(e, "SettingTab", panel, anchor, at, {portrait ? 440.0f : 460.0f, 56});
+    const ShapePlace across{{0, -40}, {460, 56}, {0.5f, 1}}, upright{{235, -140}, {440, 56}, {0, 1}};
+    // The tab's fields sit on it, left and right of its middle.
+    auto besideTab = [&](GameObject* o, float dx) {
+        placeForShapes(*o, {across.at + Vec2{dx, 0}, {200, 40}, across.anchor},
+                       {upright.at + Vec2{dx, 0}, {200, 40}, upright.anchor});
+    };
+    auto* panelTab = shellui::anchored(e, "SettingTab", panel, across.anchor, across.at, across.size);
+    placeForShapes(*panelTab, across, upright);
     look::dress(panelTab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     panelTab->get<UIImage>()->raycastTarget = false;
-    auto* inputObj = shellui::anchored(e, "InputFieldFloatChange", panel, anchor, at + Vec2{110, 0}, {200, 40});
+    auto* inputObj =
+        shellui::anchored(e, "InputFieldFloatChange", panel, across.anchor, across.at + Vec2{110, 0}, {200, 40});
+    besideTab(inputObj, 110);
     look::dress(inputObj->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 10, false});
     auto* inputText = inputObj->add<UIText>();
     inputText->fontSize = 20;
     inputText->color = look::kInk;
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
-    auto* size = shellui::anchored(e, "TextCameraSize", panel, anchor, at + Vec2{-110, 0}, {200, 40});
+    auto* size = shellui::anchored(e, "TextCameraSize", panel, across.anchor, across.at + Vec2{-110, 0}, {200, 40});
+    besideTab(size, -110);
     auto* setting = panel->add<ColouringCameraSetting>();
     setting->inputFieldFloatChange = input;
     setting->cameraSizeText = size->add<UIText>();
@@ -135,7 +147,7 @@ ColouringSceneRig buildColouringScene(Engine& e, AssetLoader* loader, bool tunin
     canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     rig.scanButton = buildControls(e, canvas, *rig.colouring);
     if (tuning) buildReadouts(e, canvas, *rig.colouring);
-    guideColouring(e, canvas, rig.colouring);
+    guideColouring(e, canvas, rig.colouring, kScanBottom + kScanSize.y);
     return rig;
 }
 

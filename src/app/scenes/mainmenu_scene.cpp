@@ -17,6 +17,7 @@
 #include "platform/media/animator_controller.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/shape_placement.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/press.h"
 #include "platform/ui/rect_transform.h"
@@ -125,8 +126,8 @@ bool portrait(const Engine& e) { return Canvas::portrait(e.screen.width, e.scree
 
 // Two rows of five across a landscape screen; three columns down a portrait one, the tenth
 // unit alone in the middle of the last row.
-Vec2 unitPosition(const Engine& e, int unit) {
-    if (!portrait(e)) return {-440.0f + 220.0f * float((unit - 1) % 5), 110.0f - 220.0f * float((unit - 1) / 5)};
+Vec2 unitPosition(bool portraitScreen, int unit) {
+    if (!portraitScreen) return {-440.0f + 220.0f * float((unit - 1) % 5), 110.0f - 220.0f * float((unit - 1) / 5)};
     const int row = (unit - 1) / 3, col = unit == 10 ? 1 : (unit - 1) % 3;
     return {-220.0f + 220.0f * float(col), 300.0f - 220.0f * float(row)};
 }
@@ -143,7 +144,8 @@ Unit* unitButton(Engine& e, const MainmenuManager* menu, GameObject* parent, int
     char name[16];
     std::snprintf(name, sizeof name, "Unit%02d", unit);
     const Vec2 tile{180, 180};
-    auto* o = ui(e, name, parent, unitPosition(e, unit), tile);
+    auto* o = ui(e, name, parent, unitPosition(portrait(e), unit), tile);
+    placeByShape(*o, unitPosition(false, unit), unitPosition(true, unit));
     image(o, Color::white());
     auto* u = o->add<Unit>();
     u->unitNumber = unit;
@@ -183,13 +185,16 @@ void buildMainmenu(Engine& e) {
 
     m->unitSelectView = fullScreen(e, "UnitSelectView", canvasObj);
     for (int u = 1; u <= 10; ++u) m->units.push_back(unitButton(e, m, m->unitSelectView, u));
-    const float headerY = portrait(e) ? 500 : 290;
+    constexpr float kHeaderY = 290, kPortraitHeaderY = 500;
+    const float headerY = portrait(e) ? kPortraitHeaderY : kHeaderY;
     auto* stepImage = ui(e, "StepImage", m->unitSelectView, {0, headerY}, {260, 90});
+    placeByShape(*stepImage, {0, kHeaderY}, {0, kPortraitHeaderY});
     m->stepChangeButtonImage = image(stepImage, Color::white());
     for (int s = 1; s <= 3; ++s)
         m->stepSprites.push_back(namedPicture("Step" + std::to_string(s), {260, 90}, look::stepTone(s).fill, 7));
     // The step picture opens a choice of the three steps.
     auto* chooser = ui(e, "StepChooser", m->unitSelectView, {0, headerY - 100}, {440, 100});
+    placeByShape(*chooser, {0, kHeaderY - 100}, {0, kPortraitHeaderY - 100});
     look::dress(image(chooser, Color::white()), look::Dress{look::kCloud, false, look::Icon::Star, 28, false});
     for (int s = 1; s <= 3; ++s) {
         Button* choose = button(e, "ChooseStep" + std::to_string(s), chooser, {-140.0f + 140.0f * float(s - 1), 0},
@@ -212,18 +217,21 @@ void buildMainmenu(Engine& e) {
     auto* prev = button(e, "PrevStep", m->unitSelectView, {-220, headerY}, {120, 90}, look::kCloud.fill, "<");
     prev->onClick.addListener([m] { m->onPrevStepPressed(); });
     m->prevStep = &prev->gameObject();
+    placeByShape(*m->prevStep, {-220, kHeaderY}, {-220, kPortraitHeaderY});
     auto* next = button(e, "NextStep", m->unitSelectView, {220, headerY}, {120, 90}, look::kCloud.fill, ">");
     next->onClick.addListener([m] { m->onNextStepPressed(); });
     m->nextStep = &next->gameObject();
+    placeByShape(*m->nextStep, {220, kHeaderY}, {220, kPortraitHeaderY});
 
     m->playMenuView = fullScreen(e, "PlayMenuView", canvasObj);
     for (int i = 0; i < 5; ++i) {
         const Activity& a = kActivities[i];
         // A row across a landscape screen; three over two on a portrait one.
-        const Vec2 at = portrait(e) ? Vec2{i < 3 ? -220.0f + 220.0f * float(i) : -110.0f + 220.0f * float(i - 3),
-                                           i < 3 ? 120.0f : -100.0f}
-                                    : Vec2{-440.0f + 220.0f * float(i), 0};
-        auto* o = ui(e, std::string(a.scene) + "Button", m->playMenuView, at, {180, 180});
+        const Vec2 upright{i < 3 ? -220.0f + 220.0f * float(i) : -110.0f + 220.0f * float(i - 3),
+                           i < 3 ? 120.0f : -100.0f};
+        const Vec2 across{-440.0f + 220.0f * float(i), 0};
+        auto* o = ui(e, std::string(a.scene) + "Button", m->playMenuView, portrait(e) ? upright : across, {180, 180});
+        placeByShape(*o, across, upright);
         image(o, a.tone.fill);
         auto* b = o->add<SceneChangeButton>();
         b->buttonImage = o->get<UIImage>();

@@ -14,6 +14,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 
 namespace pl {
 
@@ -53,13 +54,12 @@ void buildReadingScene(Engine& e) {
     auto* rm = root->add<ReadingManager>();
 
     // Portrait: the sentence higher up and narrower, the Again button under its right end.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
     // The presenter lays the sentence out in its own units (a fixed width table, lines 30 apart,
     // the frame 60 + 20 a line high); the whole frame is drawn kTextScale times that, so the
     // sentence reads from a chair and the word button stays on its word.
     constexpr float kTextScale = 2.0f;
-    auto* frame =
-        image(e, "ReadingFrame", ui, {0, portrait ? 420.0f : 240.0f}, {portrait ? 345.0f : 490.0f, 60}, Color::white());
+    auto* frame = image(e, "ReadingFrame", ui, {0, 240}, {490, 60}, Color::white());
+    placeByShape(frame->gameObject(), {0, 240}, {490, 60}, {0, 420}, {345, 60});
     frame->transform().localScale = {kTextScale, kTextScale, 1};
     auto* frameShape = frame->gameObject().add<look::FitShape>();
     frameShape->style.fill = look::kCloud.fill;
@@ -99,8 +99,9 @@ void buildReadingScene(Engine& e) {
     pill->style.lip = 4 / kTextScale;
     look::addPressFeedback(&wordButton->gameObject());
     rm->wordButtonImage->gameObject().setActive(false);
-    button(e, "RepeatSentenceButton", ui, portrait ? Vec2{250, 270} : Vec2{560, 240}, {portrait ? 140.0f : 100.0f, 60},
-           "Again", {0.2f, 0.5f, 0.9f, 1}, [rm] { rm->repeatSentence(); });
+    auto* again = button(e, "RepeatSentenceButton", ui, {560, 240}, {100, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
+                         [rm] { rm->repeatSentence(); });
+    placeByShape(again->gameObject(), {560, 240}, {100, 60}, {250, 270}, {140, 60});
 
     card->frame = &image(e, "CardFrame", &card->gameObject(), {0, -40}, {360, 360}, Color::white())->gameObject();
     card->wordImage = card->frame->get<UIImage>();

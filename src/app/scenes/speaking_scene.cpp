@@ -9,6 +9,7 @@
 #include "content/asset_paths.h"
 #include "platform/devices/asset_loader.h"
 #include "platform/media/audio_player.h"
+#include "platform/ui/shape_placement.h"
 #include "shell/step_character.h"
 
 namespace pl {
@@ -33,22 +34,23 @@ void buildSpeakingScene(Engine& e) {
 
     // Portrait: the word's picture and the character side by side at the top, the sentence and
     // its buttons below, the arrows under the sentence.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    const auto at = [portrait](Vec2 landscape, Vec2 upright) { return portrait ? upright : landscape; };
-
     sm->webcamImage = fullRawImage(e, "WebcamView", ui);
-    sm->characterImage = rawImage(e, "CharacterView", ui, at({470, -60}, {180, 310}), at({300, 420}, {240, 336}));
+    sm->characterImage = rawImage(e, "CharacterView", ui, {470, -60}, {300, 420});
+    placeByShape(sm->characterImage->gameObject(), {470, -60}, {300, 420}, {180, 310}, {240, 336});
     sm->characterImage->texture = stepCharacterPicture();
     sm->characterImage->gameObject().setActive(false);
-    sm->sentenceImage =
-        image(e, "SentencePicture", ui, at({-420, 80}, {-170, 330}), at({320, 320}, {300, 300}), Color::white());
+    sm->sentenceImage = image(e, "SentencePicture", ui, {-420, 80}, {320, 320}, Color::white());
+    placeByShape(sm->sentenceImage->gameObject(), {-420, 80}, {320, 320}, {-170, 330}, {300, 300});
     sm->sentenceImage->raycastTarget = false;
-    auto* frame = image(e, "SentenceFrame", ui, at({0, -250}, {0, -190}), at({900, 110}, {680, 130}), Color::white());
+    auto* frame = image(e, "SentenceFrame", ui, {0, -250}, {900, 110}, Color::white());
     look::dress(frame, look::Dress{look::kDusk, false, look::Icon::Star, 26, false});
     frame->raycastTarget = false;
-    sm->sentenceText = text(e, "SentenceText", &frame->gameObject(), {0, 0}, at({880, 100}, {660, 120}), "",
-                            portrait ? 38 : 44, look::kPaper);
+    sm->sentenceText = text(e, "SentenceText", &frame->gameObject(), {0, 0}, {880, 100}, "", 44, look::kPaper);
     sm->sentenceText->richText = true;
+    placeByShape(frame->gameObject(), {0, -250}, {900, 110}, {0, -190}, {680, 130});
+    auto* sentencePlace = placeByShape(sm->sentenceText->gameObject(), {0, 0}, {880, 100}, {0, 0}, {660, 120});
+    sentencePlace->fontSizes = {44, 38};
+    sentencePlace->applyNow();
 
     // A round red button; while recording it turns dark with its dot lit.
     look::ShapeStyle round;
@@ -67,8 +69,9 @@ void buildSpeakingScene(Engine& e) {
     sm->recordNormalSprite->name = "record_normal";
     sm->recordingSprite->name = "record_recording";
     sm->recordDisabledSprite->name = "record_disabled";
-    auto* record = button(e, "RecordButton", ui, at({0, -140}, {0, -40}), {120, 120}, "REC", Color::white(),
-                          [sm] { sm->onRecordPressed(); });
+    auto* record =
+        button(e, "RecordButton", ui, {0, -140}, {120, 120}, "REC", Color::white(), [sm] { sm->onRecordPressed(); });
+    placeByShape(record->gameObject(), {0, -140}, {0, -40});
     sm->buttonRecord = record->gameObject().get<UIImage>();
     sm->buttonRecord->sprite = sm->recordNormalSprite;
     if (GameObject* label = record->gameObject().findChild("RecordButtonLabel")) {
@@ -80,25 +83,26 @@ void buildSpeakingScene(Engine& e) {
         label->get<RectTransform>()->sizeDelta = {110, 40};
     }
     look::addPressFeedback(&record->gameObject());
-    auto* noMic =
-        look::panel(e, "NoMicrophoneLine", ui, at({0, -45}, {0, 70}), at({560, 54}, {600, 54}), look::kDusk, 27);
+    auto* noMic = look::panel(e, "NoMicrophoneLine", ui, {0, -45}, {560, 54}, look::kDusk, 27);
     noMic->raycastTarget = false;
-    text(e, "NoMicrophoneText", &noMic->gameObject(), {0, 0}, at({540, 50}, {580, 50}),
-         "No microphone found: plug one in", 28, look::kPaper);
+    auto* noMicText = text(e, "NoMicrophoneText", &noMic->gameObject(), {0, 0}, {540, 50},
+                           "No microphone found: plug one in", 28, look::kPaper);
+    placeByShape(noMic->gameObject(), {0, -45}, {560, 54}, {0, 70}, {600, 54});
+    placeByShape(noMicText->gameObject(), {0, 0}, {540, 50}, {0, 0}, {580, 50});
     noMic->gameObject().setActive(false);
     sm->noMicrophone = &noMic->gameObject();
-    sm->repeatButton =
-        &button(e, "RepeatButton", ui, at({160, -140}, {160, -40}), {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1}, [sm] {
-             sm->onRepeatPressed();
-         })->gameObject();
-    sm->prevButton =
-        &button(e, "PrevButton", ui, at({-560, -250}, {-250, -350}), {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1}, [sm] {
-             sm->onPrevPressed();
-         })->gameObject();
-    sm->nextButton =
-        &button(e, "NextButton", ui, at({560, -250}, {250, -350}), {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1}, [sm] {
-             sm->onNextPressed();
-         })->gameObject();
+    sm->repeatButton = &button(e, "RepeatButton", ui, {160, -140}, {120, 80}, "Again", {0.2f, 0.5f, 0.9f, 1}, [sm] {
+                            sm->onRepeatPressed();
+                        })->gameObject();
+    placeByShape(*sm->repeatButton, {160, -140}, {160, -40});
+    sm->prevButton = &button(e, "PrevButton", ui, {-560, -250}, {100, 100}, "<", {0.95f, 0.7f, 0.1f, 1}, [sm] {
+                          sm->onPrevPressed();
+                      })->gameObject();
+    placeByShape(*sm->prevButton, {-560, -250}, {-250, -350});
+    sm->nextButton = &button(e, "NextButton", ui, {560, -250}, {100, 100}, ">", {0.95f, 0.7f, 0.1f, 1}, [sm] {
+                          sm->onNextPressed();
+                      })->gameObject();
+    placeByShape(*sm->nextButton, {560, -250}, {250, -350});
     for (GameObject* o : {&sm->buttonRecord->gameObject(), sm->repeatButton, sm->prevButton, sm->nextButton})
         o->setActive(false);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shape_placement.h"
 #include "activities/image_swing_position.h"
 #include "shell/step_character.h"
 
@@ -45,8 +46,8 @@ void buildWordQuizScene(Engine& e) {
     quiz->renderTextureImage->gameObject().setActive(false);
 
     // Portrait: the word at the top, the bubbles rising below it, the word list two slots wide.
-    const bool portrait = Canvas::portrait(e.screen.width, e.screen.height);
-    auto* quizFrame = image(e, "QuizFrame", ui, portrait ? Vec2{0, 400} : Vec2{-470, 170}, {300, 300}, Color::white());
+    auto* quizFrame = image(e, "QuizFrame", ui, {-470, 170}, {300, 300}, Color::white());
+    placeByShape(quizFrame->gameObject(), {-470, 170}, {0, 400});
     look::dress(quizFrame, look::Dress{look::kCloud, false, look::Icon::Star, 30, false});
     quiz->frameWordQuiz = &quizFrame->gameObject();
     quiz->wordQuizImage = image(e, "QuizImage", quiz->frameWordQuiz, {0, 0}, {260, 260}, Color::white());
@@ -54,10 +55,10 @@ void buildWordQuizScene(Engine& e) {
     button(e, "RepeatWordButton", quiz->frameWordQuiz, {0, -190}, {120, 60}, "Again", {0.2f, 0.5f, 0.9f, 1},
            [quiz] { quiz->repeatWordSound(); });
 
-    auto* bubbles =
-        object(e, "Bubbles", ui, portrait ? Vec2{0, -250} : Vec2{150, 0}, {portrait ? 700.0f : 900.0f, 720});
-    quiz->bubbleSpawn =
-        object(e, "BubbleSpawn", bubbles, {0, -330}, {portrait ? 560.0f : 800.0f, 10})->get<RectTransform>();
+    auto* bubbles = object(e, "Bubbles", ui, {150, 0}, {900, 720});
+    placeByShape(*bubbles, {150, 0}, {900, 720}, {0, -250}, {700, 720});
+    quiz->bubbleSpawn = object(e, "BubbleSpawn", bubbles, {0, -330}, {800, 10})->get<RectTransform>();
+    placeByShape(quiz->bubbleSpawn->gameObject(), {0, -330}, {800, 10}, {0, -330}, {560, 10});
     // A soap bubble: clear blue with a white rim and a shine.
     look::ShapeStyle soap;
     soap.fill = look::rgb(200, 235, 255, 0.8f);
@@ -116,16 +117,24 @@ void buildWordQuizScene(Engine& e) {
     // One heart for each word of the unit, in a row along the top between the word's frame and
     // the Words button.
     const int words = unit ? static_cast<int>(unit->spritesWord.size()) : 0;
-    const float rowLeft = portrait ? -340.0f : -280.0f, rowRight = portrait ? 170.0f : 470.0f;
-    const float rowY = portrait ? 600.0f : 320.0f;
-    const float pitch = words > 0 ? std::min(48.0f, (rowRight - rowLeft) / static_cast<float>(words)) : 0.0f;
-    const float heartSize = std::min(40.0f, pitch - 4);
+    struct HeartRow {
+        float left, right, y;
+    };
+    const HeartRow across{-280, 470, 320}, upright{-340, 170, 600};
+    // The same size in both rows (the narrower one's), so that a turn only moves the hearts.
+    auto pitchIn = [words](const HeartRow& r) {
+        return words > 0 ? std::min(48.0f, (r.right - r.left) / static_cast<float>(words)) : 0.0f;
+    };
+    const float heartSize = std::min(40.0f, std::min(pitchIn(across), pitchIn(upright)) - 4);
+    auto heartAt = [&](const HeartRow& r, int h) {
+        return Vec2{(r.left + r.right) * 0.5f + pitchIn(r) * (static_cast<float>(h) - (words - 1) * 0.5f), r.y};
+    };
     for (int s = 0; s < 4; ++s) {
         HeartData set;
         for (int h = 0; h < words; ++h) {
-            const float x = (rowLeft + rowRight) * 0.5f + pitch * (static_cast<float>(h) - (words - 1) * 0.5f);
-            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui, {x, rowY},
+            auto* heart = image(e, "Heart" + std::to_string(s) + "_" + std::to_string(h), ui, heartAt(across, h),
                                 {heartSize, heartSize}, Color::white());
+            placeByShape(heart->gameObject(), heartAt(across, h), heartAt(upright, h));
             heart->sprite = heartPicture;
             heart->raycastTarget = false;
             set.hearts.push_back(heart);
@@ -133,32 +142,39 @@ void buildWordQuizScene(Engine& e) {
         quiz->heartByStep.push_back(set);
     }
 
-    quiz->wordListButton = &button(e, "WordListButton", ui, portrait ? Vec2{260, 600} : Vec2{560, 300}, {140, 60},
-                                   "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] { quiz->onWordListShowPressed(); })
-                                ->gameObject();
-    auto* wordListImage =
-        image(e, "WordListFrame", ui, {0, 0}, portrait ? Vec2{700, 1100} : Vec2{1100, 620}, Color::white());
+    quiz->wordListButton =
+        &button(e, "WordListButton", ui, {560, 300}, {140, 60}, "Words", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
+             quiz->onWordListShowPressed();
+         })->gameObject();
+    placeByShape(*quiz->wordListButton, {560, 300}, {260, 600});
+    auto* wordListImage = image(e, "WordListFrame", ui, {0, 0}, {1100, 620}, Color::white());
+    placeByShape(wordListImage->gameObject(), {0, 0}, {1100, 620}, {0, 0}, {700, 1100});
     look::dress(wordListImage, look::Dress{look::kDusk, false, look::Icon::Star, 36, false});
     quiz->wordListFrame = &wordListImage->gameObject();
-    const Vec2 prevArrowAt = portrait ? Vec2{-270, -490} : Vec2{-500, 0}, nextArrowAt = {-prevArrowAt.x, prevArrowAt.y};
+    const Vec2 prevAcross{-500, 0}, prevUpright{-270, -490};
+    auto mirrored = [](Vec2 v) { return Vec2{-v.x, v.y}; };
+    const Vec2 prevArrowAt = prevAcross, nextArrowAt = mirrored(prevAcross);
     quiz->wordListPrev =
         &button(e, "WordListPrev", quiz->wordListFrame, prevArrowAt, {80, 80}, "<", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
              quiz->onWordListPrevPressed();
          })->gameObject();
+    placeByShape(*quiz->wordListPrev, prevAcross, prevUpright);
     quiz->wordListNext =
         &button(e, "WordListNext", quiz->wordListFrame, nextArrowAt, {80, 80}, ">", {0.95f, 0.7f, 0.1f, 1}, [quiz] {
              quiz->onWordListNextPressed();
          })->gameObject();
-    button(e, "WordListBack", quiz->wordListFrame, {0, portrait ? -490.0f : -270.0f}, {160, 60}, "Back",
-           {0.2f, 0.5f, 0.9f, 1}, [quiz] { quiz->onWordListBackPressed(); })
-        ->gameObject()
-        .add<BackKey>()
-        ->priority = BackKey::kDialog;
+    placeByShape(*quiz->wordListNext, mirrored(prevAcross), mirrored(prevUpright));
+    auto& listBack =
+        button(e, "WordListBack", quiz->wordListFrame, {0, -270}, {160, 60}, "Back", {0.2f, 0.5f, 0.9f, 1}, [quiz] {
+            quiz->onWordListBackPressed();
+        })->gameObject();
+    listBack.add<BackKey>()->priority = BackKey::kDialog;
+    placeByShape(listBack, {0, -270}, {0, -490});
     for (int s = 0; s < 8; ++s) {
-        const float x =
-            portrait ? -110.0f + 220.0f * static_cast<float>(s % 2) : -330.0f + 220.0f * static_cast<float>(s % 4);
-        const float y = portrait ? 330.0f - 220.0f * static_cast<float>(s / 2) : (s < 4 ? 120.0f : -120.0f);
-        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->wordListFrame, {x, y}, {200, 200});
+        const Vec2 across{-330.0f + 220.0f * static_cast<float>(s % 4), s < 4 ? 120.0f : -120.0f};
+        const Vec2 upright{-110.0f + 220.0f * static_cast<float>(s % 2), 330.0f - 220.0f * static_cast<float>(s / 2)};
+        auto* slot = object(e, "WordSlot" + std::to_string(s), quiz->wordListFrame, across, {200, 200});
+        placeByShape(*slot, across, upright);
         auto* picture = image(e, "Picture", slot, {0, 0}, {200, 200}, Color::white());
         auto* item = slot->add<WordQuizListImage>();
         item->wordImage = picture;
@@ -168,7 +184,8 @@ void buildWordQuizScene(Engine& e) {
 
     activityHomeButton(e, ui, {0, 0});
     // The words right, over the end clip, under the stars.
-    auto* score = look::panel(e, "QuizScore", ui, portrait ? Vec2{0, 60} : Vec2{95, 40}, {560, 130}, look::kLeaf, 40);
+    auto* score = look::panel(e, "QuizScore", ui, {95, 40}, {560, 130}, look::kLeaf, 40);
+    placeByShape(score->gameObject(), {95, 40}, {0, 60});
     score->raycastTarget = false;
     quiz->gameEndScoreText = text(e, "QuizScoreText", &score->gameObject(), {0, 0}, {530, 110}, "", 60, look::kInk);
     score->gameObject().setActive(false);

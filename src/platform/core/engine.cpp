@@ -46,13 +46,24 @@ void Engine::destroyAllNow() {
 void Engine::announceQuit() {
     if (quitAnnounced_) return;
     quitAnnounced_ = true;
-    // Gathered first: a handler may add objects.
+    for (Behaviour* b : liveBehaviours()) b->onQuitting();
+}
+
+// Gathered first: a handler may add objects.
+std::vector<Behaviour*> Engine::liveBehaviours() const {
     std::vector<Behaviour*> live;
     for (auto& o : objects_)
         if (!o->markedForDestroy_)
             for (auto& c : o->components())
                 if (auto* b = dynamic_cast<Behaviour*>(c.get())) live.push_back(b);
-    for (Behaviour* b : live) b->onQuitting();
+    return live;
+}
+
+void Engine::turnScreen(int width, int height) {
+    const bool wasPortrait = screen.height > screen.width;
+    screen.resize(width, height);
+    if ((height > width) == wasPortrait) return;
+    for (Behaviour* b : liveBehaviours()) b->onScreenTurned();
 }
 
 Engine& Engine::current() { return *currentEngine; }

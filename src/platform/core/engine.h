@@ -106,6 +106,9 @@ public:
     float fixedDeltaTime = 0.02f;
     int targetFrameRate = -1;
     Screen screen;
+    // A new screen size; when it turns between landscape and portrait every live behaviour
+    // hears of it (onScreenTurned), so the scene follows the turn and keeps its state.
+    void turnScreen(int width, int height);
 
     // Devices and services, by interface type.
     template <class T>
@@ -134,6 +137,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    std::vector<Behaviour*> liveBehaviours() const;
     friend class GameObject;
     friend class Behaviour;
 

@@ -191,6 +191,9 @@ public:
     virtual void onDestroyed() {}
     // The app is ending (see Engine::announceQuit); what must outlive the run is kept here.
     virtual void onQuitting() {}
+    // The screen turned between landscape and portrait (Engine::turnScreen); called on hidden
+    // objects too, so that what shows later is laid out for the new shape.
+    virtual void onScreenTurned() {}
 
     TaskHandle startTask(Task task);
     void stopTask(TaskHandle handle);

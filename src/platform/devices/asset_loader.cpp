@@ -73,10 +73,43 @@ bool pngSize(const std::vector<unsigned char>& bytes, int& w, int& h) {
 
 // The kinds whose size stb_image's header reader gives and OpenCV decodes: PNG and JPEG (the
 // pack's pictures), BMP and binary PNM (pictures handed to the command line).
+bool isJpeg(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// libjpeg decodes a file cut short without complaint, the missing rows grey; walked marker by
+// marker (entropy-coded data by its byte stuffing), a whole file reaches its end-of-image
+// marker. Anything after that marker, such as a camera's trailer, is not looked at.
+bool jpegCutShort(const std::vector<unsigned char>& b) {
+    const size_t n = b.size();
+    size_t i = 2;
+    while (true) {
+        if (i >= n) return true;
+        if (b[i] != 0xFF) return false;  // not a marker: the decoder judges it
+        while (i < n && b[i] == 0xFF) ++i;
+        if (i >= n) return true;
+        const unsigned char marker = b[i++];
+        if (marker == 0xD9) return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (i + 2 > n) return true;
+        const size_t length = (size_t(b[i]) << 8) | b[i + 1];
+        if (length < 2) return false;
+        if (i + length > n) return true;
+        i += length;
+        if (marker != 0xDA) continue;
+        // The scan's data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+        while (true) {
+            if (i + 1 >= n) return true;
+            if (b[i] == 0xFF && b[i + 1] != 0x00 && b[i + 1] != 0xFF && (b[i + 1] < 0xD0 || b[i + 1] > 0xD7)) break;
+            ++i;
+        }
+    }
+}
+
 bool isAcceptedKind(const std::vector<unsigned char>& bytes) {
     if (isPng(bytes)) return true;
     if (bytes.size() < 3) return false;
-    if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return true;
+    if (isJpeg(bytes)) return true;
     if (bytes[0] == 'B' && bytes[1] == 'M') return true;
     return bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
 }
@@ -218,6 +251,7 @@ cv::Mat readImageFile(const std::string& file, int flags, int maxSide, std::stri
                            : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) != 0;
     if (!sized || w <= 0 || h <= 0) return {};
     if (w > maxSide || h > maxSide) return refuse(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+    if (isJpeg(bytes) && jpegCutShort(bytes)) return {};
     cv::Mat m;
     try {
         m = cv::imdecode(bytes, flags);

@@ -61,7 +61,7 @@ inline constexpr int kMaxPictureSide = 8192;
 // The one way a picture file is read (the pack's pictures, camera files, the card tray, the
 // captured pattern): cv::imread that never throws and decodes nothing larger than maxSide pixels a side, judged by
 // the file's header before decoding: empty then, with the size in *tooLarge when asked. Read are
-// PNG, JPEG, BMP and binary PNM files, judged by their contents.
+// PNG, JPEG, BMP and binary PNM files, judged by their contents; a file cut short is unreadable.
 cv::Mat readImageFile(const std::string& file, int flags, int maxSide = kMaxPictureSide,
                       std::string* tooLarge = nullptr);
 

@@ -132,6 +132,13 @@ void CameraFrameSource::present() {
         src->copyTo(frame_);
 }
 
+void CameraFrameSource::onScreenTurned() {
+    if (state_ != State::Running) return;
+    pausedAtTurn_ = !playing_;
+    state_ = State::Opening;
+    framesWaited_ = 0;
+}
+
 void CameraFrameSource::poll() {
     didUpdate_ = false;
     if (state_ == State::Idle || !isActiveAndEnabled()) return;
@@ -151,7 +158,8 @@ void CameraFrameSource::poll() {
         }
         present();
         state_ = State::Running;
-        playing_ = true;
+        playing_ = !pausedAtTurn_;
+        pausedAtTurn_ = false;
         didUpdate_ = true;
         onInitialized.invoke();
         return;

@@ -68,6 +68,9 @@ public:
     void dispose();
 
     void poll() override;
+    // The screen turned: the picture may turn with it, and the view around it changes, so the
+    // scene hears onInitialized again at the next picture (paused stays paused).
+    void onScreenTurned() override;
 
     void onCreated() override;
     void onDestroyed() override;
@@ -88,6 +91,7 @@ private:
     bool turns_ = true;  // the open device turns with the screen
     bool pendingOpen_ = false;
     int framesWaited_ = 0;
+    bool pausedAtTurn_ = false;
     std::string deviceName_;
     std::unique_ptr<FrameDevice> device_;
     cv::Mat raw_, turned_, frame_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/engine.h"
+
 namespace pl {
 
 float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
@@ -18,9 +20,22 @@ Rect Canvas::rect(int screenWidth, int screenHeight) const {
 }
 
 void Canvas::followOrientation(int screenWidth, int screenHeight) {
-    if (!portrait(screenWidth, screenHeight)) return;
-    referenceResolution = {720, 1280};
-    matchWidthOrHeight = 0;
+    if (!follows_) {
+        follows_ = true;
+        landscapeReference_ = referenceResolution;
+        landscapeMatch_ = matchWidthOrHeight;
+    }
+    if (portrait(screenWidth, screenHeight)) {
+        referenceResolution = {landscapeReference_.y, landscapeReference_.x};
+        matchWidthOrHeight = 0;
+    } else {
+        referenceResolution = landscapeReference_;
+        matchWidthOrHeight = landscapeMatch_;
+    }
+}
+
+void Canvas::onScreenTurned() {
+    if (follows_) followOrientation(engine().screen.width, engine().screen.height);
 }
 
 }  // namespace pl

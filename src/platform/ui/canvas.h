@@ -18,13 +18,21 @@ public:
     int sortingOrder = 0;
 
     // A portrait screen gets a portrait reference (the landscape one turned), matched by width,
-    // so that portrait layouts are authored in units of the same size as landscape ones.
+    // so that portrait layouts are authored in units of the same size as landscape ones. The
+    // reference then follows every turn of the screen, back to the authored one in landscape.
     void followOrientation(int screenWidth, int screenHeight);
+    void onScreenTurned() override;
     static bool portrait(int screenWidth, int screenHeight) { return screenHeight > screenWidth; }
 
     float scaleFactor(int screenWidth, int screenHeight) const;
+    bool followsOrientation() const { return follows_; }
     // The canvas rectangle in canvas units, centred on the origin.
     Rect rect(int screenWidth, int screenHeight) const;
+
+private:
+    bool follows_ = false;
+    Vec2 landscapeReference_{1280, 720};
+    float landscapeMatch_ = 0;
 };
 
 }  // namespace pl

@@ -1,0 +1,57 @@
+#pragma once
+// The caller's pattern (or pages) trained again as seen at a slant: ORB is not affine
+// invariant, and a card tipped away by 45-60 degrees is squeezed along one axis so far that
+// hardly a feature of the straight training matches it, while a training picture squeezed the
+// same way matches it by the dozen. One ORB pass of the searched picture is matched against the
+// straight pattern and every slanted view in turn, each with the caller's rules (ratio test,
+// minimum, reprojection threshold, refining pass). Hits come back in the caller's pattern pixels.
+#include <functional>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+#include "recognition/pattern_detector.h"
+
+namespace pl {
+
+class PatternViews {
+public:
+    struct View {
+        double across = 1, down = 1;  // the picture's width and height made this share of themselves
+    };
+    // The straight picture first, then squeezed to 0.7 and 0.5 of its width and of its height.
+    PatternViews();
+    explicit PatternViews(std::vector<View> views);
+
+    // Trains from `source`'s pattern or pages when they are not the ones last trained.
+    void follow(const PatternDetector& source);
+    size_t viewCount() const { return views_.size(); }
+
+    // Searches `grey` at `minMatchCount`; on a hit `homography` maps the caller's pattern pixels
+    // to picture pixels, `index` is the page (-1 for a single pattern), `view` the view's position.
+    bool find(const cv::Mat& grey, int minMatchCount, cv::Mat& homography, int& index, int& view);
+
+private:
+    struct Trained {
+        PatternDetector detector;
+        std::vector<Pattern> pages;  // one for a single pattern
+        cv::Matx33d fromSource;      // caller's pattern pixels to this view's
+    };
+    bool sameTraining(const PatternDetector& source) const;
+    bool findPage(Trained& t, int page, int minMatchCount, cv::Mat& homography);
+
+    std::vector<View> views_;
+    std::vector<Trained> trained_;
+    std::vector<const uchar*> trainedFrom_;  // each source pattern's grey and descriptors
+    bool trainedMulti_ = false;
+    std::function<void(const std::string&)> logSink_;
+    float reprojection_ = 3;
+    bool refine_ = false;
+
+    const cv::Mat* grey_ = nullptr;
+    std::vector<cv::KeyPoint> keypoints_, warpedKeypoints_;
+    cv::Mat descriptors_, warpedDescriptors_, warped_, rough_, refined_;
+    std::vector<cv::DMatch> matches_;
+};
+
+}  // namespace pl
