@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native="${PAGELENS_NATIVE_BUILD:-build}"
+# Both timings on the same single core; 0 unless told (a shared machine keeps 0 free for it).
+core="${PAGELENS_BENCH_CORE:-0}"
 . scripts/web_env.sh
 [ -f build-web/cmake/CMakeCache.txt ] || { echo "web bench: run scripts/web.sh first" >&2; exit 1; }
 cmake --build build-web/cmake -j4 --target search_timing >/dev/null
@@ -20,9 +22,9 @@ starts = [i for i in range(len(data) - 2) if data[i:i + 3] == b'\xff\xd8\xff']
 open(sys.argv[2], 'wb').write(data[starts[10]:starts[11]])
 PY
 card="$native/demo-pack/Cards/Step1/unit01.jpg"
-nativeLine="$(taskset -c 0 "$native/bench_web_search_timing" "$card" "$work/frame.jpg" 100)"
+nativeLine="$(taskset -c "$core" "$native/bench_web_search_timing" "$card" "$work/frame.jpg" 100)"
 # This emscripten takes a global fetch for a browser's: Node's is turned off.
-wasmLine="$(taskset -c 0 node --no-experimental-fetch build-web/cmake/search_timing.js "$card" "$work/frame.jpg" 100)"
+wasmLine="$(taskset -c "$core" node --no-experimental-fetch build-web/cmake/search_timing.js "$card" "$work/frame.jpg" 100)"
 echo "native: $nativeLine"
 echo "wasm:   $wasmLine"
 ms() { sed -n 's/.*"medianMs": \([0-9.]*\).*/\1/p' <<<"$1"; }

@@ -1,6 +1,7 @@
 #include "recognition/exact_orb.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PL_ORB_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define PL_ORB_WASM 1
 #endif
 
 // This file is compiled with -ffp-contract=off: every float below is rounded where the
@@ -149,7 +153,84 @@ __attribute__((target("avx2"))) void fastScoresAvx2(const cv::Mat& img, cv::Mat&
 }
 #endif
 
+#ifdef PL_ORB_WASM
+// Sixteen centres at once, the same steps as the AVX2 code. Every value here is a byte: the
+// saturating differences are exact because only margins above the threshold count.
+void fastScoresWasm(const cv::Mat& img, cv::Mat& scores, int y0, int y1, int x0, int x1, int t) {
+    int off[16];
+    circleOffsets(int(img.step), off);
+    const v128_t tv = wasm_i8x16_splat(int8_t(t));
+    const v128_t one = wasm_i8x16_splat(1);
+    const v128_t zero = wasm_i8x16_splat(0);
+    for (int y = y0; y < y1; ++y) {
+        const uchar* row = img.ptr<uchar>(y);
+        uchar* out = scores.ptr<uchar>(y);
+        for (int x = x0; x < x1; x += 16) {
+            // The last block overlaps the one before; the scores are recomputed the same.
+            if (x + 16 > x1) x = x1 - 16;
+            const uchar* p = row + x;
+            const v128_t v = wasm_v128_load(p);
+            auto at = [&](int i) { return wasm_v128_load(p + off[i]); };
+            const v128_t p0 = at(0), p4 = at(4), p8 = at(8), p12 = at(12);
+            const v128_t b0 = wasm_u8x16_sub_sat(p0, v), b4 = wasm_u8x16_sub_sat(p4, v), b8 = wasm_u8x16_sub_sat(p8, v),
+                         b12 = wasm_u8x16_sub_sat(p12, v);
+            const v128_t d0 = wasm_u8x16_sub_sat(v, p0), d4 = wasm_u8x16_sub_sat(v, p4), d8 = wasm_u8x16_sub_sat(v, p8),
+                         d12 = wasm_u8x16_sub_sat(v, p12);
+            const v128_t qb = wasm_u8x16_max(wasm_u8x16_max(wasm_u8x16_min(b0, b4), wasm_u8x16_min(b4, b8)),
+                                             wasm_u8x16_max(wasm_u8x16_min(b8, b12), wasm_u8x16_min(b12, b0)));
+            const v128_t qd = wasm_u8x16_max(wasm_u8x16_max(wasm_u8x16_min(d0, d4), wasm_u8x16_min(d4, d8)),
+                                             wasm_u8x16_max(wasm_u8x16_min(d8, d12), wasm_u8x16_min(d12, d0)));
+            if (!wasm_v128_any_true(wasm_u8x16_sub_sat(wasm_u8x16_max(qb, qd), tv))) {
+                wasm_v128_store(out + x, zero);
+                continue;
+            }
+            v128_t b[16], d[16];
+            for (int i = 0; i < 16; ++i) {
+                const v128_t pi = at(i);
+                b[i] = wasm_u8x16_sub_sat(pi, v);
+                d[i] = wasm_u8x16_sub_sat(v, pi);
+            }
+            // Minimum over every arc of nine by doubling: pairs, fours, eights, then one more.
+            v128_t mb[16], md[16];
+            for (int i = 0; i < 16; ++i) {
+                mb[i] = wasm_u8x16_min(b[i], b[(i + 1) & 15]);
+                md[i] = wasm_u8x16_min(d[i], d[(i + 1) & 15]);
+            }
+            v128_t m4b[16], m4d[16];
+            for (int i = 0; i < 16; ++i) {
+                m4b[i] = wasm_u8x16_min(mb[i], mb[(i + 2) & 15]);
+                m4d[i] = wasm_u8x16_min(md[i], md[(i + 2) & 15]);
+            }
+            v128_t best = zero;
+            for (int i = 0; i < 16; ++i) {
+                const v128_t arcB = wasm_u8x16_min(wasm_u8x16_min(m4b[i], m4b[(i + 4) & 15]), b[(i + 8) & 15]);
+                const v128_t arcD = wasm_u8x16_min(wasm_u8x16_min(m4d[i], m4d[(i + 4) & 15]), d[(i + 8) & 15]);
+                best = wasm_u8x16_max(best, wasm_u8x16_max(arcB, arcD));
+            }
+            const v128_t noCorner = wasm_i8x16_eq(wasm_u8x16_sub_sat(best, tv), zero);
+            wasm_v128_store(out + x, wasm_v128_andnot(wasm_i8x16_sub(best, one), noCorner));
+        }
+    }
+}
+#endif
+
 std::atomic<bool> vectorCode{true};
+
+// The vector code of a build for WebAssembly's SIMD: every engine that runs the build has it.
+bool wasmVectors() {
+#ifdef PL_ORB_WASM
+    return vectorCode.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+#ifdef PL_ORB_WASM
+int laneSum(v128_t s) {
+    return wasm_i32x4_extract_lane(s, 0) + wasm_i32x4_extract_lane(s, 1) + wasm_i32x4_extract_lane(s, 2) +
+           wasm_i32x4_extract_lane(s, 3);
+}
+#endif
 
 bool hasAvx2() {
 #ifdef PL_ORB_X86
@@ -168,6 +249,9 @@ bool hasAvx2() {
 void localMaxima(const cv::Mat& scores, int y0, int y1, int x0, int x1, std::vector<cv::KeyPoint>& out) {
     out.clear();
     const size_t step = scores.step;
+#ifdef PL_ORB_WASM
+    const bool vector = wasmVectors();
+#endif
     for (int y = y0; y < y1; ++y) {
         const uchar* s = scores.ptr<uchar>(y);
         int x = x0;
@@ -191,6 +275,23 @@ void localMaxima(const cv::Mat& scores, int y0, int y1, int x0, int x1, std::vec
                 bits &= bits - 1;
             }
         }
+#elif defined(PL_ORB_WASM)
+        const v128_t zero = wasm_i8x16_splat(0);
+        for (; vector && x + 16 <= x1; x += 16) {
+            const uchar* c = s + x;
+            const v128_t v = wasm_v128_load(c);
+            auto below = [&](const uchar* n) { return wasm_u8x16_sub_sat(v, wasm_v128_load(n)); };
+            v128_t m = wasm_u8x16_min(below(c - 1), below(c + 1));
+            m = wasm_u8x16_min(m, wasm_u8x16_min(below(c - step - 1), below(c - step)));
+            m = wasm_u8x16_min(m, wasm_u8x16_min(below(c - step + 1), below(c + step - 1)));
+            m = wasm_u8x16_min(m, wasm_u8x16_min(below(c + step), below(c + step + 1)));
+            unsigned bits = ~unsigned(wasm_i8x16_bitmask(wasm_i8x16_eq(m, zero))) & 0xffffu;
+            while (bits) {
+                const int i = __builtin_ctz(bits);
+                out.emplace_back(float(x + i), float(y), 7.f, -1.f, float(c[i]));
+                bits &= bits - 1;
+            }
+        }
 #endif
         for (; x < x1; ++x) {
             const uchar* c = s + x;
@@ -200,6 +301,17 @@ void localMaxima(const cv::Mat& scores, int y0, int y1, int x0, int x1, std::vec
                 out.emplace_back(float(x), float(y), 7.f, -1.f, float(v));
         }
     }
+}
+
+// The Harris measure from the window's sums of squared and crossed gradients.
+float harrisFromSums(int a, int b, int c) {
+    const float scale = 1.f / ((1 << 2) * kHarrisBlock * 255.f);
+    const float scale4 = scale * scale * scale * scale;
+    const float fa = float(a), fb = float(b), fc = float(c);
+    const float sum = fa + fb;
+    const float det = fa * fb - fc * fc;
+    const float trace = kHarrisK * sum * sum;
+    return (det - trace) * scale4;
 }
 
 float harrisResponse(const cv::Mat& img, int x0, int y0) {
@@ -216,14 +328,35 @@ float harrisResponse(const cv::Mat& img, int x0, int y0) {
             b += iy * iy;
             c += ix * iy;
         }
-    const float scale = 1.f / ((1 << 2) * kHarrisBlock * 255.f);
-    const float scale4 = scale * scale * scale * scale;
-    const float fa = float(a), fb = float(b), fc = float(c);
-    const float sum = fa + fb;
-    const float det = fa * fb - fc * fc;
-    const float trace = kHarrisK * sum * sum;
-    return (det - trace) * scale4;
+    return harrisFromSums(a, b, c);
 }
+
+#ifdef PL_ORB_WASM
+// A window row at a time, its seven columns in eight lanes (the eighth masked off): the same
+// integer sums in another order.
+float harrisResponseWasm(const cv::Mat& img, int x0, int y0) {
+    const int step = int(img.step);
+    const int r = kHarrisBlock / 2;
+    const uchar* origin = img.ptr<uchar>(y0 - r) + (x0 - r);
+    const v128_t seven = wasm_i16x8_make(-1, -1, -1, -1, -1, -1, -1, 0);
+    v128_t a = wasm_i32x4_splat(0), b = a, c = a;
+    for (int i = 0; i < kHarrisBlock; ++i) {
+        const uchar* p = origin + i * step;
+        auto at = [p](int offset) { return wasm_u16x8_load8x8(p + offset); };
+        const v128_t ix = wasm_i16x8_add(
+            wasm_i16x8_shl(wasm_i16x8_sub(at(1), at(-1)), 1),
+            wasm_i16x8_add(wasm_i16x8_sub(at(-step + 1), at(-step - 1)), wasm_i16x8_sub(at(step + 1), at(step - 1))));
+        const v128_t iy = wasm_i16x8_add(
+            wasm_i16x8_shl(wasm_i16x8_sub(at(step), at(-step)), 1),
+            wasm_i16x8_add(wasm_i16x8_sub(at(step - 1), at(-step - 1)), wasm_i16x8_sub(at(step + 1), at(-step + 1))));
+        const v128_t mx = wasm_v128_and(ix, seven), my = wasm_v128_and(iy, seven);
+        a = wasm_i32x4_add(a, wasm_i32x4_dot_i16x8(mx, mx));
+        b = wasm_i32x4_add(b, wasm_i32x4_dot_i16x8(my, my));
+        c = wasm_i32x4_add(c, wasm_i32x4_dot_i16x8(mx, my));
+    }
+    return harrisFromSums(laneSum(a), laneSum(b), laneSum(c));
+}
+#endif
 
 // The end of each row of the circular patch, symmetric about the diagonal.
 std::vector<int> patchRowEnds() {
@@ -341,6 +474,167 @@ const std::vector<int>& rowEnds() {
     return umax;
 }
 
+#ifdef PL_ORB_WASM
+// Sixteen pairs at once: the same single-precision products and differences (no fused
+// multiply-add in wasm SIMD), rounded to nearest even as cvRound does; the samples are read one
+// by one, as wasm has no gather.
+void describeWasm(const Rotation& r, uchar* desc) {
+    const PairPoints& p = pairPoints();
+    const v128_t a = wasm_f32x4_splat(r.a), b = wasm_f32x4_splat(r.b);
+    const v128_t step = wasm_i32x4_splat(r.step);
+    alignas(16) int first[16], second[16];
+    auto offsets = [&](const float* xs, const float* ys, int* out) {
+        for (int k = 0; k < 16; k += 4) {
+            const v128_t px = wasm_v128_load(xs + k), py = wasm_v128_load(ys + k);
+            const v128_t x = wasm_f32x4_sub(wasm_f32x4_mul(px, a), wasm_f32x4_mul(py, b));
+            const v128_t y = wasm_f32x4_add(wasm_f32x4_mul(px, b), wasm_f32x4_mul(py, a));
+            const v128_t xi = wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_nearest(x));
+            const v128_t yi = wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_nearest(y));
+            wasm_v128_store(out + k, wasm_i32x4_add(wasm_i32x4_mul(yi, step), xi));
+        }
+    };
+    const uchar* c = r.centre;
+    auto gather = [c](const int* o) {
+        return wasm_u8x16_make(c[o[0]], c[o[1]], c[o[2]], c[o[3]], c[o[4]], c[o[5]], c[o[6]], c[o[7]], c[o[8]], c[o[9]],
+                               c[o[10]], c[o[11]], c[o[12]], c[o[13]], c[o[14]], c[o[15]]);
+    };
+    for (int byte = 0; byte < kDescriptorBytes; byte += 2) {
+        const int i = byte * 8;
+        offsets(p.x1 + i, p.y1 + i, first);
+        offsets(p.x2 + i, p.y2 + i, second);
+        const unsigned bits = wasm_i8x16_bitmask(wasm_u8x16_lt(gather(first), gather(second)));
+        desc[byte] = uchar(bits);
+        desc[byte + 1] = uchar(bits >> 8);
+    }
+}
+
+// The row ends of the patch as weights, sixteen columns (u = -15 .. 16) in two halves of eight:
+// u where the column lies in row v's span, else 0, and v likewise, so that one multiply-add
+// gives both moments of a row pair.
+struct MomentWeights {
+    alignas(16) int16_t u[kHalfPatch + 1][32];
+    alignas(16) int16_t v[kHalfPatch + 1][32];
+    MomentWeights() {
+        const std::vector<int>& umax = rowEnds();
+        for (int row = 0; row <= kHalfPatch; ++row)
+            for (int k = 0; k < 32; ++k) {
+                const int col = k - kHalfPatch;
+                const bool inside = std::abs(col) <= umax[size_t(row)];
+                u[row][k] = int16_t(inside ? col : 0);
+                v[row][k] = int16_t(inside ? row : 0);
+            }
+    }
+};
+
+const MomentWeights& momentWeights() {
+    static const MomentWeights w;
+    return w;
+}
+
+// Integer sums in another order: the same moments, so the same angle.
+float intensityAngleWasm(const cv::Mat& img, int x, int y) {
+    const MomentWeights& w = momentWeights();
+    const int step = int(img.step);
+    const uchar* left = img.ptr<uchar>(y) + x - kHalfPatch;
+    auto halves = [](const uchar* p, v128_t* out) {
+        const v128_t lo = wasm_v128_load(p), hi = wasm_v128_load(p + 16);
+        out[0] = wasm_u16x8_extend_low_u8x16(lo);
+        out[1] = wasm_u16x8_extend_high_u8x16(lo);
+        out[2] = wasm_u16x8_extend_low_u8x16(hi);
+        out[3] = wasm_u16x8_extend_high_u8x16(hi);
+    };
+    v128_t m10 = wasm_i32x4_splat(0), m01 = wasm_i32x4_splat(0);
+    v128_t centre[4];
+    halves(left, centre);
+    for (int k = 0; k < 4; ++k)
+        m10 = wasm_i32x4_add(m10, wasm_i32x4_dot_i16x8(centre[k], wasm_v128_load(w.u[0] + 8 * k)));
+    for (int v = 1; v <= kHalfPatch; ++v) {
+        v128_t plus[4], minus[4];
+        halves(left + v * step, plus);
+        halves(left - v * step, minus);
+        for (int k = 0; k < 4; ++k) {
+            const v128_t sum = wasm_i16x8_add(plus[k], minus[k]), difference = wasm_i16x8_sub(plus[k], minus[k]);
+            m10 = wasm_i32x4_add(m10, wasm_i32x4_dot_i16x8(sum, wasm_v128_load(w.u[v] + 8 * k)));
+            m01 = wasm_i32x4_add(m01, wasm_i32x4_dot_i16x8(difference, wasm_v128_load(w.v[v] + 8 * k)));
+        }
+    }
+    return cv::fastAtan2(float(laneSum(m01)), float(laneSum(m10)));
+}
+#endif
+
+#ifdef PL_ORB_WASM
+// OpenCV's 7 x 7 Gaussian blur (sigma 2) of an 8-bit view inside its reflected border, in
+// place, with its results: its kernels are floats; the horizontal pass sums the taps from the
+// left, the vertical one from the centre out, each pair of rows added first; what OpenCV's
+// vector loop writes (sixteen pixels at a time from a row's start) rounds half up, the rest of
+// the row to nearest even, as its scalar loop does.
+void blurLevelWasm(const cv::Mat& picture, cv::Mat& ring) {
+    static const std::array<float, 7> k = [] {
+        const cv::Mat g = cv::getGaussianKernel(7, 2.0, CV_32F);
+        std::array<float, 7> out{};
+        for (int i = 0; i < 7; ++i) out[size_t(i)] = g.at<float>(i);
+        return out;
+    }();
+    const int cols = picture.cols, rows = picture.rows;
+    const size_t step = picture.step;
+    ring.create(7, cols, CV_32F);
+    // Row r of the horizontal pass (r from -3: the border rows above the picture).
+    auto across = [&](int r) {
+        const uchar* p = picture.data + std::ptrdiff_t(r) * std::ptrdiff_t(step) - 3;
+        float* out = ring.ptr<float>((r + 7) % 7);
+        int x = 0;
+        for (; x + 16 <= cols; x += 16) {
+            v128_t acc[4];
+            for (int t = 0; t < 7; ++t) {
+                const v128_t b = wasm_v128_load(p + x + t);
+                const v128_t lo = wasm_u16x8_extend_low_u8x16(b), hi = wasm_u16x8_extend_high_u8x16(b);
+                const v128_t v[4] = {wasm_u32x4_extend_low_u16x8(lo), wasm_u32x4_extend_high_u16x8(lo),
+                                     wasm_u32x4_extend_low_u16x8(hi), wasm_u32x4_extend_high_u16x8(hi)};
+                const v128_t kt = wasm_f32x4_splat(k[size_t(t)]);
+                for (int j = 0; j < 4; ++j) {
+                    const v128_t product = wasm_f32x4_mul(wasm_f32x4_convert_i32x4(v[j]), kt);
+                    acc[j] = t == 0 ? product : wasm_f32x4_add(acc[j], product);
+                }
+            }
+            for (int j = 0; j < 4; ++j) wasm_v128_store(out + x + 4 * j, acc[j]);
+        }
+        for (; x < cols; ++x) {
+            float sum = k[0] * float(p[x]);
+            for (int t = 1; t < 7; ++t) sum += k[size_t(t)] * float(p[x + t]);
+            out[x] = sum;
+        }
+    };
+    for (int r = -3; r < 3; ++r) across(r);
+    const v128_t half = wasm_f32x4_splat(0.5f);
+    const int vectorEnd = cols / 16 * 16;
+    for (int y = 0; y < rows; ++y) {
+        across(y + 3);  // before row y is overwritten: rows below it are still the source
+        const float* r[7];
+        for (int d = -3; d <= 3; ++d) r[d + 3] = ring.ptr<float>((y + d + 7) % 7);
+        uchar* out = picture.data + std::ptrdiff_t(y) * std::ptrdiff_t(step);
+        for (int x = 0; x < vectorEnd; x += 16) {
+            v128_t rounded[4];
+            for (int j = 0; j < 4; ++j) {
+                const int at = x + 4 * j;
+                v128_t sum = wasm_f32x4_mul(wasm_f32x4_splat(k[3]), wasm_v128_load(r[3] + at));
+                for (int d = 1; d <= 3; ++d)
+                    sum = wasm_f32x4_add(sum, wasm_f32x4_mul(wasm_f32x4_splat(k[size_t(3 + d)]),
+                                                             wasm_f32x4_add(wasm_v128_load(r[3 + d] + at),
+                                                                            wasm_v128_load(r[3 - d] + at))));
+                rounded[j] = wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_add(sum, half));
+            }
+            wasm_v128_store(out + x, wasm_u8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(rounded[0], rounded[1]),
+                                                             wasm_i16x8_narrow_i32x4(rounded[2], rounded[3])));
+        }
+        for (int x = vectorEnd; x < cols; ++x) {
+            float sum = k[3] * r[3][x];
+            for (int d = 1; d <= 3; ++d) sum += k[size_t(3 + d)] * (r[3 + d][x] + r[3 - d][x]);
+            out[x] = cv::saturate_cast<uchar>(sum);
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 bool ExactOrb::useVectorCode(bool on) { return vectorCode.exchange(on); }
@@ -379,7 +673,10 @@ void ExactOrb::buildPyramid(const cv::Mat& image) {
         } else {
             // Each level from the one above, with OpenCV's bit-exact bilinear resize.
             const cv::Mat& above = l == 1 ? image : levels_[size_t(l) - 1].picture;
-            cv::resize(above, level.picture, size, 0, 0, cv::INTER_LINEAR_EXACT);
+            if (wasmVectors())
+                level.fromAbove.resize(above, level.picture);
+            else
+                cv::resize(above, level.picture, size, 0, 0, cv::INTER_LINEAR_EXACT);
             cv::copyMakeBorder(level.picture, level.bordered, kBorder, kBorder, kBorder, kBorder,
                                cv::BORDER_REFLECT_101 + cv::BORDER_ISOLATED);
         }
@@ -400,6 +697,10 @@ void ExactOrb::processLevel(Level& level, int index, bool describeThem) const {
         if (hasAvx2() && x1 - x0 >= 32)
             fastScoresAvx2(img, level.scores, y0, y1, x0, x1, kFastThreshold);
         else
+#elif defined(PL_ORB_WASM)
+        if (wasmVectors() && x1 - x0 >= 16)
+            fastScoresWasm(img, level.scores, y0, y1, x0, x1, kFastThreshold);
+        else
 #endif
             fastScoresScalar(img, level.scores, y0, y1, x0, x1, kFastThreshold);
         localMaxima(level.scores, y0 + 1, y1 - 1, x0 + 1, x1 - 1, kps);
@@ -409,25 +710,45 @@ void ExactOrb::processLevel(Level& level, int index, bool describeThem) const {
     for (cv::KeyPoint& kp : kps) {
         kp.octave = index;
         kp.size = kPatchSize * level.scale;
-        kp.response = harrisResponse(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
+#ifdef PL_ORB_WASM
+        if (wasmVectors())
+            kp.response = harrisResponseWasm(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
+        else
+#endif
+            kp.response = harrisResponse(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
     }
     cv::KeyPointsFilter::retainBest(kps, level.wanted);
     for (cv::KeyPoint& kp : kps) {
-        kp.angle = intensityAngle(img, cvRound(kp.pt.x), cvRound(kp.pt.y), rowEnds());
+#ifdef PL_ORB_WASM
+        if (wasmVectors())
+            kp.angle = intensityAngleWasm(img, cvRound(kp.pt.x), cvRound(kp.pt.y));
+        else
+#endif
+            kp.angle = intensityAngle(img, cvRound(kp.pt.x), cvRound(kp.pt.y), rowEnds());
         kp.pt *= level.scale;
     }
     if (!describeThem || kps.empty()) return;
     // In place on the level inside its reflected border, as OpenCV blurs its pyramid.
     cv::Mat picture = level.picture;
-    cv::GaussianBlur(picture, picture, cv::Size(7, 7), 2, 2, cv::BORDER_REFLECT_101);
+#ifdef PL_ORB_WASM
+    if (wasmVectors())
+        blurLevelWasm(picture, level.blurRows);
+    else
+#endif
+        cv::GaussianBlur(picture, picture, cv::Size(7, 7), 2, 2, cv::BORDER_REFLECT_101);
     level.descriptors.create(int(kps.size()), kDescriptorBytes, CV_8U);
-    const bool vector = hasAvx2();
+    const bool vector = hasAvx2() || wasmVectors();
     for (size_t i = 0; i < kps.size(); ++i) {
         const Rotation r = rotationOf(level.picture, kps[i], level.scale);
         uchar* desc = level.descriptors.ptr<uchar>(int(i));
 #ifdef PL_ORB_X86
         if (vector) {
             describeAvx2(r, desc);
+            continue;
+        }
+#elif defined(PL_ORB_WASM)
+        if (vector) {
+            describeWasm(r, desc);
             continue;
         }
 #endif

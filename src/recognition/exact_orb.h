@@ -8,6 +8,8 @@
 #include <opencv2/features2d.hpp>
 #include <vector>
 
+#include "recognition/bilinear_resize.h"
+
 namespace pl {
 
 class ExactOrb : public cv::ORB {
@@ -57,6 +59,8 @@ public:
         cv::Mat descriptors;
         float scale = 1;
         int wanted = 0;
+        BilinearResize fromAbove;  // the web build's vector resize, its tables kept
+        cv::Mat blurRows;          // the web build's blur: seven rows of its horizontal pass
     };
 
 private:

@@ -8,6 +8,11 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PL_MATCHER_X86 1
+#define PL_POPCNT_TARGET __attribute__((target("popcnt")))
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define PL_MATCHER_WASM 1
+#define PL_POPCNT_TARGET
 #endif
 
 namespace pl {
@@ -137,13 +142,16 @@ void twoPortable(const cv::Mat& q, const cv::Mat& t, NearestTwo* out, const cv::
     twoScalarRange<false>(q, t, out, r);
 }
 
-#ifdef PL_MATCHER_X86
-__attribute__((target("popcnt"))) void searchPopcnt(const RowSearch& s, const cv::Range& r) { searchRange(s, r); }
-__attribute__((target("popcnt"))) void twoPopcnt(const cv::Mat& q, const cv::Mat& t, NearestTwo* out,
-                                                 const cv::Range& r) {
+// WebAssembly has the population count instruction in its core set.
+#if defined(PL_MATCHER_X86) || defined(PL_MATCHER_WASM)
+#define PL_MATCHER_POPCNT 1
+PL_POPCNT_TARGET void searchPopcnt(const RowSearch& s, const cv::Range& r) { searchRange(s, r); }
+PL_POPCNT_TARGET void twoPopcnt(const cv::Mat& q, const cv::Mat& t, NearestTwo* out, const cv::Range& r) {
     twoScalarRange<true>(q, t, out, r);
 }
+#endif
 
+#if defined(PL_MATCHER_X86) || defined(PL_MATCHER_WASM)
 // Word w of train rows lanes*g .. lanes*g + lanes - 1 side by side, so one XOR compares a query
 // word with a vector's width of rows and the counts of a row's four words add up in its lane.
 // Rows past the end are zero and masked off.
@@ -158,13 +166,70 @@ void interleave(const cv::Mat& train, int lanes, std::vector<uint64_t>& out) {
 }
 
 // The lanes of `mask` (rows of one group, ascending) offered in train order.
-__attribute__((always_inline)) inline void offerLanes(NearestTwo& best, const int64_t* lane, unsigned mask, int first) {
+template <typename Lane>
+__attribute__((always_inline)) inline void offerLanes(NearestTwo& best, const Lane* lane, unsigned mask, int first) {
     while (mask) {
         const int l = __builtin_ctz(mask);
         offer(best, int(lane[l]), first + l);
         mask &= mask - 1;
     }
 }
+#endif
+
+#ifdef PL_MATCHER_WASM
+constexpr int kWasmLanes = 4;  // train rows compared at once: four 32-bit distances in a vector
+constexpr int kWasmBlock = 2;
+
+// The byte counts of two rows (the two halves of each vector) summed to one 32-bit distance per
+// row: pairwise widening adds, then the halves of two vectors side by side.
+__attribute__((always_inline)) inline v128_t rowDistances(v128_t countsAB, v128_t countsCD) {
+    const v128_t ab = wasm_u32x4_extadd_pairwise_u16x8(wasm_u16x8_extadd_pairwise_u8x16(countsAB));
+    const v128_t cd = wasm_u32x4_extadd_pairwise_u16x8(wasm_u16x8_extadd_pairwise_u8x16(countsCD));
+    return wasm_i32x4_add(wasm_i32x4_shuffle(ab, cd, 0, 2, 4, 6), wasm_i32x4_shuffle(ab, cd, 1, 3, 5, 7));
+}
+
+__attribute__((always_inline)) inline v128_t countXor(const v128_t* t, const v128_t* q) {
+    return wasm_i8x16_add(
+        wasm_i8x16_add(wasm_i8x16_popcnt(wasm_v128_xor(t[0], q[0])), wasm_i8x16_popcnt(wasm_v128_xor(t[2], q[1]))),
+        wasm_i8x16_add(wasm_i8x16_popcnt(wasm_v128_xor(t[4], q[2])), wasm_i8x16_popcnt(wasm_v128_xor(t[6], q[3]))));
+}
+
+void twoWasm(const cv::Mat& query, const uint64_t* groups, int trainRows, NearestTwo* out, const cv::Range& range) {
+    const int ngroups = (trainRows + kWasmLanes - 1) / kWasmLanes;
+    const unsigned lastValid = (1u << (trainRows - (ngroups - 1) * kWasmLanes)) - 1;
+    for (int i = range.start; i < range.end; i += kWasmBlock) {
+        const int n = std::min(kWasmBlock, range.end - i);
+        v128_t q[kWasmBlock][kWords];
+        v128_t bound[kWasmBlock];
+        NearestTwo best[kWasmBlock];
+        for (int b = 0; b < kWasmBlock; ++b) {
+            const uchar* row = query.ptr<uchar>(i + std::min(b, n - 1));
+            for (int w = 0; w < kWords; ++w) q[b][w] = wasm_i64x2_splat(int64_t(load64(row + w * 8)));
+            bound[b] = wasm_i32x4_splat(INT_MAX);
+            best[b] = kNone;
+        }
+        for (int g = 0; g < ngroups; ++g) {
+            // Word w of rows A B, then of rows C D, for w = 0 .. 3.
+            const uint64_t* group = groups + size_t(g) * kWords * kWasmLanes;
+            v128_t t[2 * kWords];
+            for (int k = 0; k < 2 * kWords; ++k) t[k] = wasm_v128_load(group + 2 * k);
+            const unsigned valid = g + 1 < ngroups ? 0xfu : lastValid;
+            for (int b = 0; b < kWasmBlock; ++b) {
+                const v128_t d = rowDistances(countXor(t, q[b]), countXor(t + 1, q[b]));
+                const unsigned m = wasm_i32x4_bitmask(wasm_i32x4_gt(bound[b], d)) & valid;
+                if (!m) continue;
+                alignas(16) int32_t lane[kWasmLanes];
+                wasm_v128_store(lane, d);
+                offerLanes(best[b], lane, m, g * kWasmLanes);
+                bound[b] = wasm_i32x4_splat(best[b].distance[1]);
+            }
+        }
+        for (int b = 0; b < n; ++b) out[i + b] = best[b];
+    }
+}
+#endif
+
+#ifdef PL_MATCHER_X86
 
 constexpr int kAvx2Lanes = 4;
 constexpr int kAvx2Block = 2;  // sixteen vector registers: two query rows stay in them
@@ -263,7 +328,9 @@ __attribute__((target("avx512f,avx512vpopcntdq,popcnt"))) void twoAvx512(const c
 #endif
 
 bool runs(Path path) {
-#ifdef PL_MATCHER_X86
+#if defined(PL_MATCHER_WASM)
+    return path == Path::Portable || path == Path::Popcnt || path == Path::WasmSimd;
+#elif defined(PL_MATCHER_X86)
     __builtin_cpu_init();
     switch (path) {
         case Path::Portable: return true;
@@ -272,6 +339,7 @@ bool runs(Path path) {
         case Path::Avx512:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq") &&
                    __builtin_cpu_supports("popcnt");
+        case Path::WasmSimd: return false;
     }
     return false;
 #else
@@ -300,13 +368,14 @@ const char* HammingMatcher::pathName(Path path) {
         case Path::Popcnt: return "popcnt";
         case Path::Avx2: return "avx2";
         case Path::Avx512: return "avx512";
+        case Path::WasmSimd: return "wasm-simd";
     }
     return "?";
 }
 
 std::vector<HammingMatcher::Path> HammingMatcher::availablePaths() {
     std::vector<Path> paths;
-    for (Path p : {Path::Portable, Path::Popcnt, Path::Avx2, Path::Avx512})
+    for (Path p : {Path::Portable, Path::Popcnt, Path::Avx2, Path::Avx512, Path::WasmSimd})
         if (runs(p)) paths.push_back(p);
     return paths;
 }
@@ -346,13 +415,13 @@ void HammingMatcher::search(const cv::Mat& query, int k) {
     idx_.create(query.rows, kk, CV_32S);
     dist_.create(query.rows, kk, CV_32S);
     RowSearch s{&query, &train, kk, &idx_, &dist_};
-#ifdef PL_MATCHER_X86
+#ifdef PL_MATCHER_POPCNT
     const bool hw = pathInUse() != Path::Portable;
 #else
     const bool hw = false;
 #endif
     cv::parallel_for_(cv::Range(0, query.rows), [&](const cv::Range& r) {
-#ifdef PL_MATCHER_X86
+#ifdef PL_MATCHER_POPCNT
         if (hw) return searchPopcnt(s, r);
 #endif
         searchPortable(s, r);
@@ -381,6 +450,17 @@ void HammingMatcher::searchTwo(const cv::Mat& query, NearestTwo* out) {
                                [&](const cv::Range& r) { twoAvx2(query, groups, train.rows, out, r); });
                 return;
             }
+#endif
+#ifdef PL_MATCHER_WASM
+            case Path::WasmSimd: {
+                interleave(train, kWasmLanes, interleaved_);
+                const uint64_t* groups = interleaved_.data();
+                forQueryBlocks(query.rows, kWasmBlock,
+                               [&](const cv::Range& r) { twoWasm(query, groups, train.rows, out, r); });
+                return;
+            }
+#endif
+#ifdef PL_MATCHER_POPCNT
             case Path::Popcnt:
                 forQueryBlocks(query.rows, kQueryBlock, [&](const cv::Range& r) { twoPopcnt(query, train, out, r); });
                 return;

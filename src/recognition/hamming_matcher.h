@@ -3,7 +3,7 @@
 // order and ties: earlier train rows win) at the processor's population count speed: a block of
 // query rows is compared with each train row while that row is in registers, with a kernel
 // chosen at run time (AVX-512 with its vector population count, AVX2, the POPCNT instruction,
-// or plain C++ for any other processor). Anything outside its fast path (masks, several train
+// or plain C++ for any other processor; WebAssembly's SIMD population count in a build for it). Anything outside its fast path (masks, several train
 // sets, non-byte descriptors) goes to OpenCV's own implementation.
 #include <opencv2/features2d.hpp>
 #include <vector>
@@ -20,7 +20,7 @@ public:
     };
 
     // The kernels, slowest first. Every one gives the same answers.
-    enum class Path { Portable, Popcnt, Avx2, Avx512 };
+    enum class Path { Portable, Popcnt, Avx2, Avx512, WasmSimd };
     static const char* pathName(Path path);
     // The paths this processor can run, slowest first; the last is the one in use.
     static std::vector<Path> availablePaths();

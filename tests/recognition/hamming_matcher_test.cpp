@@ -192,8 +192,8 @@ TEST(HammingMatcher, UsesTheFastestPathAndRefusesOnesTheProcessorLacks) {
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front(), pl::HammingMatcher::Path::Portable);
     EXPECT_EQ(pl::HammingMatcher::pathInUse(), paths.back());
-    for (auto p :
-         {pl::HammingMatcher::Path::Popcnt, pl::HammingMatcher::Path::Avx2, pl::HammingMatcher::Path::Avx512}) {
+    for (auto p : {pl::HammingMatcher::Path::Popcnt, pl::HammingMatcher::Path::Avx2, pl::HammingMatcher::Path::Avx512,
+                   pl::HammingMatcher::Path::WasmSimd}) {
         if (std::find(paths.begin(), paths.end(), p) != paths.end()) continue;
         pl::HammingMatcher::usePath(p);
         EXPECT_EQ(pl::HammingMatcher::pathInUse(), paths.back()) << pl::HammingMatcher::pathName(p);
