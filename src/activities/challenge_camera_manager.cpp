@@ -134,7 +134,9 @@ void ChallengeCameraManager::itemSetting() {
         if (slot.itemImage && items)
             slot.itemImage->sprite = s % 2 ? entry(items->selectCharacterSprite, cameraItemIndex)
                                            : entry(items->spritesSelectRealImage, cameraItemIndex);
-        if (slot.buttonImage) slot.buttonImage->sprite = itemUnlocked(cameraItemIndex) ? unlockSprite : lockSprite;
+        const bool unlocked = itemUnlocked(cameraItemIndex);
+        if (slot.buttonImage) slot.buttonImage->sprite = unlocked ? unlockSprite : lockSprite;
+        if (slot.lockImage) slot.lockImage->gameObject().setActive(!unlocked);
         if (s == 1) ++cameraItemIndex;
     }
 }

@@ -99,6 +99,7 @@ class UIImage;
 struct CameraItem {
     UIImage* itemImage = nullptr;
     UIImage* buttonImage = nullptr;
+    UIImage* lockImage = nullptr;  // over the item's picture, shown while the item is locked
 };
 
 // Asset names of possibly missing assets: "" for none.

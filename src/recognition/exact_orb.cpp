@@ -1,7 +1,6 @@
 #include "recognition/exact_orb.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -562,79 +561,6 @@ float intensityAngleWasm(const cv::Mat& img, int x, int y) {
 }
 #endif
 
-#ifdef PL_ORB_WASM
-// OpenCV's 7 x 7 Gaussian blur (sigma 2) of an 8-bit view inside its reflected border, in
-// place, with its results: its kernels are floats; the horizontal pass sums the taps from the
-// left, the vertical one from the centre out, each pair of rows added first; what OpenCV's
-// vector loop writes (sixteen pixels at a time from a row's start) rounds half up, the rest of
-// the row to nearest even, as its scalar loop does.
-void blurLevelWasm(const cv::Mat& picture, cv::Mat& ring) {
-    static const std::array<float, 7> k = [] {
-        const cv::Mat g = cv::getGaussianKernel(7, 2.0, CV_32F);
-        std::array<float, 7> out{};
-        for (int i = 0; i < 7; ++i) out[size_t(i)] = g.at<float>(i);
-        return out;
-    }();
-    const int cols = picture.cols, rows = picture.rows;
-    const size_t step = picture.step;
-    ring.create(7, cols, CV_32F);
-    // Row r of the horizontal pass (r from -3: the border rows above the picture).
-    auto across = [&](int r) {
-        const uchar* p = picture.data + std::ptrdiff_t(r) * std::ptrdiff_t(step) - 3;
-        float* out = ring.ptr<float>((r + 7) % 7);
-        int x = 0;
-        for (; x + 16 <= cols; x += 16) {
-            v128_t acc[4];
-            for (int t = 0; t < 7; ++t) {
-                const v128_t b = wasm_v128_load(p + x + t);
-                const v128_t lo = wasm_u16x8_extend_low_u8x16(b), hi = wasm_u16x8_extend_high_u8x16(b);
-                const v128_t v[4] = {wasm_u32x4_extend_low_u16x8(lo), wasm_u32x4_extend_high_u16x8(lo),
-                                     wasm_u32x4_extend_low_u16x8(hi), wasm_u32x4_extend_high_u16x8(hi)};
-                const v128_t kt = wasm_f32x4_splat(k[size_t(t)]);
-                for (int j = 0; j < 4; ++j) {
-                    const v128_t product = wasm_f32x4_mul(wasm_f32x4_convert_i32x4(v[j]), kt);
-                    acc[j] = t == 0 ? product : wasm_f32x4_add(acc[j], product);
-                }
-            }
-            for (int j = 0; j < 4; ++j) wasm_v128_store(out + x + 4 * j, acc[j]);
-        }
-        for (; x < cols; ++x) {
-            float sum = k[0] * float(p[x]);
-            for (int t = 1; t < 7; ++t) sum += k[size_t(t)] * float(p[x + t]);
-            out[x] = sum;
-        }
-    };
-    for (int r = -3; r < 3; ++r) across(r);
-    const v128_t half = wasm_f32x4_splat(0.5f);
-    const int vectorEnd = cols / 16 * 16;
-    for (int y = 0; y < rows; ++y) {
-        across(y + 3);  // before row y is overwritten: rows below it are still the source
-        const float* r[7];
-        for (int d = -3; d <= 3; ++d) r[d + 3] = ring.ptr<float>((y + d + 7) % 7);
-        uchar* out = picture.data + std::ptrdiff_t(y) * std::ptrdiff_t(step);
-        for (int x = 0; x < vectorEnd; x += 16) {
-            v128_t rounded[4];
-            for (int j = 0; j < 4; ++j) {
-                const int at = x + 4 * j;
-                v128_t sum = wasm_f32x4_mul(wasm_f32x4_splat(k[3]), wasm_v128_load(r[3] + at));
-                for (int d = 1; d <= 3; ++d)
-                    sum = wasm_f32x4_add(sum, wasm_f32x4_mul(wasm_f32x4_splat(k[size_t(3 + d)]),
-                                                             wasm_f32x4_add(wasm_v128_load(r[3 + d] + at),
-                                                                            wasm_v128_load(r[3 - d] + at))));
-                rounded[j] = wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_add(sum, half));
-            }
-            wasm_v128_store(out + x, wasm_u8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(rounded[0], rounded[1]),
-                                                             wasm_i16x8_narrow_i32x4(rounded[2], rounded[3])));
-        }
-        for (int x = vectorEnd; x < cols; ++x) {
-            float sum = k[3] * r[3][x];
-            for (int d = 1; d <= 3; ++d) sum += k[size_t(3 + d)] * (r[3 + d][x] + r[3 - d][x]);
-            out[x] = cv::saturate_cast<uchar>(sum);
-        }
-    }
-}
-#endif
-
 }  // namespace
 
 bool ExactOrb::useVectorCode(bool on) { return vectorCode.exchange(on); }
@@ -730,12 +656,7 @@ void ExactOrb::processLevel(Level& level, int index, bool describeThem) const {
     if (!describeThem || kps.empty()) return;
     // In place on the level inside its reflected border, as OpenCV blurs its pyramid.
     cv::Mat picture = level.picture;
-#ifdef PL_ORB_WASM
-    if (wasmVectors())
-        blurLevelWasm(picture, level.blurRows);
-    else
-#endif
-        cv::GaussianBlur(picture, picture, cv::Size(7, 7), 2, 2, cv::BORDER_REFLECT_101);
+    cv::GaussianBlur(picture, picture, cv::Size(7, 7), 2, 2, cv::BORDER_REFLECT_101);
     level.descriptors.create(int(kps.size()), kDescriptorBytes, CV_8U);
     const bool vector = hasAvx2() || wasmVectors();
     for (size_t i = 0; i < kps.size(); ++i) {

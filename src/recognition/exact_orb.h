@@ -60,7 +60,6 @@ public:
         float scale = 1;
         int wanted = 0;
         BilinearResize fromAbove;  // the web build's vector resize, its tables kept
-        cv::Mat blurRows;          // the web build's blur: seven rows of its horizontal pass
     };
 
 private:

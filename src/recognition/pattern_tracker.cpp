@@ -43,7 +43,7 @@ void PatternTracker::lose() {
     failedChecks_ = 0;
     framesLost_ = 0;
     windowsLost_ = 0;
-    pendingOffset_ = false;
+    vote_.reset();
 }
 
 const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int index) const {
@@ -97,7 +97,7 @@ bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int m
             filter_.reset();
             // One search's place is checked by another soon: a far card's can be pixels off.
             checkDue_ = settings_.firstCheckAfter;
-            pendingOffset_ = false;
+            vote_.reset();
         } else {
             ++framesLost_;
             return false;
@@ -189,12 +189,6 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     return true;
 }
 
-float PatternTracker::offsetApart() const {
-    float apart = 0;
-    for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i] - offset_[i])) * 0.25f;
-    return apart;
-}
-
 bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
     ++checks_;
     sinceCheck_ = 0;
@@ -231,28 +225,17 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
         return true;
     }
     cornersOf(found->points2d, foundHomography_, checkCorners_);
-    float apart = 0;
-    for (size_t i = 0; i < 4; ++i) apart += float(cv::norm(checkCorners_[i] - corners_[i])) * 0.25f;
     const float diagonal = float(cv::norm(corners_[2] - corners_[0]));
     const float agree = std::max(settings_.agreePixels, settings_.agreeShare * diagonal);
-    if (apart <= agree) {
-        // Agreeing: the followed place stays, so a check never makes a still card jump.
-        pendingOffset_ = false;
-    } else if (pendingOffset_ && offsetApart() <= agree) {
-        // Two searches in a row put the card elsewhere, and in the same place: it moves to
-        // their mean. One search alone is a few pixels off now and then on a far card.
-        for (size_t i = 0; i < 4; ++i) moved_[i] = corners_[i] + (checkCorners_[i] - corners_[i] + offset_[i]) * 0.5f;
-        cv::getPerspectiveTransform(found->points2d.data(), moved_.data()).copyTo(homography_);
-        source_ = Source::Detected;
-        moved = true;
-        pendingOffset_ = false;
-    } else {
-        // The first to disagree asks for another search soon; two that disagree with each other
-        // are both let go.
-        const bool first = !pendingOffset_;
-        for (size_t i = 0; i < 4; ++i) offset_[i] = checkCorners_[i] - corners_[i];
-        pendingOffset_ = first;
-        if (first) checkDue_ = settings_.recheckAfter;
+    switch (vote_.vote(corners_, checkCorners_, agree, moved_)) {
+        case CheckVote::Outcome::Moves:
+            cv::getPerspectiveTransform(found->points2d.data(), moved_.data()).copyTo(homography_);
+            source_ = Source::Detected;
+            moved = true;
+            break;
+        case CheckVote::Outcome::AskAgain: checkDue_ = settings_.recheckAfter; break;
+        case CheckVote::Outcome::Agrees:
+        case CheckVote::Outcome::LetGo: break;
     }
     // Points are found anew only when many were dropped; otherwise the ones followed so far stay,
     // placed on the card where the search says it is if it moved the card.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/check_vote.h"
 #include "recognition/flow_tracker.h"
 #include "recognition/one_euro_filter.h"
 #include "recognition/pattern_detector.h"
@@ -105,8 +106,6 @@ private:
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
     void publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info);
     void lose();
-    // Mean distance between this check's offset from the flow and the pending one's.
-    float offsetApart() const;
 
     Settings settings_;
     cv::Mat camMatrix_, distCoeffs_;
@@ -130,9 +129,8 @@ private:
     double lastTime_ = 0;
     int sinceCheck_ = 0;
     int checkDue_ = 30;
-    // The last disagreeing check's corners less the flow's, waiting for a second opinion.
-    bool pendingOffset_ = false;
-    std::array<cv::Point2f, 4> offset_{}, moved_{};
+    CheckVote vote_;
+    std::array<cv::Point2f, 4> moved_{};
     int failedChecks_ = 0;
     int framesLost_ = 0;
     int windowsLost_ = 0;  // window searches since the card was lost

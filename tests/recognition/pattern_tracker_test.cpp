@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "recognition/camera_model.h"
+#include "recognition/check_vote.h"
 #include "recognition/one_euro_filter.h"
 #include "recognition/pattern_tracker.h"
 #include "support/synthetic_pictures.h"
@@ -211,6 +212,45 @@ TEST(PlanarPose, AFarSquareOnCardDoesNotTurnOverWhenItsCornersWobble) {
     // The corners themselves turn the card by a few degrees; the mirror pose lies 75 away.
     for (const auto& n : normals) EXPECT_GT(n.dot(normals.front()), std::cos(15 * CV_PI / 180)) << n;
     EXPECT_GT(pose.keptNearPrevious(), 0);
+}
+
+// A check's search moves a followed card only when the next search puts it in the same place.
+TEST(CheckVote, TwoSearchesInARowMoveTheCardOneDoesNot) {
+    using Outcome = pl::CheckVote::Outcome;
+    const std::vector<cv::Point2f> followed{{100, 100}, {200, 100}, {200, 180}, {100, 180}};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<cv::Point2f, Outcome>> searches;  // each search's shift from the flow
+    };
+    const Case cases[] = {
+        {"agreeing", {{{0.5f, 0}, Outcome::Agrees}, {{-1.5f, 1}, Outcome::Agrees}}},
+        {"two alike", {{{4, 0}, Outcome::AskAgain}, {{4.5f, 0.5f}, Outcome::Moves}}},
+        {"two apart", {{{4, 0}, Outcome::AskAgain}, {{-4, 0}, Outcome::LetGo}, {{-4, 0}, Outcome::AskAgain}}},
+        {"an agreeing one between",
+         {{{4, 0}, Outcome::AskAgain}, {{0.3f, 0}, Outcome::Agrees}, {{4, 0}, Outcome::AskAgain}}},
+    };
+    for (const Case& c : cases) {
+        pl::CheckVote vote;
+        std::array<cv::Point2f, 4> moved{};
+        for (size_t k = 0; k < c.searches.size(); ++k) {
+            std::vector<cv::Point2f> searched = followed;
+            for (auto& p : searched) p += c.searches[k].first;
+            EXPECT_EQ(vote.vote(followed, searched, 2.0f, moved), c.searches[k].second) << c.what << " " << k;
+        }
+    }
+    // The card moves to the mean of the two searches.
+    pl::CheckVote vote;
+    std::array<cv::Point2f, 4> moved{};
+    std::vector<cv::Point2f> first = followed, second = followed;
+    for (auto& p : first) p += cv::Point2f(4, 0);
+    for (auto& p : second) p += cv::Point2f(5, 1);
+    vote.vote(followed, first, 2.0f, moved);
+    ASSERT_EQ(vote.vote(followed, second, 2.0f, moved), Outcome::Moves);
+    for (size_t i = 0; i < 4; ++i) EXPECT_LT(cv::norm(moved[i] - (followed[i] + cv::Point2f(4.5f, 0.5f))), 1e-4);
+    // A card found again starts with nothing waiting.
+    vote.vote(followed, first, 2.0f, moved);
+    vote.reset();
+    EXPECT_EQ(vote.vote(followed, first, 2.0f, moved), Outcome::AskAgain);
 }
 
 TEST(PatternTracker, SmoothedCornersFollowAStepWithinTwoFrames) {

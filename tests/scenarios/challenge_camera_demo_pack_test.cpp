@@ -3,6 +3,8 @@
 // saved to the album, the camera switch and the music button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +213,19 @@ TEST(ChallengeCameraScene, PictureAndCharacterItemsOfAnUnlockedUnit) {
     ASSERT_TRUE(cm);
     ASSERT_EQ(cm->cameraItemPage, 2);
     app.openPanel(cm);
+    // Slots 0 and 1 hold unit index 4 (locked), 2 and 3 index 5: the lock shows over the picture
+    // of a locked item, after it among the slot's children, and on no open one.
+    for (int s = 0; s < 4; ++s) {
+        const GameObject* slot = app.engine.find("ItemSlot" + std::to_string(s));
+        ASSERT_TRUE(slot);
+        const auto& parts = slot->children();
+        auto at = [&](const char* name) {
+            return std::find_if(parts.begin(), parts.end(), [&](const GameObject* o) { return o->name == name; });
+        };
+        ASSERT_TRUE(at("LockBadge") != parts.end() && at("Thumb") != parts.end()) << s;
+        EXPECT_EQ((*at("LockBadge"))->activeInHierarchy(), s < 2) << s;
+        EXPECT_GT(at("LockBadge"), at("Thumb")) << s;
+    }
 
     ASSERT_TRUE(app.events->tap("ItemSlot3"));
     EXPECT_EQ(cm->selectItemUnit, 5);

@@ -168,9 +168,12 @@ void buildChallengeCameraScene(Engine& e) {
     closePanel->when = [cm] { return cm->showItems; };
     look::ShapeStyle slotStyle;
     slotStyle.fill = look::rgb(150, 140, 175);
-    cm->lockSprite = look::withIcon(look::roundedPicture({170, 130}, slotStyle), look::Icon::Lock, 44,
-                                    look::rgb(255, 255, 255, 0.9f), {52, 30});
+    cm->lockSprite = look::roundedPicture({170, 130}, slotStyle);
     cm->lockSprite->name = "item_locked";
+    // The lock goes over the item's picture: drawn into the slot, a picture with a white
+    // background hid it and a locked item looked open.
+    const UIPictureRef lockBadge = look::withIcon(look::roundedPicture({52, 52}, slotStyle), look::Icon::Lock, 40,
+                                                  look::rgb(255, 255, 255, 0.95f));
     slotStyle.fill = look::rgb(255, 236, 180);
     cm->unlockSprite = look::roundedPicture({170, 130}, slotStyle);
     for (int s = 0; s < 4; ++s) {
@@ -183,6 +186,9 @@ void buildChallengeCameraScene(Engine& e) {
         item.buttonImage = slot->gameObject().get<UIImage>();
         item.itemImage = image(e, "Thumb", &slot->gameObject(), {0, 0}, {110, 110}, Color::white());
         item.itemImage->raycastTarget = false;
+        item.lockImage = image(e, "LockBadge", &slot->gameObject(), {52, 30}, {52, 52}, Color::white());
+        item.lockImage->sprite = lockBadge;
+        item.lockImage->raycastTarget = false;
         look::addPressFeedback(&slot->gameObject());
         cm->cameraItems.push_back(item);
     }
