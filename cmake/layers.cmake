@@ -27,6 +27,7 @@ function(pagelens_layer name folder)
   if(layer_PRIVATE)
     target_link_libraries(${name} PRIVATE ${layer_PRIVATE})
   endif()
+  pagelens_precompile(${name})
 endfunction()
 
 # One test program per folder of tests/, discovered by CTest.
@@ -41,6 +42,7 @@ function(pagelens_test_folder folder)
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock pagelens_testmain pagelens_testsupport)
+  pagelens_precompile(${exe} TEST)
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PAGELENS_SHARED=${PAGELENS_SHARED_DIR}")
 endfunction()
 

@@ -25,6 +25,11 @@ use_ccache() {
   # Every configure below takes the launcher from the environment. Paths inside this checkout are
   # hashed relative to it, so another clone hits the same entries.
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  # Units built on a precompiled header are cached only with this sloppiness (the header's
+  # own inputs are still hashed, so a changed header still rebuilds).
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Every such unit hashes its precompiled header (over 100 MB): hash each one once.
+  export CCACHE_INODECACHE=1
   CCACHE_STATSLOG=$(mktemp)
   export CCACHE_STATSLOG
   trap 'rm -f "$CCACHE_STATSLOG"' EXIT

@@ -12,7 +12,6 @@ namespace pl {
 
 namespace {
 const std::string kNoWord;
-void sound(SoundData s) { playInterfaceSound(s); }
 }  // namespace
 
 const std::string& WordQuizBubble::word() const { return wordText ? wordText->text : kNoWord; }
@@ -44,17 +43,17 @@ void WordQuizBubble::onFrame() {
 }
 
 void WordQuizBubble::onPointerClick(const PressEvent&) {
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     if (auto* effects = engine().service<InterfaceEffects>()) effects->playEffect(transform().localPosition);
     const bool right = carriesAnswer();
     // Cleared before the next question so the spawner can hand this word out again.
     if (wordText) wordText->text.clear();
     gameObject().setActive(false);
     if (right) {
-        sound(SoundData::EffectCorrect);
+        playInterfaceSound(SoundData::EffectCorrect);
         quiz_->nextQuiz();
     } else {
-        sound(SoundData::EffectWrong);
+        playInterfaceSound(SoundData::EffectWrong);
     }
 }
 

@@ -18,10 +18,6 @@
 
 namespace pl {
 
-namespace {
-void sound(SoundData s) { playInterfaceSound(s); }
-}  // namespace
-
 WordQuizManager::WordQuizManager() = default;
 WordQuizManager::~WordQuizManager() = default;
 
@@ -135,7 +131,7 @@ Task WordQuizManager::startUp() {
     }
 
     setShown(renderTextureImage, false);
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     setShown(wordQuizText, false);
     selectedIndex = queueWordQuizIdx.front();
     queueWordQuizIdx.pop_front();
@@ -263,7 +259,7 @@ void WordQuizManager::repeatWordSound() {
 }
 
 void WordQuizManager::onWordListShowPressed() {
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     setShown(frameWordQuiz, false);
     showHearts(false);
     for (auto* b : wordQuizBubbles)
@@ -296,21 +292,21 @@ void WordQuizManager::wordList() {
 }
 
 void WordQuizManager::onWordListNextPressed() {
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     if (wordListPage * 8 + 8 >= wordCount()) return;
     wordListPage += 1;
     wordList();
 }
 
 void WordQuizManager::onWordListPrevPressed() {
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     if (wordListPage <= 0) return;
     wordListPage -= 1;
     wordList();
 }
 
 void WordQuizManager::onWordListBackPressed() {
-    sound(SoundData::ButtonClick);
+    playInterfaceSound(SoundData::ButtonClick);
     const auto* unit = unit_;
     setShown(wordListFrame, false);
     showHearts(true);

@@ -17,7 +17,7 @@ namespace pagelens {
 
 namespace {
 
-constexpr int kThumbWidth = 256, kThumbHeight = 192;
+constexpr int cardThumbWidth = 256, cardThumbHeight = 192;
 // The heat map's scale: 1000 features (the search's ORB budget) spread evenly over the card is
 // the middle of the colour scale, so a sparse card looks cold whatever its own maximum.
 constexpr double kEvenFeatures = 1000;
@@ -79,7 +79,7 @@ CardPictures drawCard(const CardScore& card, std::vector<uchar>& buffer) {
                  m.channels() == 4   ? cv::COLOR_RGBA2BGR
                  : m.channels() == 3 ? cv::COLOR_RGB2BGR
                                      : cv::COLOR_GRAY2BGR);
-    const double s = std::min({1.0, double(kThumbWidth) / bgr.cols, double(kThumbHeight) / bgr.rows});
+    const double s = std::min({1.0, double(cardThumbWidth) / bgr.cols, double(cardThumbHeight) / bgr.rows});
     cv::resize(bgr, thumb, cv::Size(std::max(1, int(bgr.cols * s + 0.5)), std::max(1, int(bgr.rows * s + 0.5))), 0, 0,
                cv::INTER_AREA);
     out.width = thumb.cols;

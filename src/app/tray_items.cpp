@@ -9,7 +9,9 @@ namespace pagelens {
 
 namespace {
 
-std::string unitName(int step, int unit) { return "Step " + std::to_string(step) + " Unit " + std::to_string(unit); }
+std::string trayUnitName(int step, int unit) {
+    return "Step " + std::to_string(step) + " Unit " + std::to_string(unit);
+}
 
 // The files of a record's picture field (one asset path or a list of them); missing ones are
 // left out quietly, `pagelens pack check` reports them.
@@ -42,7 +44,7 @@ std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader) {
         // Camera item i is unit i's; a step may list more of either than it has units.
         const int units = std::max({pl::kUnitsPerStep, static_cast<int>(cards.size()), static_cast<int>(cams.size())});
         for (int unit = 1; unit <= units; ++unit) {
-            const std::string name = unitName(step, unit);
+            const std::string name = trayUnitName(step, unit);
             if (unit <= static_cast<int>(cards.size())) items.push_back({name + " card", cards[unit - 1]});
             if (unit <= static_cast<int>(cams.size())) items.push_back({name + " camera card", cams[unit - 1]});
             if (unit > pl::kUnitsPerStep) continue;

@@ -28,7 +28,7 @@
 namespace pl {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
+using orderedJson = nlohmann::ordered_json;
 
 std::string spokenText(const std::string& assetName) {
     std::string t = nameText(assetName);
@@ -74,7 +74,9 @@ bool inside(const fs::path& file, const fs::path& folder) {
     return true;
 }
 
-json colourJson(const int rgb[3]) { return json::array({rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1.0}); }
+orderedJson colourJson(const int rgb[3]) {
+    return orderedJson::array({rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1.0});
+}
 
 class Maker {
 public:
@@ -149,12 +151,12 @@ public:
         }
         return asset;
     }
-    void record(const std::string& asset, const json& j) {
+    void record(const std::string& asset, const orderedJson& j) {
         fs::path to = out_ / (asset + ".json");
         fs::create_directories(to.parent_path());
         std::ofstream out(to, std::ios::binary | std::ios::trunc);
         // Texts come from file names and tables; a byte that is not UTF-8 must not stop the pack.
-        out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
+        out << j.dump(1, ' ', false, orderedJson::error_handler_t::replace) << "\n";
         if (!out) problem("cannot write the record " + Log::quoted(asset) + "");
         ++report_.records;
     }
@@ -344,9 +346,9 @@ private:
 };
 
 struct UnitLists {
-    json challenge = json::array(), colouring = json::array(), reading = json::array(), cameraCards = json::array(),
-         quiz = json::array(), speaking = json::array(), camera = json::array(), models = json::array(),
-         words = json::array();
+    orderedJson challenge = orderedJson::array(), colouring = orderedJson::array(), reading = orderedJson::array(),
+                cameraCards = orderedJson::array(), quiz = orderedJson::array(), speaking = orderedJson::array(),
+                camera = orderedJson::array(), models = orderedJson::array(), words = orderedJson::array();
 };
 
 // One unit: its record, and its entries in the step's catalogue lists.
@@ -360,7 +362,7 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
     lists.colouring.push_back(page);
     lists.models.push_back(model);
 
-    json wordPics = json::array(), writtenPics = json::array(), wordClips = json::array();
+    orderedJson wordPics = orderedJson::array(), writtenPics = orderedJson::array(), wordClips = orderedJson::array();
     for (auto& w : u.words) {
         wordPics.push_back(
             m.picture(w.picture, wordPictureAsset(w.word), where + " word " + Log::quoted(w.word) + " picture"));
@@ -371,7 +373,8 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
         lists.words.push_back(writtenWordAsset(w.word));
     }
 
-    json pagePics = json::array(), readingClips = json::array(), catalogPages = json::array();
+    orderedJson pagePics = orderedJson::array(), readingClips = orderedJson::array(),
+                catalogPages = orderedJson::array();
     for (size_t d = 0; d < u.pages.size(); ++d) {
         const auto& p = u.pages[d];
         const int number = static_cast<int>(d) + 1;
@@ -381,18 +384,19 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
         auto clip = m.clip(p.clip, readingClipAsset(s, n, number, marked), spokenText("_" + marked), label + " clip");
         pagePics.push_back(pic);
         readingClips.push_back(clip);
-        json words = json::array();
+        orderedJson words = orderedJson::array();
         for (auto& w : markedWords(marked))
-            words.push_back(json{{"word", ""}, {"audioclip", m.clip("", wordClipAsset(w), w, label + " word " + w)}});
-        catalogPages.push_back(json{{"pattern", pic},
-                                    {"readingData", readingData(marked)},
-                                    {"clipReading", clip},
-                                    {"clipReading_add", nullptr},
-                                    {"wordData", words}});
+            words.push_back(
+                orderedJson{{"word", ""}, {"audioclip", m.clip("", wordClipAsset(w), w, label + " word " + w)}});
+        catalogPages.push_back(orderedJson{{"pattern", pic},
+                                           {"readingData", readingData(marked)},
+                                           {"clipReading", clip},
+                                           {"clipReading_add", nullptr},
+                                           {"wordData", words}});
     }
 
-    json speakClips = json::array(), speakWords = json::array(), speakPics = json::array(), colourWords = json::array(),
-         catalogClips = json::array();
+    orderedJson speakClips = orderedJson::array(), speakWords = orderedJson::array(), speakPics = orderedJson::array(),
+                colourWords = orderedJson::array(), catalogClips = orderedJson::array();
     for (size_t i = 0; i < u.speaking.size(); ++i) {
         const auto& sp = u.speaking[i];
         const int number = static_cast<int>(i) + 1;
@@ -407,30 +411,30 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
         colourWords.push_back(sp.colour.empty() ? word : sp.colour);
     }
 
-    m.record(unitLevelAsset(s, n), json{{"tex2DColoringPattern", page},
-                                        {"goColoringModel", model},
-                                        {"tex2DReadingPatterns", pagePics},
-                                        {"audioClipsReadingSentence", readingClips},
-                                        {"audioClipsSpeakingSentence", speakClips},
-                                        {"listStrWord", speakWords},
-                                        {"spritesWord", wordPics},
-                                        {"spritesWordWithString", writtenPics},
-                                        {"audioClipsWord", wordClips}});
-    lists.reading.push_back(json{{"data", catalogPages}});
-    lists.quiz.push_back(json{{"texture2DWords", wordPics},
-                              {"texture2DWordsAddedString", writtenPics},
-                              {"words", json::array()},
-                              {"audioClipWords", wordClips}});
-    lists.speaking.push_back(json{{"spritesImage", speakPics},
-                                  {"strsSpeakingWord", json::array()},
-                                  {"strsColorWord", colourWords},
-                                  {"audioClipsSentenceRead", catalogClips},
-                                  {"strsSpeakingSentence", json::array()}});
+    m.record(unitLevelAsset(s, n), orderedJson{{"tex2DColoringPattern", page},
+                                               {"goColoringModel", model},
+                                               {"tex2DReadingPatterns", pagePics},
+                                               {"audioClipsReadingSentence", readingClips},
+                                               {"audioClipsSpeakingSentence", speakClips},
+                                               {"listStrWord", speakWords},
+                                               {"spritesWord", wordPics},
+                                               {"spritesWordWithString", writtenPics},
+                                               {"audioClipsWord", wordClips}});
+    lists.reading.push_back(orderedJson{{"data", catalogPages}});
+    lists.quiz.push_back(orderedJson{{"texture2DWords", wordPics},
+                                     {"texture2DWordsAddedString", writtenPics},
+                                     {"words", orderedJson::array()},
+                                     {"audioClipWords", wordClips}});
+    lists.speaking.push_back(orderedJson{{"spritesImage", speakPics},
+                                         {"strsSpeakingWord", orderedJson::array()},
+                                         {"strsColorWord", colourWords},
+                                         {"audioClipsSentenceRead", catalogClips},
+                                         {"strsSpeakingSentence", orderedJson::array()}});
     m.file(u.chant, chantAsset(s, n), kClipEndings, where + " chant");
 }
 
 // The character's frames: files animAA_F in its folder, grouped by animation, in frame order.
-json characterFrames(Maker& m, const CourseSource& course, const StepSource& st, const std::string& where) {
+orderedJson characterFrames(Maker& m, const CourseSource& course, const StepSource& st, const std::string& where) {
     std::map<int, std::map<int, fs::path>> frames;
     std::error_code ec;
     // Absolute: the frames found are named to `picture` by their whole path.
@@ -443,7 +447,7 @@ json characterFrames(Maker& m, const CourseSource& course, const StepSource& st,
     if (control || (!fs::path(st.character).is_absolute() && linked && !inside(resolved, base))) {
         m.problem(where + ": character folder " + Log::quoted(st.character) +
                   (control ? " holds a control character" : " is a link to a folder outside the table's folder"));
-        return json::array();
+        return orderedJson::array();
     }
     static const std::regex name("anim([0-9]{1,2})_([0-9]{1,3})");
     for (auto& e : fs::directory_iterator(dir, ec)) {
@@ -457,26 +461,26 @@ json characterFrames(Maker& m, const CourseSource& course, const StepSource& st,
     }
     if (frames.empty())
         m.problem(where + ": no character frames (animAA_F pictures) in " + Log::quoted(st.character) + "");
-    json anims = json::array();
+    orderedJson anims = orderedJson::array();
     const int last = frames.empty() ? -1 : frames.rbegin()->first;
     for (int a = 0; a <= last; ++a) {
-        json list = json::array();
+        orderedJson list = orderedJson::array();
         for (auto& [f, file] : frames[a])
             list.push_back(m.picture(file.string(), characterFrameAsset(st.step, a, f), where + " character"));
-        anims.push_back(json{{"sprites", list}});
+        anims.push_back(orderedJson{{"sprites", list}});
     }
     return anims;
 }
 
-json steps(const std::vector<json>& perStep, const char* field) {
-    json out = json::array();
-    for (auto& s : perStep) out.push_back(json{{field, s}});
-    return json{{"step", out}};
+orderedJson steps(const std::vector<orderedJson>& perStep, const char* field) {
+    orderedJson out = orderedJson::array();
+    for (auto& s : perStep) out.push_back(orderedJson{{field, s}});
+    return orderedJson{{"step", out}};
 }
-json unitSteps(const std::vector<json>& perStep) {
-    json out = json::array();
-    for (auto& s : perStep) out.push_back(json{{"unit", s}});
-    return json{{"step", out}};
+orderedJson unitSteps(const std::vector<orderedJson>& perStep) {
+    orderedJson out = orderedJson::array();
+    for (auto& s : perStep) out.push_back(orderedJson{{"unit", s}});
+    return orderedJson{{"step", out}};
 }
 
 // One step: its record, character, camera items and the catalogue lists of its units.
@@ -492,13 +496,13 @@ void makeStep(Maker& m, const CourseSource& course, const StepSource& st, std::v
                       std::to_string(n));
 
     const std::string character = characterAsset(s);
-    m.record(character, json{{"type", st.characterType},
-                             {"bSpriteAnim", true},
-                             {"unitAnimation", characterFrames(m, course, st, where)}});
+    m.record(character, orderedJson{{"type", st.characterType},
+                                    {"bSpriteAnim", true},
+                                    {"unitAnimation", characterFrames(m, course, st, where)}});
 
     UnitLists lists;
-    json cards = json::array(), camCards = json::array(), pictures = json::array(), real = json::array(),
-         chars = json::array(), flips = json::array();
+    orderedJson cards = orderedJson::array(), camCards = orderedJson::array(), pictures = orderedJson::array(),
+                real = orderedJson::array(), chars = orderedJson::array(), flips = orderedJson::array();
     for (int n = 1; n <= kUnitsPerStep; ++n) {
         const UnitSource* u = units[static_cast<size_t>(n - 1)];
         if (!u) continue;
@@ -512,17 +516,17 @@ void makeStep(Maker& m, const CourseSource& course, const StepSource& st, std::v
         real.push_back(thumb);
         chars.push_back(pose);
         flips.push_back(u->cameraFlip);
-        lists.camera.push_back(
-            json{{"sprShowItem", json::array({thumb, pose})}, {"sprPictureItem", pic}, {"bFlipx", u->cameraFlip}});
+        lists.camera.push_back(orderedJson{
+            {"sprShowItem", orderedJson::array({thumb, pose})}, {"sprPictureItem", pic}, {"bFlipx", u->cameraFlip}});
     }
-    m.record(stepLevelAsset(s), json{{"cardImages", cards},
-                                     {"cameraUnlockImages", camCards},
-                                     {"stepCharacter", character},
-                                     {"colorStep", colourJson(st.rgb)}});
-    m.record(arCameraAsset(s), json{{"spritesPicture", pictures},
-                                    {"spritesSelectRealImage", real},
-                                    {"spriteSelectCharacterImage", chars},
-                                    {"bFlipX", flips}});
+    m.record(stepLevelAsset(s), orderedJson{{"cardImages", cards},
+                                            {"cameraUnlockImages", camCards},
+                                            {"stepCharacter", character},
+                                            {"colorStep", colourJson(st.rgb)}});
+    m.record(arCameraAsset(s), orderedJson{{"spritesPicture", pictures},
+                                           {"spritesSelectRealImage", real},
+                                           {"spriteSelectCharacterImage", chars},
+                                           {"bFlipX", flips}});
     m.file(st.music, cameraMusicAsset(s), kClipEndings, where + " camera_music");
     for (auto* u : units)
         if (u) makeUnit(m, *u, lists);
@@ -548,16 +552,16 @@ void makeShell(Maker& m, const CourseSource& course) {
             default: return m.picture(s.file, asset, where);
         }
     };
-    json players = json::array();
-    for (const char* a : kInterfaceSoundAssets) players.push_back(json{{"clip", take(a, AssetKind::Clip)}});
-    m.record(kSoundManagerAsset, json{{"audioSources", players}});
-    json unitButtons = json::array();
+    orderedJson players = orderedJson::array();
+    for (const char* a : kInterfaceSoundAssets) players.push_back(orderedJson{{"clip", take(a, AssetKind::Clip)}});
+    m.record(kSoundManagerAsset, orderedJson{{"audioSources", players}});
+    orderedJson unitButtons = orderedJson::array();
     for (int u = 1; u <= kUnitsPerStep; ++u) unitButtons.push_back(take(unitButtonAsset(u), AssetKind::Picture));
-    json stepButtons = json::array();
+    orderedJson stepButtons = orderedJson::array();
     for (auto& st : course.steps)
         stepButtons.push_back(m.picture(st.button, stepButtonAsset(st.step),
                                         std::string(kStepsTable) + " step " + std::to_string(st.step) + " button"));
-    m.record(kStepUIAsset, json{{"listSpriteStep", stepButtons}, {"listSpriteUnit", unitButtons}});
+    m.record(kStepUIAsset, orderedJson{{"listSpriteStep", stepButtons}, {"listSpriteUnit", unitButtons}});
     for (const FixedAsset& a : fixedAssets())
         if (a.kind == AssetKind::Film ||
             (a.kind == AssetKind::Clip && !a.path.starts_with("Chant/") && !a.path.starts_with("CameraShooting/")))
@@ -576,8 +580,8 @@ void makeShell(Maker& m, const CourseSource& course) {
 }
 
 void makeCatalogue(Maker& m, const CourseSource& course, const std::vector<UnitLists>& lists) {
-    std::vector<json> challenge, colouring, reading, cameraCards, quiz, speaking, camera, models, words;
-    json colours = json::array();
+    std::vector<orderedJson> challenge, colouring, reading, cameraCards, quiz, speaking, camera, models, words;
+    orderedJson colours = orderedJson::array();
     for (size_t i = 0; i < lists.size(); ++i) {
         auto& l = lists[i];
         challenge.push_back(l.challenge);
@@ -590,18 +594,18 @@ void makeCatalogue(Maker& m, const CourseSource& course, const std::vector<UnitL
         models.push_back(l.models);
         colours.push_back(colourJson(course.steps[i].rgb));
     }
-    json wordTextures = json::array();
-    for (auto& l : lists) wordTextures.push_back(json{{"sprites", l.words}});
-    m.record(kImageDatabaseAsset, json{{"challengeCardList", steps(challenge, "unit_tex2d")},
-                                       {"coloringPatternList", steps(colouring, "unit_tex2d")},
-                                       {"readingPatternList", unitSteps(reading)},
-                                       {"cameraCardList", steps(cameraCards, "unit_tex2d")},
-                                       {"wordQuizList", unitSteps(quiz)},
-                                       {"speakingList", unitSteps(speaking)},
-                                       {"cameraList", unitSteps(camera)},
-                                       {"colorsStep", colours},
-                                       {"readingWordTexturesStep", wordTextures}});
-    m.record(kModelingDatabaseAsset, json{{"coloringModelList", steps(models, "unit_prefabs")}});
+    orderedJson wordTextures = orderedJson::array();
+    for (auto& l : lists) wordTextures.push_back(orderedJson{{"sprites", l.words}});
+    m.record(kImageDatabaseAsset, orderedJson{{"challengeCardList", steps(challenge, "unit_tex2d")},
+                                              {"coloringPatternList", steps(colouring, "unit_tex2d")},
+                                              {"readingPatternList", unitSteps(reading)},
+                                              {"cameraCardList", steps(cameraCards, "unit_tex2d")},
+                                              {"wordQuizList", unitSteps(quiz)},
+                                              {"speakingList", unitSteps(speaking)},
+                                              {"cameraList", unitSteps(camera)},
+                                              {"colorsStep", colours},
+                                              {"readingWordTexturesStep", wordTextures}});
+    m.record(kModelingDatabaseAsset, orderedJson{{"coloringModelList", steps(models, "unit_prefabs")}});
 }
 
 }  // namespace

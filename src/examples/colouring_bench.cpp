@@ -15,7 +15,7 @@
 namespace pl {
 
 namespace {
-CameraSceneVariation benchVariation() {
+CameraSceneVariation colouringBenchVariation() {
     CameraSceneVariation v;
     v.setUp = CameraSceneVariation::SetUp::WhenStarted;
     // The camera model is the colouring scene's (frame size unscaled), made below.
@@ -24,7 +24,7 @@ CameraSceneVariation benchVariation() {
 }
 }  // namespace
 
-ColouringBench::ColouringBench() : CameraScene(benchVariation()) {}
+ColouringBench::ColouringBench() : CameraScene(colouringBenchVariation()) {}
 
 bool ColouringBench::prepareScene() {
     if (arObject) arObject->setActive(false);

@@ -25,7 +25,7 @@ namespace pl {
 
 namespace {
 
-constexpr float kDisplayDistance = 500;
+constexpr float examplesWebcamDistance = 500;
 
 AssetLoader* packLoader(Engine& e, AssetLoader* given) { return given ? given : e.service<AssetLoader>(); }
 
@@ -62,7 +62,7 @@ ExampleSceneRig cameraRig(Engine& e, bool withSource) {
     ExampleSceneRig rig;
     rig.mainCamera = e.createObject("Main Camera")->add<Camera>();
     rig.mainCamera->orthographic = true;
-    rig.mainCamera->farClipPlane = 2 * kDisplayDistance;
+    rig.mainCamera->farClipPlane = 2 * examplesWebcamDistance;
     rig.mainCamera->cullingMask = 1u << kExampleDisplayLayer;
     rig.mainCamera->depth = -1;
 
@@ -79,7 +79,7 @@ ExampleSceneRig cameraRig(Engine& e, bool withSource) {
     auto* quad = rig.quad->add<MeshRenderer>();
     quad->mesh = Mesh::quad();
     quad->layer = kExampleDisplayLayer;
-    rig.quad->transform.localPosition = {0, 0, kDisplayDistance};
+    rig.quad->transform.localPosition = {0, 0, examplesWebcamDistance};
     if (withSource) rig.quad->add<CameraFrameSource>();
     return rig;
 }

@@ -7,7 +7,7 @@
 namespace pl {
 
 namespace {
-CameraSceneVariation benchVariation() {
+CameraSceneVariation readingBenchVariation() {
     CameraSceneVariation v;
     v.setUp = CameraSceneVariation::SetUp::WhenStarted;
     v.searches = false;  // pages are only identified: no camera model, no grey frame
@@ -15,7 +15,7 @@ CameraSceneVariation benchVariation() {
 }
 }  // namespace
 
-ReadingBench::ReadingBench() : CameraScene(benchVariation()) {}
+ReadingBench::ReadingBench() : CameraScene(readingBenchVariation()) {}
 
 bool ReadingBench::prepareScene() {
     if (!listening_ && frameSource) {

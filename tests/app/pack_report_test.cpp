@@ -10,19 +10,15 @@
 
 #include "platform/media/matrix_bridge.h"
 #include "support/paths.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 using pagelens::CardScore;
 using pagelens::RecognitionPrediction;
 
-namespace {
+using pltest::fileText;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
 // A card textured on its left half only, its features there too.
 CardScore leftHeavyCard(int step, int unit, const std::string& where, const std::string& asset, int score) {
@@ -77,7 +73,7 @@ TEST(PackReport, WritesAPageWhosePicturesAllExist) {
     std::string error;
     ASSERT_TRUE(pagelens::writePackReport(dir.string(), input, error)) << error;
 
-    const std::string html = readAll(dir / "index.html");
+    const std::string html = fileText(dir / "index.html");
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("http"), std::string::npos);  // nothing fetched from anywhere
     EXPECT_NE(html.find("cat &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);

@@ -11,19 +11,14 @@
 #include "content/pack_check.h"
 #include "content/pack_maker.h"
 #include "support/paths.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 
+using pltest::demoPack;
+using pltest::fileText;
+
 namespace {
-
-std::string demoPack() { return (fs::path(pltest::binaryDir()) / "demo-pack").string(); }
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::set<std::string> records(const fs::path& pack) {
     std::set<std::string> out;
@@ -98,7 +93,7 @@ TEST(CourseTable, DemoPackRoundTripsThroughTheTables) {
 
     const auto names = records(demoPack());
     EXPECT_EQ(records(made), names);
-    for (auto& r : names) EXPECT_EQ(slurp(made / r), slurp(fs::path(demoPack()) / r)) << r;
+    for (auto& r : names) EXPECT_EQ(fileText(made / r), fileText(fs::path(demoPack()) / r)) << r;
     EXPECT_TRUE(pl::checkPack(made.string()).problems.empty());
 }
 
@@ -122,7 +117,7 @@ TEST(CourseTable, PackNewFromATableSpeaksAndRefusesMistakes) {
     fs::path pack = tables / "pack";
     EXPECT_EQ(run("pack new '" + pack.string() + "' --from '" + (tables / "course.csv").string() + "'"), 0);
     EXPECT_TRUE(fs::exists(pack / "Reading/S1U01/r1_My [[cat]] can jump.wav"));
-    const std::string generated = slurp(pack / pl::kGeneratedSpeechList);
+    const std::string generated = fileText(pack / pl::kGeneratedSpeechList);
     EXPECT_NE(generated.find("Reading/S1U01/r1_My [[cat]] can jump\n"), std::string::npos);
     EXPECT_NE(generated.find("Speaking/S3U10/Catalogue/sp3_Do you like a plane[;]\n"), std::string::npos);
     // A second run into the same folder is refused rather than mixing two courses.
@@ -138,7 +133,7 @@ TEST(CourseTable, PackNewFromATableSpeaksAndRefusesMistakes) {
     EXPECT_EQ(report.problems[0], "course.csv step 1 unit 5 card: file \"no-such-card.png\" not found");
     EXPECT_FALSE(fs::exists(second));
 
-    std::string text = slurp(tables / "course.csv");
+    std::string text = fileText(tables / "course.csv");
     text.replace(text.find("camera_thumb"), 12, "camera_thunb");
     std::ofstream(tables / "course.csv", std::ios::trunc) << text;
     problems.clear();

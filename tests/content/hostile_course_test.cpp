@@ -17,31 +17,17 @@
 #include "content/course_table.h"
 #include "content/pack_maker.h"
 #include "support/paths.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
+using pltest::demoPack;
+using pltest::fileText;
+using pltest::hasLine;
+using pltest::writeFile;
+
 namespace {
-
-std::string demoPack() { return (fs::path(pltest::binaryDir()) / "demo-pack").string(); }
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
-    for (auto& l : lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
@@ -76,7 +62,7 @@ int run(const std::string& args, const fs::path& cwd, std::string* output = null
     std::string cmd = "cd '" + cwd.string() + "' && '" + pltest::binaryDir() + "/pagelens' " + args + " > '" +
                       out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
-    if (output) *output = slurp(out);
+    if (output) *output = fileText(out);
     fs::remove(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -96,16 +82,16 @@ TEST(HostileCourse, PackNewCopiesOnlyTheRegularFilesNamedByTheirKind) {
     fs::create_directories(outside);
     fs::create_directories(kit / "Cards");
     cv::imwrite((outside / "shadow.png").string(), picture);
-    write(outside / "shadow.wav", "RIFF\x10\0\0\0WAVE"s + secret);
-    write(outside / "shadow.mtl", "newmtl " + secret + "\n");
+    writeFile(outside / "shadow.wav", "RIFF\x10\0\0\0WAVE"s + secret);
+    writeFile(outside / "shadow.mtl", "newmtl " + secret + "\n");
     fs::create_symlink(outside / "shadow.png", kit / "Cards" / "card.png");
     fs::create_symlink(outside / "shadow.wav", kit / "chant.wav");
     fs::create_directories(kit / "model");
-    write(kit / "model/page.obj", "mtllib shadow.mtl\nmtllib notes.txt\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    writeFile(kit / "model/page.obj", "mtllib shadow.mtl\nmtllib notes.txt\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     fs::create_symlink(outside / "shadow.mtl", kit / "model/shadow.mtl");
-    write(kit / "model/notes.txt", secret);
+    writeFile(kit / "model/notes.txt", secret);
     ASSERT_EQ(::mkfifo((kit / "pipe.png").c_str(), 0600), 0);
-    write(kit / "text.jpg", "not a picture: " + secret);
+    writeFile(kit / "text.jpg", "not a picture: " + secret);
     fs::create_symlink("/dev/zero", kit / "zero.wav");
     // A link that stays inside the kit is only another name.
     cv::imwrite((kit / "inside.png").string(), picture);
@@ -165,7 +151,7 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
     withFormula.units[0].words[0].word = "=HYPERLINK(\"x\")";
     withFormula.units[0].words[1].word = "placeholder";
     ASSERT_TRUE(pl::writeCourse(withFormula, tables.string(), error)) << error;
-    const std::string course = slurp(tables / "course.csv"), steps = slurp(tables / "steps.csv");
+    const std::string course = fileText(tables / "course.csv"), steps = fileText(tables / "steps.csv");
     EXPECT_NE(course.find(",\"'=HYPERLINK(\"\"x\"\")\","), std::string::npos)
         << "quoted with the apostrophe spreadsheets take as text";
     pl::CourseSource read;
@@ -191,11 +177,12 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
     } cases[] = {
         {"a header cell of 40,000 characters",
          [&] {
-             write(tables / "course.csv", header + ",page1_" + std::string(40000, 'x') + course.substr(firstRow - 1));
+             writeFile(tables / "course.csv",
+                       header + ",page1_" + std::string(40000, 'x') + course.substr(firstRow - 1));
          },
          "course.csv: unknown column \"page1_" + std::string(54, 'x') + "...\""},
         {"a column number past int",
-         [&] { write(tables / "course.csv", header + ",page99999999999" + course.substr(firstRow - 1)); },
+         [&] { writeFile(tables / "course.csv", header + ",page99999999999" + course.substr(firstRow - 1)); },
          "course.csv: column \"page99999999999\" is numbered past 99"},
         {"a table that is a link to an endless device",
          [&] {
@@ -213,14 +200,14 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
          [&] {
              std::string text = course;
              text.replace(text.find(word), word.size(), "caf\xE9 \x93quoted\x94");
-             write(tables / "course.csv", windows1252(text));
+             writeFile(tables / "course.csv", windows1252(text));
          },
          ""},
         {"a byte neither UTF-8 nor Windows-1252",
          [&] {
              std::string text = course;
              text.replace(text.find(word), word.size(), "caf\x81");
-             write(tables / "course.csv", windows1252(text));
+             writeFile(tables / "course.csv", windows1252(text));
          },
          "is neither UTF-8 nor Windows-1252 text"},
         {"one unit on two rows", [&] { twice(true); }, "course.csv row 32: step 1 unit 1 is on row 2 already"},
@@ -230,8 +217,8 @@ TEST(HostileCourse, TablesAreReadWithOneLinePerProblem) {
         SCOPED_TRACE(c.name);
         fs::remove(tables / "course.csv");
         fs::remove(tables / "steps.csv");
-        write(tables / "course.csv", course);
-        write(tables / "steps.csv", steps);
+        writeFile(tables / "course.csv", course);
+        writeFile(tables / "steps.csv", steps);
         c.make();
         problems.clear();
         const bool ok = pl::readCourse(tables.string(), read, problems);
@@ -254,11 +241,11 @@ TEST(HostileCourse, PackTableRefusesACharacterTypePastInt) {
     fs::copy(demoPack(), pack, fs::copy_options::recursive);
     const fs::path character = pack / "Character/Step1/character.json";
     ASSERT_TRUE(fs::exists(character));
-    std::string text = slurp(character);
+    std::string text = fileText(character);
     const size_t at = text.find("\"type\"");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, text.find(',', at) - at, "\"type\": 99999999999");
-    write(character, text);
+    writeFile(character, text);
     pl::CourseSource course;
     std::vector<std::string> problems;
     EXPECT_FALSE(pl::courseFromPack(pack.string(), course, problems));
@@ -275,22 +262,23 @@ TEST(HostileCourse, PackNewLeavesWhatItDidNotMake) {
     course.units[0].words[0].word = "cafe";
     std::string error;
     ASSERT_TRUE(pl::writeCourse(course, (root / "tables").string(), error)) << error;
-    std::string table = slurp(root / "tables/course.csv");
+    std::string table = fileText(root / "tables/course.csv");
     table.replace(table.find(",cafe,"), 6, ",caf\xE9,");
     table = windows1252(table);
-    write(root / "tables/course.csv", table);
-    write(root / "OUT.partial", "kept by someone");
+    writeFile(root / "tables/course.csv", table);
+    writeFile(root / "OUT.partial", "kept by someone");
     fs::create_directories(root / "OUT");
 
     std::string output;
     EXPECT_EQ(run("pack new OUT/ --from tables/course.csv", root, &output), 0) << output;
-    EXPECT_NE(slurp(root / "OUT/Prefab/UnitDB/UnitDBS1U01.json").find("Words/Picture/caf\xC3\xA9"), std::string::npos)
+    EXPECT_NE(fileText(root / "OUT/Prefab/UnitDB/UnitDBS1U01.json").find("Words/Picture/caf\xC3\xA9"),
+              std::string::npos)
         << output;
-    EXPECT_EQ(slurp(root / "OUT.partial"), "kept by someone");
+    EXPECT_EQ(fileText(root / "OUT.partial"), "kept by someone");
     EXPECT_EQ(entries(root), (std::set<std::string>{"tables", "OUT", "OUT.partial"}));
 
     table.replace(table.find("caf\xE9"), 4, "caf\x81");
-    write(root / "tables/course.csv", table);
+    writeFile(root / "tables/course.csv", table);
     EXPECT_EQ(run("pack new NEW --from tables/course.csv", root, &output), 1);
     EXPECT_NE(output.find("pack new: course.csv: line "), std::string::npos) << output;
     EXPECT_EQ(entries(root), (std::set<std::string>{"tables", "OUT", "OUT.partial"}));

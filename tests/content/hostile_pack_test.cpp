@@ -21,6 +21,7 @@
 #include "platform/media/sound_clip.h"
 #include "support/hostile_files.h"
 #include "support/paths.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -28,12 +29,10 @@ using namespace std::string_literals;
 using pltest::jpegClaiming;
 using pltest::pngClaiming;
 
-namespace {
+using pltest::hasLine;
+using pltest::writeFile;
 
-void write(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+namespace {
 
 std::string goodPng() {
     cv::Mat m(150, 200, CV_8UC3);
@@ -65,22 +64,22 @@ fs::path makeHostilePack() {
     const fs::path root = pltest::tempDir("hostile-pack");
     const fs::path pack = root / "pack";
     const std::string png = goodPng();
-    write(pack / "Cards/good.png", png);
-    write(pack / "Cards/huge.png", pngClaiming(100000, 100000));
-    write(pack / "Cards/wide.jpg", jpegClaiming(60000, 200));
-    write(pack / "Cards/truncated.png", png.substr(0, png.size() / 2));
+    writeFile(pack / "Cards/good.png", png);
+    writeFile(pack / "Cards/huge.png", pngClaiming(100000, 100000));
+    writeFile(pack / "Cards/wide.jpg", jpegClaiming(60000, 200));
+    writeFile(pack / "Cards/truncated.png", png.substr(0, png.size() / 2));
     const std::string jpeg = goodJpeg();
-    write(pack / "Cards/cutshort.jpg", jpeg.substr(0, jpeg.size() / 2));
-    write(pack / "Cards/notapicture.png", "this is text, not a picture");
-    write(root / "outside.png", png);
+    writeFile(pack / "Cards/cutshort.jpg", jpeg.substr(0, jpeg.size() / 2));
+    writeFile(pack / "Cards/notapicture.png", "this is text, not a picture");
+    writeFile(root / "outside.png", png);
     fs::create_symlink(root / "outside.png", pack / "Cards/link.png");
-    write(pack / "Sound/empty.wav", wav(0));
+    writeFile(pack / "Sound/empty.wav", wav(0));
     const std::string second = wav(8000);
-    write(pack / "Sound/truncated.wav", second.substr(0, second.size() / 3));
-    write(pack / "Sound/notasound.wav", "RIFF????WAVEjunk");
-    write(pack / "Chant/chant_S1U01.wav", wav(0));
+    writeFile(pack / "Sound/truncated.wav", second.substr(0, second.size() / 3));
+    writeFile(pack / "Sound/notasound.wav", "RIFF????WAVEjunk");
+    writeFile(pack / "Chant/chant_S1U01.wav", wav(0));
 
-    write(pack / "Prefab/ImageDatabase.json", R"({
+    writeFile(pack / "Prefab/ImageDatabase.json", R"({
       "challengeCardList": {"step": "not a list"},
       "coloringPatternList": 7,
       "cameraCardList": {"step": [{"unit_tex2d": ["../../outside", "/etc/hostname", "Cards/huge", null, 5, "Cards/good"]}]},
@@ -93,33 +92,34 @@ fs::path makeHostilePack() {
       "colorsStep": [[1, 2], "red", [0, 0, 0, "a"], [1e308, 0, 0, 1]],
       "readingWordTexturesStep": null
     })");
-    write(pack / "Prefab/DB_StepLevel1.json", R"({
+    writeFile(pack / "Prefab/DB_StepLevel1.json", R"({
       "cardImages": ["Cards/good", "Cards/huge", "Cards/../../../outside", "/etc/hostname", "Cards/missing", 42,
                      "Cards\\good", "Cards/wide"],
       "cameraUnlockImages": "nope", "stepCharacter": 12, "colorStep": [1, "a", 3, 4]})");
     const std::string step2 = R"({"cardImages": ["Cards/good", "Cards/good"], "cameraUnlockImages": []})";
-    write(pack / "Prefab/DB_StepLevel2.json", step2.substr(0, step2.size() / 2));
-    write(pack / "Prefab/DB_StepLevel3.json", "this is not JSON");
-    write(pack / "Prefab/UnitDB/UnitDBS1U01.json", R"({
+    writeFile(pack / "Prefab/DB_StepLevel2.json", step2.substr(0, step2.size() / 2));
+    writeFile(pack / "Prefab/DB_StepLevel3.json", "this is not JSON");
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U01.json", R"({
       "tex2DColoringPattern": "Cards/huge", "goColoringModel": "../Model/x",
       "tex2DReadingPatterns": ["Cards/good", "Cards/wide", "Cards/truncated", "Cards/cutshort"],
       "audioClipsReadingSentence": ["Sound/empty", "Sound/truncated"],
       "audioClipsSpeakingSentence": "x", "listStrWord": [1, null, "cat"], "spritesWord": {"a": 1},
       "spritesWordWithString": [], "audioClipsWord": [["nested"]]})");
-    write(pack / "Prefab/UnitDB/UnitDBS1U02.json", "[1, 2, 3]");
-    write(pack / "Prefab/UnitDB/UnitDBS1U03.json", "");
-    write(pack / "Prefab/UnitDB/UnitDBS1U04.json", std::string(200000, '['));
-    write(pack / "Prefab/UnitDB/UnitDBS1U05.json", std::string(100000, '[') + std::string(100000, ']'));
-    write(pack / "Prefab/UnitDB/UnitDBS1U06.json", "{\"listStrWord\": [\"\x00\xff\xfe\"]}"s);
-    write(pack / "Prefab/UnitDB/UnitDBS1U07.json", R"({"tex2DColoringPattern": "Cards/\u0000/good"})");
-    write(pack / "Prefab/ARCameraDB/DB_ARCameraStep1.json",
-          R"({"spritesPicture": ["Cards/good", "Cards/link"], "spritesSelectRealImage": null,
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U02.json", "[1, 2, 3]");
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U03.json", "");
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U04.json", std::string(200000, '['));
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U05.json", std::string(100000, '[') + std::string(100000, ']'));
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U06.json", "{\"listStrWord\": [\"\x00\xff\xfe\"]}"s);
+    writeFile(pack / "Prefab/UnitDB/UnitDBS1U07.json", R"({"tex2DColoringPattern": "Cards/\u0000/good"})");
+    writeFile(pack / "Prefab/ARCameraDB/DB_ARCameraStep1.json",
+              R"({"spritesPicture": ["Cards/good", "Cards/link"], "spritesSelectRealImage": null,
               "spriteSelectCharacterImage": [3], "bFlipX": [1, "true", true]})");
-    write(pack / "Prefab/ModelingDatabase.json",
-          R"({"coloringModelList": {"step": [{"unit_prefabs": ["/abs/model", "Model/none", 9]}]}})");
-    write(pack / "Prefab/StepUI.json", R"({"listSpriteStep": null, "listSpriteUnit": "Cards/good"})");
-    write(pack / "Prefab/SoundMgr.json",
-          R"({"audioSources": [{"clip": 5, "volume": -5}, {}, "x", {"clip": "Sound/truncated", "volume": 1e308}]})");
+    writeFile(pack / "Prefab/ModelingDatabase.json",
+              R"({"coloringModelList": {"step": [{"unit_prefabs": ["/abs/model", "Model/none", 9]}]}})");
+    writeFile(pack / "Prefab/StepUI.json", R"({"listSpriteStep": null, "listSpriteUnit": "Cards/good"})");
+    writeFile(
+        pack / "Prefab/SoundMgr.json",
+        R"({"audioSources": [{"clip": 5, "volume": -5}, {}, "x", {"clip": "Sound/truncated", "volume": 1e308}]})");
     return pack;
 }
 
@@ -164,11 +164,6 @@ const std::vector<std::string> kExpectedLines = {
     "asset path refused: \"/abs/model\"",
 };
 
-bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
-    for (auto& l : lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -242,8 +237,8 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
 
 TEST(HostilePack, PictureFilesOutsideThePackRefuseAHugeHeaderToo) {
     const fs::path dir = pltest::tempDir("hostile-files");
-    write(dir / "good.png", goodPng());
-    write(dir / "huge.png", pngClaiming(100000, 100000));
+    writeFile(dir / "good.png", goodPng());
+    writeFile(dir / "huge.png", pngClaiming(100000, 100000));
     std::string tooLarge;
     EXPECT_TRUE(pl::readImageFile((dir / "huge.png").string(), cv::IMREAD_COLOR, 8192, &tooLarge).empty());
     EXPECT_EQ(tooLarge, "(100000 x 100000)");
@@ -285,7 +280,7 @@ TEST(HostilePack, AJpegCutShortIsUnreadable) {
             {whole.substr(0, whole.size() - 2), false},  // all but the end-of-image marker
         };
         for (const auto& c : cases) {
-            write(dir / "page.jpg", c.bytes);
+            writeFile(dir / "page.jpg", c.bytes);
             EXPECT_EQ(!pl::readImageFile((dir / "page.jpg").string(), cv::IMREAD_COLOR).empty(), c.reads)
                 << (progressive ? "progressive, " : "") << c.bytes.size() << " of " << whole.size() << " bytes";
         }
@@ -316,7 +311,7 @@ TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir / (std::to_string(&c - cases) + ".jpg");
-        write(file, c.bytes);
+        writeFile(file, c.bytes);
         std::string tooLarge;
         EXPECT_TRUE(pl::readImageFile(file.string(), cv::IMREAD_COLOR, 8192, &tooLarge).empty());
         EXPECT_EQ(tooLarge, c.tooLarge);
@@ -324,14 +319,14 @@ TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {
     // A TIFF named as a PNG: the decoder would read it, our header reader does not know it.
     std::vector<unsigned char> tiff;
     cv::imencode(".tiff", cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3)), tiff);
-    write(dir / "tiff.png", std::string(tiff.begin(), tiff.end()));
+    writeFile(dir / "tiff.png", std::string(tiff.begin(), tiff.end()));
     EXPECT_TRUE(pl::readImageFile((dir / "tiff.png").string(), cv::IMREAD_COLOR).empty());
     // Pictures of every kind we read still read.
     for (const char* ending : {".png", ".jpg", ".bmp", ".ppm", ".pgm"}) {
         std::vector<unsigned char> bytes;
         cv::Mat picture(31, 45, std::string(ending) == ".pgm" ? CV_8UC1 : CV_8UC3, cv::Scalar::all(90));
         ASSERT_TRUE(cv::imencode(ending, picture, bytes)) << ending;
-        write(dir / (std::string("good") + ending), std::string(bytes.begin(), bytes.end()));
+        writeFile(dir / (std::string("good") + ending), std::string(bytes.begin(), bytes.end()));
         cv::Mat read = pl::readImageFile((dir / (std::string("good") + ending)).string(), cv::IMREAD_COLOR);
         EXPECT_EQ(read.size(), cv::Size(45, 31)) << ending;
     }
@@ -342,14 +337,14 @@ TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {
 TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
     if (!pltest::pagelensBuilt()) GTEST_SKIP() << "the pagelens program is not built";
     const fs::path dir = pltest::tempDir("hostile-recognise");
-    write(dir / "good.png", goodPng());
-    write(dir / "huge.jpg", jpegClaiming(30000, 30000));
+    writeFile(dir / "good.png", goodPng());
+    writeFile(dir / "huge.jpg", jpegClaiming(30000, 30000));
     cv::imwrite((dir / "thin.png").string(), cv::Mat(1, 300, CV_8UC3, cv::Scalar(20, 200, 40)));
     cv::imwrite((dir / "dot.png").string(), cv::Mat(1, 1, CV_8UC3, cv::Scalar(20, 200, 40)));
-    write(dir / "broken.mp4",
-          "\0\0\0\x18"
-          "ftypmp42\0\0\0\0mp42isom, and no film after it"s);
-    write(dir / "huge.mjpeg", jpegClaiming(16000, 16000));
+    writeFile(dir / "broken.mp4",
+              "\0\0\0\x18"
+              "ftypmp42\0\0\0\0mp42isom, and no film after it"s);
+    writeFile(dir / "huge.mjpeg", jpegClaiming(16000, 16000));
     struct Case {
         std::string args;
         int exitCode;
@@ -392,8 +387,8 @@ TEST(HostilePack, RecogniseSaysWhatIsWrongInOneLine) {
 // A record nested far deeper than any record is refused at parse time with one line.
 TEST(HostilePack, ARecordNestedTooDeepIsRefusedWithOneLine) {
     const fs::path pack = pltest::tempDir("hostile-deep-pack");
-    write(pack / "Prefab/Deep.json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
-    write(pack / "Prefab/Limit.json", "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}");
+    writeFile(pack / "Prefab/Deep.json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    writeFile(pack / "Prefab/Limit.json", "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}");
     pl::AssetLoader loader(pack.string());
     pl::LogCapture log;
     EXPECT_FALSE(loader.loadJson("Prefab/Deep"));

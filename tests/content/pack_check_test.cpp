@@ -10,13 +10,14 @@
 #include "content/asset_paths.h"
 #include "content/pack_check.h"
 #include "support/paths.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 using pl::checkPack;
 
-namespace {
+using pltest::demoPack;
 
-std::string demoPack() { return (fs::path(pltest::binaryDir()) / "demo-pack").string(); }
+namespace {
 
 bool hasLine(const pl::PackCheckReport& r, const std::string& part) {
     for (auto& l : r.problems)

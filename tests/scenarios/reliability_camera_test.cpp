@@ -25,7 +25,7 @@ const char* name(Failure f) {
 }
 
 // The course with unit 1 already unlocked, so its colouring opens from the play menu.
-struct Course : pltest::CourseRig {
+struct UnlockedCourse : pltest::CourseRig {
     using CourseRig::CourseRig;
     void hold(const std::string& asset, double seconds) {
         auto picture = app->loader().loadPicture(asset);
@@ -60,7 +60,7 @@ TEST(CameraFailures, TheSceneRunsOnAndNamesTheFailure) {
     for (const Case& c : cases) {
         const bool viewer = c.scene == Scene::CardViewer;
         SCOPED_TRACE(std::string(viewer ? "card viewer, " : "colouring, ") + name(c.failure));
-        Course course("camera-failure");
+        UnlockedCourse course("camera-failure");
         ASSERT_TRUE(course.toMenu());
         course.breakBeforeOpening(c.failure);
         pl::LogCapture log;

@@ -17,7 +17,7 @@ namespace pagelens {
 
 namespace {
 constexpr int kBarWidth = 30;
-constexpr int kThumbWidth = 480;
+constexpr int screenThumbWidth = 480;
 constexpr int kSheetColumns = 4;
 constexpr int kLabelHeight = 28;
 }  // namespace
@@ -68,10 +68,10 @@ bool DemoReport::contactSheet() const {
         cv::Mat img = pl::readImageFile(s.file, cv::IMREAD_COLOR);
         if (img.empty()) continue;
         cv::Mat thumb;
-        const double k = static_cast<double>(kThumbWidth) / img.cols;
-        cv::resize(img, thumb, cv::Size(kThumbWidth, std::max(1, static_cast<int>(img.rows * k))), 0, 0,
+        const double k = static_cast<double>(screenThumbWidth) / img.cols;
+        cv::resize(img, thumb, cv::Size(screenThumbWidth, std::max(1, static_cast<int>(img.rows * k))), 0, 0,
                    cv::INTER_AREA);
-        cv::Mat cell(thumb.rows + kLabelHeight, kThumbWidth, CV_8UC3, cv::Scalar(40, 40, 40));
+        cv::Mat cell(thumb.rows + kLabelHeight, screenThumbWidth, CV_8UC3, cv::Scalar(40, 40, 40));
         thumb.copyTo(cell(cv::Rect(0, kLabelHeight, thumb.cols, thumb.rows)));
         cv::putText(cell, s.name, {8, 20}, cv::FONT_HERSHEY_SIMPLEX, 0.6, cv::Scalar(255, 255, 255), 1, cv::LINE_AA);
         cellHeight = std::max(cellHeight, cell.rows);
@@ -79,10 +79,10 @@ bool DemoReport::contactSheet() const {
     }
     const int cols = std::min<int>(kSheetColumns, static_cast<int>(thumbs.size()));
     const int rows = (static_cast<int>(thumbs.size()) + cols - 1) / cols;
-    cv::Mat sheet(rows * cellHeight, cols * kThumbWidth, CV_8UC3, cv::Scalar(20, 20, 20));
+    cv::Mat sheet(rows * cellHeight, cols * screenThumbWidth, CV_8UC3, cv::Scalar(20, 20, 20));
     for (size_t i = 0; i < thumbs.size(); ++i) {
         const int r = static_cast<int>(i) / cols, c = static_cast<int>(i) % cols;
-        thumbs[i].copyTo(sheet(cv::Rect(c * kThumbWidth, r * cellHeight, thumbs[i].cols, thumbs[i].rows)));
+        thumbs[i].copyTo(sheet(cv::Rect(c * screenThumbWidth, r * cellHeight, thumbs[i].cols, thumbs[i].rows)));
     }
     const std::string file = (std::filesystem::path(out_) / "contact_sheet.png").string();
     return writePng(file, sheet);

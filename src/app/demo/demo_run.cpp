@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace pagelens {
 
 namespace {
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double demoFrameSeconds = 1.0 / 60.0;
 constexpr unsigned kWordQuizSeed = 20240305;
 
 long residentMegabytes() {
@@ -130,10 +130,10 @@ int DemoRun::run() {
 // Script steps.
 
 bool DemoRun::waitFor(const std::function<bool()>& cond, double seconds) {
-    return engine_->runUntil(cond, static_cast<int>(seconds / kFrameSeconds) + 1);
+    return engine_->runUntil(cond, static_cast<int>(seconds / demoFrameSeconds) + 1);
 }
 
-void DemoRun::wait(double seconds) { engine_->runFrames(static_cast<int>(seconds / kFrameSeconds + 0.5)); }
+void DemoRun::wait(double seconds) { engine_->runFrames(static_cast<int>(seconds / demoFrameSeconds + 0.5)); }
 
 bool DemoRun::reachScene(const std::string& scene, double seconds) {
     return waitFor([&] { return engine_->sceneName() == scene; }, seconds);

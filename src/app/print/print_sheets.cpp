@@ -34,7 +34,9 @@ void add(std::vector<Printable>& out, const pl::PictureRef& p, std::string capti
     if (p && !p->empty()) out.push_back({std::move(caption), toBgr(*p), kind == PrintKind::Card, step, unit, kind});
 }
 
-std::string unitName(int step, int unit) { return "Step " + std::to_string(step) + " Unit " + std::to_string(unit); }
+std::string sheetUnitName(int step, int unit) {
+    return "Step " + std::to_string(step) + " Unit " + std::to_string(unit);
+}
 
 // The picture scaled to fit the box, centred, with its caption under it.
 Placement place(const Printable& item, cv::Rect box, bool cutLine) {
@@ -130,7 +132,7 @@ std::vector<Printable> collectPrintables(pl::AssetLoader& loader) {
         pl::DatabaseStepLevel stepRec;
         if (pl::readStepLevel(loader, pl::stepLevelAsset(step), stepRec)) {
             for (size_t u = 0; u < stepRec.cardImages.size(); ++u)
-                add(out, stepRec.cardImages[u], unitName(step, static_cast<int>(u) + 1) + " card", PrintKind::Card,
+                add(out, stepRec.cardImages[u], sheetUnitName(step, static_cast<int>(u) + 1) + " card", PrintKind::Card,
                     step, static_cast<int>(u) + 1);
             for (size_t c = 0; c < stepRec.cameraUnlockImages.size(); ++c)
                 add(out, stepRec.cameraUnlockImages[c],
@@ -142,8 +144,10 @@ std::vector<Printable> collectPrintables(pl::AssetLoader& loader) {
             if (!pl::readUnitLevel(loader, pl::unitLevelAsset(step, unit), unitRec)) continue;
             for (size_t p = 0; p < unitRec.tex2DReadingPatterns.size(); ++p)
                 add(out, unitRec.tex2DReadingPatterns[p],
-                    unitName(step, unit) + " reading page " + std::to_string(p + 1), PrintKind::Reading, step, unit);
-            add(out, unitRec.colouringPage, unitName(step, unit) + " colouring page", PrintKind::Colouring, step, unit);
+                    sheetUnitName(step, unit) + " reading page " + std::to_string(p + 1), PrintKind::Reading, step,
+                    unit);
+            add(out, unitRec.colouringPage, sheetUnitName(step, unit) + " colouring page", PrintKind::Colouring, step,
+                unit);
         }
         loader.releaseUnused();
     }

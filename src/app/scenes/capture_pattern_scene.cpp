@@ -14,12 +14,8 @@ namespace pl {
 
 namespace {
 
-GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    return shellui::anchored(e, name, parent, anchor, pos, size);
-}
-
 Button* button(Engine& e, const char* name, GameObject* parent, Vec2 pos, Color c) {
-    auto* o = uiObject(e, name, parent, {1, 0}, pos, {180, 90});
+    auto* o = shellui::anchored(e, name, parent, {1, 0}, pos, {180, 90});
     o->add<UIImage>()->color = c;
     return o->add<Button>();
 }
@@ -41,7 +37,7 @@ void buildCapturePattern(Engine& e) {
     auto* canvas = e.createObject("Canvas");
     canvas->add<Canvas>()->followOrientation(e.screen.width, e.screen.height);
     // The view is scaled by the picture's aspect, so its rectangle is square.
-    auto* view = uiObject(e, "PatternImageView", canvas, {0, 1}, {170, -170}, {300, 300});
+    auto* view = shellui::anchored(e, "PatternImageView", canvas, {0, 1}, {170, -170}, {300, 300});
     scene->patternImageView = view->add<UIRawImage>();
 
     button(e, "CaptureButton", canvas, {-110, 280}, {0.9f, 0.3f, 0.3f, 1})->onClick.addListener([scene] {

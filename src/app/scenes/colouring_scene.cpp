@@ -18,16 +18,12 @@ namespace pl {
 
 namespace {
 
-constexpr float kDisplayDistance = 500;
+constexpr float colouringWebcamDistance = 500;
 // In the pose's units (page widths across, a little more in depth): a page moved at a child's
 // pace moves the pose by up to about 0.3 between found frames, a wrong match or a jerk of the
 // hand mostly by more. A model left behind by a real move stays behind until the page comes
 // back to it, so the limit sits above the pace rather than tight on it.
 constexpr float kFollowDistance = 0.5f;
-
-GameObject* uiObject(Engine& e, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    return shellui::anchored(e, name, parent, anchor, pos, size);
-}
 
 // The scan button's place, bottom centre; the page guide sits above it.
 constexpr Vec2 kScanSize{340, 76};
@@ -52,18 +48,18 @@ Button* buildControls(Engine& e, GameObject* canvas, Colouring& c) {
 // The tuning read-outs and panel, for the grown-up tuning the camera (`--debug`).
 void buildReadouts(Engine& e, GameObject* canvas, Colouring& c) {
     // Small, on a dark tab in the corner.
-    auto* tab = uiObject(e, "ReadoutTab", canvas, {0, 1}, {140, -50}, {250, 90});
+    auto* tab = shellui::anchored(e, "ReadoutTab", canvas, {0, 1}, {140, -50}, {250, 90});
     look::dress(tab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     tab->get<UIImage>()->raycastTarget = false;
-    auto* dif = uiObject(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
+    auto* dif = shellui::anchored(e, "TextColorDif", canvas, {0, 1}, {140, -30}, {240, 40});
     c.colourDifferenceText = dif->add<UIText>();
     c.colourDifferenceText->fontSize = 20;
     c.colourDifferenceText->color = look::kPaper;
-    auto* count = uiObject(e, "TextMatchCount", canvas, {0, 1}, {75, -60}, {120, 30});
+    auto* count = shellui::anchored(e, "TextMatchCount", canvas, {0, 1}, {75, -60}, {120, 30});
     c.matchCountText = count->add<UIText>();
     c.matchCountText->fontSize = 20;
     c.matchCountText->color = look::kPaper;
-    auto* raw = uiObject(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
+    auto* raw = shellui::anchored(e, "RawDebugFindPattern", canvas, {1, 1}, {-130, -100}, {240, 180});
     c.rawDebugFindPattern = raw->add<UIRawImage>();
 
     auto* panel = e.createObject("ColoringCameraSetting");
@@ -78,11 +74,12 @@ void buildReadouts(Engine& e, GameObject* canvas, Colouring& c) {
         placeForShapes(*o, {across.at + Vec2{dx, 0}, {200, 40}, across.anchor},
                        {upright.at + Vec2{dx, 0}, {200, 40}, upright.anchor});
     };
-    auto* panelTab = uiObject(e, "SettingTab", panel, across.anchor, across.at, across.size);
+    auto* panelTab = shellui::anchored(e, "SettingTab", panel, across.anchor, across.at, across.size);
     placeForShapes(*panelTab, across, upright);
     look::dress(panelTab->add<UIImage>(), look::Dress{look::kDusk, false, look::Icon::Star, 14, false});
     panelTab->get<UIImage>()->raycastTarget = false;
-    auto* inputObj = uiObject(e, "InputFieldFloatChange", panel, across.anchor, across.at + Vec2{110, 0}, {200, 40});
+    auto* inputObj =
+        shellui::anchored(e, "InputFieldFloatChange", panel, across.anchor, across.at + Vec2{110, 0}, {200, 40});
     besideTab(inputObj, 110);
     look::dress(inputObj->add<UIImage>(), look::Dress{look::kCloud, false, look::Icon::Star, 10, false});
     auto* inputText = inputObj->add<UIText>();
@@ -90,7 +87,7 @@ void buildReadouts(Engine& e, GameObject* canvas, Colouring& c) {
     inputText->color = look::kInk;
     auto* input = inputObj->add<TextInput>();
     input->textComponent = inputText;
-    auto* size = uiObject(e, "TextCameraSize", panel, across.anchor, across.at + Vec2{-110, 0}, {200, 40});
+    auto* size = shellui::anchored(e, "TextCameraSize", panel, across.anchor, across.at + Vec2{-110, 0}, {200, 40});
     besideTab(size, -110);
     auto* setting = panel->add<ColouringCameraSetting>();
     setting->inputFieldFloatChange = input;
@@ -111,7 +108,7 @@ ColouringSceneRig buildColouringScene(Engine& e, AssetLoader* loader, bool tunin
     auto* viewObj = e.createObject("Main Camera", rig.root);
     rig.mainCamera = viewObj->add<Camera>();
     rig.mainCamera->orthographic = true;
-    rig.mainCamera->farClipPlane = 2 * kDisplayDistance;
+    rig.mainCamera->farClipPlane = 2 * colouringWebcamDistance;
     rig.mainCamera->cullingMask = 1u << kColouringDisplayLayer;
     rig.mainCamera->depth = -1;
 
@@ -136,7 +133,7 @@ ColouringSceneRig buildColouringScene(Engine& e, AssetLoader* loader, bool tunin
     auto* quadRenderer = quad->add<MeshRenderer>();
     quadRenderer->mesh = Mesh::quad();
     quadRenderer->layer = kColouringDisplayLayer;
-    quad->transform.localPosition = {0, 0, kDisplayDistance};
+    quad->transform.localPosition = {0, 0, colouringWebcamDistance};
     auto* source = quad->add<CameraFrameSource>();
     rig.colouring = quad->add<Colouring>();
     rig.colouring->frameSource = source;

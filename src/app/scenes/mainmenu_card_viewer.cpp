@@ -23,7 +23,7 @@ namespace pl {
 
 namespace {
 
-constexpr float kDisplayDistance = 500;
+constexpr float cardViewerWebcamDistance = 500;
 
 GameObject* quadObject(Engine& e, const char* name, GameObject* parent, Color colour) {
     auto* o = e.createObject(name, parent);
@@ -103,7 +103,7 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
     auto* viewObj = e.createObject("ARMainCamera", rig.root);
     auto* view = viewObj->add<Camera>();
     view->orthographic = true;
-    view->farClipPlane = 2 * kDisplayDistance;
+    view->farClipPlane = 2 * cardViewerWebcamDistance;
     view->cullingMask = 1u << kCameraDisplayLayer;
     view->depth = -1;
 
@@ -117,7 +117,7 @@ CardViewerRig buildCardViewer(Engine& e, GameObject* parent, GameObject* canvasP
 
     auto* quad = quadObject(e, "WebcamQuad", rig.root, Color::white());
     quad->get<MeshRenderer>()->layer = kCameraDisplayLayer;
-    quad->transform.localPosition = {0, 0, kDisplayDistance};
+    quad->transform.localPosition = {0, 0, cardViewerWebcamDistance};
     auto* source = quad->add<CameraFrameSource>();
     rig.viewer = quad->add<CardViewer>();
     rig.viewer->frameSource = source;

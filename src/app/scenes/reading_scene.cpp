@@ -20,9 +20,9 @@ namespace pl {
 
 namespace {
 
-constexpr float kDisplayDistance = 500;
+constexpr float readingWebcamDistance = 500;
 
-AudioPlayer* player(Engine& e, const char* name, GameObject* parent) {
+AudioPlayer* readingAudioPlayer(Engine& e, const char* name, GameObject* parent) {
     auto* p = e.createObject(name, parent)->add<AudioPlayer>();
     p->playOnAwake = false;
     return p;
@@ -37,12 +37,12 @@ void buildReadingScene(Engine& e) {
     auto* viewObj = e.createObject("Main Camera");
     auto* view = viewObj->add<Camera>();
     view->orthographic = true;
-    view->farClipPlane = 2 * kDisplayDistance;
+    view->farClipPlane = 2 * readingWebcamDistance;
 
     auto* quad = e.createObject("ReadingQuad");
     auto* quadRenderer = quad->add<MeshRenderer>();
     quadRenderer->mesh = Mesh::quad();
-    quad->transform.localPosition = {0, 0, kDisplayDistance};
+    quad->transform.localPosition = {0, 0, readingWebcamDistance};
     auto* source = quad->add<CameraFrameSource>();
     auto* finder = quad->add<Reading>();
     finder->frameSource = source;
@@ -124,10 +124,10 @@ void buildReadingScene(Engine& e) {
     guideReading(e, ui, finder);
     look::dressButtons(ui);
     for (GameObject* o : {card->prev, card->next}) look::addClick(o->get<Button>());
-    card->audiosourceWordReading = player(e, "WordAudio", root);
+    card->audiosourceWordReading = readingAudioPlayer(e, "WordAudio", root);
     card->hideWord();
 
-    rm->readingPlayer = player(e, "ReadingAudio", root);
+    rm->readingPlayer = readingAudioPlayer(e, "ReadingAudio", root);
     rm->wordManager = card;
 }
 

@@ -16,7 +16,7 @@ namespace pl {
 
 namespace {
 
-AudioPlayer* player(Engine& e, const char* name, GameObject* parent) {
+AudioPlayer* speakingAudioPlayer(Engine& e, const char* name, GameObject* parent) {
     auto* p = e.createObject(name, parent)->add<AudioPlayer>();
     p->playOnAwake = false;
     return p;
@@ -110,8 +110,8 @@ void buildSpeakingScene(Engine& e) {
     look::dressButtons(ui);
     for (GameObject* o : {sm->prevButton, sm->nextButton}) look::addClick(o->get<Button>());
 
-    sm->readingPlayer = player(e, "ReadingAudio", root);
-    sm->recordPlayer = player(e, "RecordAudio", root);
+    sm->readingPlayer = speakingAudioPlayer(e, "ReadingAudio", root);
+    sm->recordPlayer = speakingAudioPlayer(e, "RecordAudio", root);
     for (const char* path : kSpeakingReadyAssets)
         sm->audioClipsReady.push_back(loader ? loader->loadClip(path) : nullptr);
 }

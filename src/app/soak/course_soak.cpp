@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 namespace pagelens {
 
 namespace {
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double soakFrameSeconds = 1.0 / 60.0;
 constexpr const char* kLoader = "LoadAndMemoryClear";
 
-int framesFor(double seconds) { return static_cast<int>(seconds / kFrameSeconds + 0.5); }
+int framesFor(double seconds) { return static_cast<int>(seconds / soakFrameSeconds + 0.5); }
 }  // namespace
 
 std::int64_t residentBytes() {

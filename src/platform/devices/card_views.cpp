@@ -1,15 +1,14 @@
 #include "platform/devices/card_views.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace pl {
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
 float focalPixels(const VirtualCamera& camera, cv::Size frame) {
-    return float(frame.height * 0.5 / std::tan(camera.verticalFovDegrees * 0.5 * kDegToRad));
+    return float(frame.height * 0.5 / std::tan(camera.verticalFovDegrees * 0.5 * (std::numbers::pi / 180.0)));
 }
 
 // A picture one width wide at distance d is f / d pixels wide.
