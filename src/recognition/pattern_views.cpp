@@ -10,30 +10,37 @@ PatternViews::PatternViews() : PatternViews({{1, 1}, {0.7, 1}, {1, 0.7}, {0.5, 1
 PatternViews::PatternViews(std::vector<View> views) : views_(std::move(views)) {}
 
 namespace {
-void keysOf(const PatternDetector& source, std::vector<const uchar*>& out) {
-    out.clear();
+// Each source pattern's grey picture and descriptors, in order: what the views were trained from.
+template <class Visit>
+void forEachKey(const PatternDetector& source, Visit visit) {
     if (!source.multiPattern) {
-        out.push_back(source.pattern().grayImg.data);
-        out.push_back(source.pattern().descriptors.data);
+        visit(source.pattern().grayImg.data);
+        visit(source.pattern().descriptors.data);
         return;
     }
     for (const Pattern& p : source.patterns()) {
-        out.push_back(p.grayImg.data);
-        out.push_back(p.descriptors.data);
+        visit(p.grayImg.data);
+        visit(p.descriptors.data);
     }
 }
 }  // namespace
 
+// Asked on every slanted search, so it compares in place instead of listing the keys anew.
 bool PatternViews::sameTraining(const PatternDetector& source) const {
     if (trained_.empty() || trainedMulti_ != source.multiPattern) return false;
-    std::vector<const uchar*> keys;
-    keysOf(source, keys);
-    return keys == trainedFrom_;
+    size_t at = 0;
+    bool same = true;
+    forEachKey(source, [&](const uchar* key) {
+        same = same && at < trainedFrom_.size() && trainedFrom_[at] == key;
+        ++at;
+    });
+    return same && at == trainedFrom_.size();
 }
 
 void PatternViews::follow(const PatternDetector& source) {
     if (sameTraining(source)) return;
-    keysOf(source, trainedFrom_);
+    trainedFrom_.clear();
+    forEachKey(source, [this](const uchar* key) { trainedFrom_.push_back(key); });
     trainedMulti_ = source.multiPattern;
     logSink_ = source.logSink;
     reprojection_ = source.homographyReprojectionThreshold;
