@@ -60,7 +60,10 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     pl::Log::setFile(log.string());
 
     engine_ = std::make_unique<pl::Engine>(std::make_unique<pl::VirtualClock>());
-    engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
+    if (options_.width > 0 && options_.height > 0)
+        engine_->screen.resize(options_.width, options_.height);
+    else
+        engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
     app_ = std::make_unique<CourseApp>(
         *engine_, CourseOptions{options_.pack, data.string(), options_.debug, options_.recognition});
     devices_ = std::make_unique<pl::HeadlessDevices>(*engine_, (fs::path(options_.outDir) / "photos").string());
