@@ -294,6 +294,7 @@ try {
   });
   await page.waitForFunction(() => !document.getElementById('tray').hidden, null, { timeout: 30000 });
   const early = await place();
+  await shot(page, 'tablet_no_camera_cards_coming');
   check('the tray shows places for its cards until they come', early.cards > 0 || early.coming > 0,
     early.cards + ' cards, ' + early.coming + ' places');
   const virtual = await waitFor(page, 'the intro', (s) => s.scene === 'Intro', 30);
