@@ -8,27 +8,24 @@ namespace pl {
 
 // Measured on the realistic camera's far views (15-35 % of the width): a far card is small and
 // soft as well as tipped, and views trained small and blurred match it where the full-size
-// sharp picture, squeezed or not, gives a handful of matches. Two strong squeezes for a card
-// tipped far along one of its axes; then half-size soft views, squeezed by 0.7-0.8 along the
-// axes and the diagonals.
+// sharp picture, squeezed or not, gives a handful of matches. First the picture squeezed to 0.7
+// along an axis at full size (a near tipped card placed as finely as the picture allows), two
+// strong squeezes for a card tipped far along an axis, then half-size soft views squeezed by
+// 0.8 along the axes and the diagonals.
 PatternViews::PatternViews()
-    : PatternViews({{0.35, 0.7},
+    : PatternViews({{1, 0.7},
+                    {0.7, 1},
+                    {0.35, 0.7},
                     {0.7, 0.35},
                     {0.5, 0.5, 0, 1.5},
                     {0.36, 0.45, 135, 1},
                     {0.36, 0.45, 45, 1},
-                    {0.48, 0.6, 112.5, 1},
-                    {0.3, 0.45, 135, 1},
-                    {0.48, 0.6, 45, 1.5},
-                    {0.42, 0.6, 0, 1.5},
-                    {0.4, 0.4, 0, 1.5}}) {}
+                    {0.48, 0.6, 112.5, 1}}) {}
 
-PatternViews::PatternViews(std::vector<View> views) : views_(std::move(views)) {}
+PatternViews::PatternViews(std::vector<View> views, double featuresPerArea)
+    : views_(std::move(views)), featuresPerArea_(featuresPerArea) {}
 
 namespace {
-// The strongest features a view keeps (see keepFeatures).
-constexpr int featuresPerView = 400;
-
 // Each source pattern's grey picture and descriptors, in order: what the views were trained from.
 template <class Visit>
 void forEachKey(const PatternDetector& source, Visit visit) {
@@ -159,7 +156,9 @@ void PatternViews::follow(const PatternDetector& source) {
                 cv::Mat picture;
                 t.fromSource.back() = render(full.grayImg, v, toView, picture);
                 source.buildPatternFromImage(picture, p);
-                keepFeatures(full.grayImg.size(), t.fromSource.back(), v.turn != 0, featuresPerView, p);
+                const int most = featuresPerArea_ > 0 ? int(std::lround(featuresPerArea_ * v.across * v.down))
+                                                      : int(p.keypoints.size());
+                keepFeatures(full.grayImg.size(), t.fromSource.back(), v.turn != 0, most, p);
             }
             p.index = full.index;
             t.pages.push_back(std::move(p));

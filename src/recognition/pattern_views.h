@@ -24,7 +24,10 @@ public:
     };
     // The views the realistic camera's far cards are found through (see the definition).
     PatternViews();
-    explicit PatternViews(std::vector<View> views);
+    // A view keeps its `featuresPerArea` strongest features per share of the picture's area (the
+    // full picture's density and a little more; 0 keeps all): each costs matching time in every
+    // lost frame, and the weakest only crowd the ratio test.
+    explicit PatternViews(std::vector<View> views, double featuresPerArea = 1500);
 
     // Trains from `source`'s pattern or pages when they are not the ones last trained.
     void follow(const PatternDetector& source);
@@ -44,6 +47,7 @@ private:
     bool findPage(Trained& t, int page, int minMatchCount, cv::Mat& homography);
 
     std::vector<View> views_;
+    double featuresPerArea_;
     std::vector<Trained> trained_;
     std::vector<const uchar*> trainedFrom_;  // each source pattern's grey and descriptors
     bool trainedMulti_ = false;

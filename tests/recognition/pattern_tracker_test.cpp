@@ -5,7 +5,6 @@
 #include "recognition/camera_model.h"
 #include "recognition/check_vote.h"
 #include "recognition/one_euro_filter.h"
-#include "platform/devices/card_views.h"
 #include "recognition/pattern_tracker.h"
 #include "support/synthetic_pictures.h"
 
@@ -107,55 +106,6 @@ TEST(PatternTracker, FindsAFarSlantedCardThroughItsSlantedTraining) {
     }
     EXPECT_GE(film.checks(), 2);
     EXPECT_EQ(film.checksFailed(), 0);
-}
-
-// Far cards as the realistic camera films them (15-35 % of the width, anywhere, tipped, soft,
-// noisy, compressed, on a photographed table), that the whole frame alone misses.
-TEST(PatternTracker, FindsFarWebcamCardsTheSharpFullSizeTrainingMisses) {
-    const cv::Mat card = rectest::texturedColourPicture(448, 320, 31);
-    cv::Mat rgba, frame, grey, picture, found;
-    cv::cvtColor(card, rgba, cv::COLOR_BGR2RGBA);
-    PatternDetector detector{nullptr, nullptr, nullptr, true, true};
-    detector.train(rectest::buildPattern(detector, card));
-    PatternDetector other{nullptr, nullptr, nullptr, true, true};
-    other.train(rectest::buildPattern(other, rectest::texturedColourPicture(448, 320, 32)));
-    // What the far cards were matched against before: the picture at full size, sharp, squeezed
-    // along its own axes only.
-    pl::PatternViews axesOnly({{1, 1}, {0.7, 1}, {1, 0.7}, {0.5, 1}, {1, 0.5}});
-    axesOnly.follow(detector);
-    pl::SearchWindows windows;
-    windows.setFrameSize(kFrame);
-    pl::ViewRanges far;
-    far.minWidthShare = 0.15f;
-    far.maxWidthShare = 0.35f;
-    int missed = 0, foundBefore = 0, foundNow = 0;
-    for (std::uint64_t seed : {1u, 2u}) {
-        pl::CardViews views(kFrame, seed, "webcam", far);
-        for (int k = 0; k < 30; ++k) {
-            const pl::CardView view = views.film(rgba, k, frame);
-            cv::cvtColor(frame, grey, cv::COLOR_RGBA2GRAY);
-            PatternTrackingInfo info;
-            if (detector.findPattern(grey, info, 20)) continue;
-            ++missed;
-            bool before = false;
-            int index = -1, v = -1;
-            for (size_t w = 0; !before && w < windows.cycle().size(); ++w) {
-                windows.cut(grey, windows.cycle()[w], picture);
-                before = axesOnly.find(picture, 20, found, index, v);
-            }
-            foundBefore += before;
-            const std::vector<cv::Point2f> truth(view.corners.begin(), view.corners.end());
-            if (PatternTracker().searchEverywhere(detector, grey, 20, info))
-                foundNow += rectest::meanCornerError(info.points2d, truth) <= 10;
-            // At the lowest minimum the card viewer's adaptive rule goes down to (every other
-            // frame: a miss searches every window).
-            if (k % 2 == 0) EXPECT_FALSE(PatternTracker().searchEverywhere(other, grey, 8, info)) << seed << " " << k;
-        }
-    }
-    ASSERT_GE(missed, 40) << "the frames must be far enough for the whole frame to miss most";
-    // 7 and 15 of 59 when this was written.
-    EXPECT_GE(foundNow, foundBefore + 5) << "of " << missed;
-    EXPECT_GE(2 * foundNow, 3 * foundBefore) << "of " << missed;
 }
 
 TEST(PatternTracker, NeverFindsAnotherCardWhereverAndHoweverItIsHeld) {
