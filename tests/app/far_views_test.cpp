@@ -74,8 +74,9 @@ TEST(FarViews, FindFarWebcamCardsTheSharpFullSizeTrainingMisses) {
                 foundNow += rectest::meanCornerError(info.points2d, truth) <= 10;
             // At the lowest minimum the card viewer's adaptive rule goes down to (every other
             // frame: a miss searches every window).
-            if (k % 2 == 0)
+            if (k % 2 == 0) {
                 EXPECT_FALSE(pl::PatternTracker().searchEverywhere(other, grey, 8, info)) << seed << " " << k;
+            }
         }
     }
     // 22 and 31 of 39 when this was written.
