@@ -38,7 +38,8 @@ echo "web deps: building into $prefix (log: $log, each library's in $logs)" >&2
 work="$webCacheRoot/work-$key"
 # A build stopped half way goes on from the last library it finished.
 mkdir -p "$webCacheRoot/src" "$work" "$prefix" "$logs"
-exec 3>&2 >>"$log" 2>&1
+# Messages keep going to the caller (3), the folder to its output (4); the rest to the log.
+exec 3>&2 4>&1 >>"$log" 2>&1
 trap 'echo "web deps: failed, see $log" >&3' ERR
 # Built once per key, in folders no later build shares: a compiler cache would only be filled
 # (OpenCV and SDL2 would each reach for ccache themselves too).
@@ -206,4 +207,4 @@ echo "built in $((SECONDS - start)) s with $jobs jobs" >> "$prefix/versions.txt"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "web deps: done in $((SECONDS - start)) s" >&3
-echo "$prefix" >&3
+echo "$prefix" >&4
