@@ -18,6 +18,9 @@ fi
 
 emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DPAGELENS_WEB_DEPS="$deps" \
   -DCMAKE_CXX_FLAGS="$webFlags" -DCMAKE_EXE_LINKER_FLAGS="$webFlags" >/dev/null
+# Through ccache, a miss need not run the preprocessor first: the compile's own dependency file
+# names what it read (safe here: the web build has no precompiled headers).
+export CCACHE_DEPEND=1
 cmake --build build-web/cmake -j"$jobs" --target pagelens
 
 site=build-web/site
