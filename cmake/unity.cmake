@@ -5,7 +5,7 @@
 # -DPAGELENS_UNITY=OFF compiles each file alone: while editing, one changed file then recompiles
 # alone instead of with its whole batch.
 option(PAGELENS_UNITY "Compile each target's source files in batches" ON)
-set(PAGELENS_UNITY_BATCH 8 CACHE STRING "Source files in one batch (0: a target's files all in one)")
+set(PAGELENS_UNITY_BATCH 16 CACHE STRING "Source files in one batch (0: a target's files all in one)")
 
 # Batches the target's own .cpp files; a file with flags of its own (or no precompiled header)
 # stays alone. Call it once the target has all its sources.
@@ -44,7 +44,7 @@ function(pagelens_unity target)
     file(REMOVE_RECURSE ${folder})
     return()
   endif()
-  # Batches of even size: 17 files at 8 a batch are 6, 6 and 5, not 8, 8 and 1.
+  # Batches of even size: 17 files at 16 a batch are 9 and 8, not 16 and 1.
   set(size ${PAGELENS_UNITY_BATCH})
   if(size LESS_EQUAL 0 OR size GREATER count)
     set(size ${count})
