@@ -80,8 +80,8 @@ function(pagelens_unity target)
     file(REMOVE ${stale})
   endif()
   # GCC reports file-private types kept in coroutine frames once their file is included, a
-  # warning meant for real headers only.
+  # warning meant for real headers only (clang has no such warning, and warns of the option).
   set_source_files_properties(${batchFiles} TARGET_DIRECTORY ${target} PROPERTIES
-    COMPILE_OPTIONS -Wno-subobject-linkage)
+    COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set_property(TARGET ${target} PROPERTY SOURCES ${alone} ${batchFiles})
 endfunction()
