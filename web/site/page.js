@@ -35,6 +35,7 @@ const page = {
   timings: {},
   photos: [],
   trayHeld: -1,
+  toolsShown: false,
 
   hasCamera() { return this.hasCameraNow; },
   portrait() { return this.portraitNow; },
@@ -235,6 +236,8 @@ const page = {
   noCamera(why) {
     this.hasCameraNow = false;
     this.notice(why + ' The course runs on the virtual camera: hold the cards and pages up to it from the tray.');
+    // The tray takes its place at once, before the course draws its first frame.
+    if ($('tray').hidden) this.showComing();
   },
 
   startCamera(front) {
@@ -387,7 +390,10 @@ const page = {
 
   // The screen as large as the window allows in its own shape.
   fit() {
-    $('tools').hidden = ![...$('tools').children].some((b) => !b.hidden);
+    // Once shown, the bar keeps its place: the course does not move when its last button goes
+    // (the sound button after the first tap).
+    this.toolsShown = this.toolsShown || [...$('tools').children].some((b) => !b.hidden);
+    $('tools').hidden = !this.toolsShown;
     const canvas = $('screen'), stage = $('stage');
     const sw = stage.clientWidth, sh = stage.clientHeight;
     if (!sw || !sh) return;
@@ -447,6 +453,21 @@ const page = {
   },
 
   // -- the tray and the gallery -------------------------------------------------------------
+  // The tray with places for the cards that are still on their way.
+  showComing() {
+    const box = $('tray-items');
+    box.textContent = '';
+    for (let i = 0; i < 8; ++i) {
+      const place = document.createElement('div');
+      place.className = 'coming';
+      box.appendChild(place);
+    }
+    box.setAttribute('aria-busy', 'true');
+    $('tray-caption').textContent = 'The cards and pages are on their way';
+    $('tray').hidden = false;
+    this.fit();
+  },
+
   showTray() {
     const items = JSON.parse(UTF8ToString(Module._webTrayItems()));
     const box = $('tray-items');
@@ -456,7 +477,12 @@ const page = {
         ? 'Held up: ' + items[this.trayHeld].caption
         : items.length ? 'Tap a card to hold it up to the camera' : 'The cards and pages are on their way';
     };
+    if (!items.length) {
+      this.showComing();
+      return;
+    }
     box.textContent = '';
+    box.removeAttribute('aria-busy');
     items.forEach((item, index) => {
       const img = document.createElement('img');
       img.loading = 'lazy';
@@ -512,8 +538,12 @@ const page = {
     this.timings.started = performance.now() - this.startedAt;
     this.listPhotos('/pictures');
     if (!this.hasCameraNow) this.showTray();
-    const a = this.audioContext();
-    if (a.state !== 'running') $('sound').hidden = false;
+    this.offerSound();
+  },
+
+  // Where the browser holds sound back until a tap, the button that lets it play.
+  offerSound() {
+    if (this.audioContext().state !== 'running') $('sound').hidden = false;
     this.fit();
   },
 
@@ -546,7 +576,8 @@ var Module = {
 
 window.pagelens = page;
 page.listen();
-page.fit();
+// At once, so that the bar below the course is there before the course is drawn.
+page.offerSound();
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('controllerchange', () => page.cacheFetchedAround());
   navigator.serviceWorker.register('sw.js').catch((e) => console.log('web: no offline copy: ' + e.message));
