@@ -319,8 +319,19 @@ private:
 std::optional<std::vector<uchar>> fileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uchar> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return std::nullopt;
+    // Read in large blocks, not byte by byte: the size is a hint (one block past it finds the end
+    // at once), and a file that grew meanwhile is still read to its end.
+    std::error_code ec;
+    const std::uintmax_t hint = fs::file_size(file, ec);
+    std::vector<uchar> bytes;
+    size_t got = 0;
+    do {
+        bytes.resize(std::max<size_t>(got * 2, ec ? size_t(4096) : size_t(hint) + 1));
+        in.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(bytes.size() - got));
+        got += static_cast<size_t>(in.gcount());
+    } while (in);
+    if (in.bad()) return std::nullopt;
+    bytes.resize(got);
     return bytes;
 }
 
