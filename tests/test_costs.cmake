@@ -12,6 +12,7 @@ set(costs
   PackCheck.BrokenCopyGivesOneLinePerProblem 90
   "Code/ExactOrbCode.IdenticalOnTheDemoPackCardsPagesAndCameraFrames/portable  # GetParam() = false" 70
   CameraFailures.TheSceneRunsOnAndNamesTheFailure 66
+  FarViews.FindFarWebcamCardsTheSharpFullSizeTrainingMisses 65
   GuidedDemo.AnUnreadableColouringModelIsAFailedMilestone 58
   "Sizes/LabelContrast.EveryScreen/1024x768  # GetParam() = 1024x768" 57
   "Sizes/LabelContrast.EveryScreen/1280x720  # GetParam() = 1280x720" 55

@@ -47,7 +47,7 @@ public:
         bool alternate = true;
         // Zoomed windows searched in a lost frame's window turn.
         int windowsPerLostFrame = 1;
-        // Windows are searched for the pattern seen straight and at a slant; off, straight only.
+        // Windows are searched through the views a far card is found by; off, the plain pattern only.
         bool slantedViews = true;
         // Window turns spent on the window around the last place before the cycle.
         int framesAroundLastPlace = 2;
