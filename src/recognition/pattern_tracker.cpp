@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
+#include "recognition/exact_orb.h"
+
 namespace pl {
 PatternTracker::PatternTracker() : PatternTracker(Settings{}) {}
 
 PatternTracker::PatternTracker(Settings settings)
-    : settings_(settings), flow_(settings.flow), filter_(settings.smoothing) {
+    : settings_(settings),
+      flow_(settings.flow),
+      filter_(settings.smoothing),
+      windowOrb_(ExactOrb::create(std::max(1, settings.windowFeatures))) {
     corners_.reserve(4);
     checkCorners_.reserve(4);
     lastSeen_.reserve(4);
@@ -59,10 +64,13 @@ void PatternTracker::cornersOf(const std::vector<cv::Point2f>& cardCorners, cons
 
 bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time,
                           PatternTrackingInfo& info) {
+    lastMatches_ = lastInliers_ = 0;
     if (settings_.mode == RecognitionMode::PerFrame) {
         int index = -1;
         const bool found = detector.multiPattern ? detector.findMultiPattern(image, info, index, minMatchCount)
                                                  : detector.findPattern(image, info, minMatchCount);
+        lastMatches_ = detector.lastMatchCount();
+        lastInliers_ = detector.lastInlierCount();
         index_ = index;
         source_ = found ? Source::Detected : Source::None;
         if (found && !camMatrix_.empty())
@@ -111,6 +119,7 @@ bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& 
                                       PatternTrackingInfo& info) {
     if (settings_.mode == RecognitionMode::PerFrame) return step(detector, image, minMatchCount, 0, info);
     reset();
+    lastMatches_ = lastInliers_ = 0;
     if (image.channels() == 1)
         grey_ = image;
     else
@@ -140,15 +149,31 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
         ++windowsSearched_;
     }
     int index = -1, view = -1;
+    bool hit = false;
+    int matches = 0, inliers = 0;
     if (slanted) {
         slanted_.follow(detector);
-        if (!slanted_.find(*picture, minMatchCount, pictureHomography_, index, view)) return false;
+        if (window) {
+            try {
+                windowOrb_->detectAndCompute(*picture, cv::noArray(), windowKeypoints_, windowDescriptors_);
+            } catch (const cv::Exception&) {
+                windowKeypoints_.clear();
+            }
+            hit = slanted_.find(*picture, windowKeypoints_, windowDescriptors_, minMatchCount, pictureHomography_,
+                                index, view);
+        } else {
+            hit = slanted_.find(*picture, minMatchCount, pictureHomography_, index, view);
+        }
+        matches = slanted_.lastMatchCount(), inliers = slanted_.lastInlierCount();
     } else {
-        const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
-                                               : detector.findPattern(*picture, searchInfo_, minMatchCount);
-        if (!hit || searchInfo_.homography.rows != 3) return false;
-        searchInfo_.homography.convertTo(pictureHomography_, CV_64F);
+        hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
+                                    : detector.findPattern(*picture, searchInfo_, minMatchCount);
+        hit = hit && searchInfo_.homography.rows == 3;
+        if (hit) searchInfo_.homography.convertTo(pictureHomography_, CV_64F);
+        matches = detector.lastMatchCount(), inliers = detector.lastInlierCount();
     }
+    if (hit || matches > lastMatches_) lastMatches_ = matches, lastInliers_ = inliers;
+    if (!hit) return false;
     if (window) {
         foundHomography_ = SearchWindows::toFrame(*window, pictureHomography_);
         ++windowHits_;

@@ -49,6 +49,9 @@ public:
         int windowsPerLostFrame = 1;
         // Windows are searched for the pattern seen straight and at a slant; off, straight only.
         bool slantedViews = true;
+        // ORB features of a window searched through the views. A far card is blurred: its corners
+        // answer weakly and lose the frame's first thousand to the table's edges.
+        int windowFeatures = 3000;
         // Window turns spent on the window around the last place before the cycle.
         int framesAroundLastPlace = 2;
         // A check whose corners lie within this many pixels (mean), or this share of the card's
@@ -91,6 +94,10 @@ public:
     // The pattern found in the last hit (multi-pattern), or -1.
     int index() const { return index_; }
     // Figures for diagnostics and the benchmarks.
+    // The deciding pass of the search that found the card in the last step or picture, else of
+    // the one that came closest (most matches); 0 when no search ran (a followed frame).
+    int lastMatchCount() const { return lastMatches_; }
+    int lastInlierCount() const { return lastInliers_; }
     long windowsSearched() const { return windowsSearched_; }
     long windowHits() const { return windowHits_; }
     long checks() const { return checks_; }
@@ -114,6 +121,9 @@ private:
     OneEuroFilter filter_;
     PlanarPose pose_;
     PatternViews slanted_;
+    cv::Ptr<cv::Feature2D> windowOrb_;
+    std::vector<cv::KeyPoint> windowKeypoints_;
+    cv::Mat windowDescriptors_;
 
     Source source_ = Source::None;
     int index_ = -1;
@@ -136,6 +146,7 @@ private:
     int windowsLost_ = 0;  // window searches since the card was lost
     size_t nextWindow_ = 0;
     long windowsSearched_ = 0, windowHits_ = 0, checks_ = 0, checksFailed_ = 0;
+    int lastMatches_ = 0, lastInliers_ = 0;
 };
 
 }  // namespace pl

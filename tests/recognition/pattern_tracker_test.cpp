@@ -72,6 +72,29 @@ TEST(PatternTracker, FindsAFarCardThroughAZoomedWindow) {
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
 }
 
+// A far card blurred as a webcam blurs it: its weak corners lose a window's first thousand
+// features to the table's, and a window's own larger share of features finds it.
+TEST(PatternTracker, FindsABlurredFarCardWithAWindowsOwnFeatures) {
+    Table t;
+    for (double turn : {0.0, 20.0}) {
+        const cv::Mat h = t.view(0.3, 430, 300, turn);  // 120 px wide
+        cv::Mat frame = t.film(h, 3);
+        cv::GaussianBlur(frame, frame, cv::Size(0, 0), 1.2);
+        PatternTrackingInfo info;
+        PatternTracker::Settings frameShare;
+        frameShare.windowFeatures = 1000;
+        EXPECT_FALSE(PatternTracker(frameShare).searchEverywhere(t.detector, frame, 20, info))
+            << turn << ": with a frame's thousand features the windows must miss this card";
+        PatternTracker tracker;
+        ASSERT_TRUE(tracker.searchEverywhere(t.detector, frame, 20, info)) << turn;
+        EXPECT_LT(apart(info.points2d, h, t.card.size()), 3.0) << turn;
+        EXPECT_GT(tracker.windowHits(), 0) << turn;
+        // The figures are the finding search's, not the whole frame's straight miss before it.
+        EXPECT_GT(tracker.lastInlierCount(), 10) << turn;
+        EXPECT_GE(tracker.lastMatchCount(), tracker.lastInlierCount()) << turn;
+    }
+}
+
 // The card turned about its upright axis until it shows 55 % of its width, at `scale`.
 cv::Mat slanted(const Table& t, double scale, double cx, double cy) {
     const cv::Mat squeeze = (cv::Mat_<double>(3, 3) << 0.55, 0, 0.45 * t.card.cols / 2.0, 0, 1, 0, 0, 0, 1);
@@ -292,3 +315,4 @@ TEST(OneEuroFilter, StillValuesSettleAndASpeedOpensTheFilter) {
 }
 
 }  // namespace
+
