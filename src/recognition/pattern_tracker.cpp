@@ -57,6 +57,13 @@ const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int
     return &detector.patterns()[size_t(index)];
 }
 
+bool PatternTracker::inside(const std::vector<cv::Point2f>& corners, const cv::Rect& region) {
+    for (const cv::Point2f& c : corners)
+        if (c.x < float(region.x) || c.y < float(region.y) || c.x > float(region.br().x) || c.y > float(region.br().y))
+            return false;
+    return true;
+}
+
 void PatternTracker::cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h,
                                std::vector<cv::Point2f>& out) const {
     cv::perspectiveTransform(cardCorners, out, h);
@@ -176,9 +183,11 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
     if (!hit) return false;
     if (window) {
         foundHomography_ = SearchWindows::toFrame(*window, pictureHomography_);
+        hitWindow_ = *window;
         ++windowHits_;
     } else {
         pictureHomography_.copyTo(foundHomography_);
+        hitWindow_.zoom = 0;
     }
     foundIndex_ = index;
     return true;
@@ -204,6 +213,7 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     }
     if (!found) return false;
     foundHomography_.copyTo(homography_);
+    foundWindow_ = hitWindow_;
     index_ = foundIndex_;
     source_ = Source::Detected;
     sinceCheck_ = 0;
@@ -230,6 +240,8 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     bool hit = search(detector, grey, where, minimum);
     // A card found at a slant is confirmed at a slant: the straight training misses it.
     if (!hit && settings_.slantedViews) hit = search(detector, grey, &window, minimum, true);
+    if (!hit && foundWindow_.zoom > 0 && foundWindow_.region != window.region && inside(corners_, foundWindow_.region))
+        hit = search(detector, grey, &foundWindow_, minimum, settings_.slantedViews);
     if (lowered) hit = hit && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;

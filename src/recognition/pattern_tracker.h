@@ -110,6 +110,7 @@ private:
     bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     const Pattern* foundPattern(const PatternDetector& detector, int index) const;
+    static bool inside(const std::vector<cv::Point2f>& corners, const cv::Rect& region);
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
     void publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info);
     void lose();
@@ -132,6 +133,10 @@ private:
     cv::Mat foundHomography_;    // the last search's, in frame pixels
     cv::Mat pictureHomography_;  // the last hit, onto the searched picture
     int foundIndex_ = -1;
+    // The window of the last search's hit, and the one the followed card was found in (zoom 0: the
+    // whole frame). A check that misses around the card tries the finding window again: a check
+    // weaker than the search that found the card loses a card held still.
+    SearchWindow hitWindow_{{}, 0}, foundWindow_{{}, 0};
     PatternTrackingInfo searchInfo_;
     std::vector<cv::Point2f> corners_, checkCorners_, lastSeen_;
     float smoothed_[8] = {};

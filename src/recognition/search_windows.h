@@ -31,10 +31,10 @@ public:
     // The window's region of `grey`, enlarged into `out` (its storage reused) and sharpened:
     // a webcam's blur, enlarged, leaves too little contrast for ORB's corner test.
     void cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat& out);
-    // How much of the blur's difference is added back (0: none).
-    float sharpening = 1.5f;
-    // The blur taken away, in window pixels per unit of zoom.
-    float sharpenRadius = 1.0f;
+    // How much of the blur's difference is added back (0: none), and the blur's radius in frame
+    // pixels: a webcam's far card is blurred by about that much.
+    float sharpening = 2.2f;
+    float sharpenRadius = 1.4f;
     // Window picture pixels to frame pixels.
     static cv::Point2f toFrame(const SearchWindow& window, cv::Point2f p);
     // A homography onto the window picture made one onto the frame.
