@@ -32,9 +32,10 @@ public:
     // a webcam's blur, enlarged, leaves too little contrast for ORB's corner test.
     void cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat& out);
     // How much of the blur's difference is added back (0: none), and the blur's radius in frame
-    // pixels: a webcam's far card is blurred by about that much.
-    float sharpening = 2.2f;
-    float sharpenRadius = 1.4f;
+    // pixels. Stronger finds more far cards (2.2 and 1.4: a few in a hundred more) but fills a
+    // table's windows with corners, and a lost frame costs a third more.
+    float sharpening = 1.5f;
+    float sharpenRadius = 1.0f;
     // Window picture pixels to frame pixels.
     static cv::Point2f toFrame(const SearchWindow& window, cv::Point2f p);
     // A homography onto the window picture made one onto the frame.
