@@ -37,7 +37,8 @@ echo "web deps: building into $prefix (log: $log)" >&2
 work="$webCacheRoot/work-$key"
 # A build stopped half way goes on from the last library it finished.
 mkdir -p "$webCacheRoot/src" "$work" "$prefix"
-exec 3>&2 >>"$log" 2>&1
+# Messages keep going to the caller (3), the folder to its output (4); the rest to the log.
+exec 3>&2 4>&1 >>"$log" 2>&1
 trap 'echo "web deps: failed, see $log" >&3' ERR
 start=$SECONDS
 # Each package's source once; a mirror may lack its newest revision, so older ones are tried too.
@@ -167,4 +168,4 @@ echo "built in $((SECONDS - start)) s with $jobs jobs" >> "$prefix/versions.txt"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "web deps: done in $((SECONDS - start)) s" >&3
-echo "$prefix" >&3
+echo "$prefix" >&4

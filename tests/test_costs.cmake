@@ -8,10 +8,12 @@ set(costs
   PackCheck.DemoPackIsCompleteAndClean 72
   PackCheck.BrokenCopyGivesOneLinePerProblem 72
   GuidedDemo.ReachesEveryMilestoneAndLeavesScreensRecordAndLog 52
-  LabelContrast.EveryScreenLandscape 50
+  "Sizes/LabelContrast.EveryScreen/1280x720  # GetParam() = 1280x720" 50
+  "Sizes/LabelContrast.EveryScreen/768x1024  # GetParam() = 768x1024" 45
+  "Sizes/LabelContrast.EveryScreen/1024x768  # GetParam() = 1024x768" 45
   Monkey.ASeedReplaysExactly 48
   Soak.CameraScenesRunRoundAfterRoundWithoutGrowing 41
-  LabelContrast.EveryScreenPortrait 41
+  "Sizes/LabelContrast.EveryScreen/720x1280  # GetParam() = 720x1280" 41
   "Code/ExactOrbCode.IdenticalOnTheDemoPackCardsPagesAndCameraFrames/portable  # GetParam() = false" 38
   PackCheck.BadModelsAreFoundAndNamesCannotForgeLines 33
   CourseTable.PackNewFromATableSpeaksAndRefusesMistakes 33

@@ -9,7 +9,6 @@ GameObject* canvas(Engine& engine, const char* name, int sortingOrder) {
     auto* o = engine.createObject(name);
     auto* c = o->add<Canvas>();
     c->referenceResolution = {1280, 720};
-    c->matchWidthOrHeight = 0.5f;
     c->followOrientation(engine.screen.width, engine.screen.height);
     c->sortingOrder = sortingOrder;
     return o;

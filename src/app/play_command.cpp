@@ -29,6 +29,7 @@ struct PlayOptions {
     std::string dataDir;
     std::string picturesDir;
     bool portrait = false;
+    std::string size;  // "WxH"; empty: 1280 x 720, or 720 x 1280 in portrait
     bool debug = false;
     long frames = 0;
     std::string screenshot;
@@ -54,8 +55,10 @@ private:
 };
 
 // The reference screen, smaller when the display (with the tray, where it is shown) has no room.
-cv::Size courseScreen(bool portrait, bool withTray) {
-    const cv::Size reference = portrait ? cv::Size{720, 1280} : cv::Size{1280, 720};
+cv::Size courseScreen(const PlayOptions& o, bool withTray) {
+    cv::Size reference = o.portrait ? cv::Size{720, 1280} : cv::Size{1280, 720};
+    if (!o.size.empty()) parseScreenSize(o.size, reference.width, reference.height);
+    const bool portrait = reference.height > reference.width;
     cv::Size tray{0, 0};
     if (withTray) tray = portrait ? cv::Size{pl::CardTray::kSideWidth, 0} : cv::Size{0, pl::CardTray::kStripHeight};
     const cv::Size fitted = pl::fitCourseScreen(reference, pl::usableDisplayArea(), tray);
@@ -81,7 +84,7 @@ int runPlay(const PlayOptions& o) {
     engine.screen.sleepTimeout = pl::Screen::kNeverSleep;
     // The devices outlive the course: its scene objects close cameras and recordings as they go.
     pl::DesktopDevices devices(engine, o.camera, picturesDir);
-    const cv::Size course = courseScreen(o.portrait, devices.virtualIsDefault());
+    const cv::Size course = courseScreen(o, devices.virtualIsDefault());
     engine.screen.resize(course.width, course.height);
     CourseOptions courseOptions{o.pack, dataDir, o.debug};
     pl::parseRecognitionMode(o.recognition, courseOptions.recognition);
@@ -133,6 +136,9 @@ void addPlayCommand(CLI::App& app) {
                     "folder whose album the photos go to (default: $XDG_PICTURES_DIR, else ~/Pictures)");
     cmd->add_flag("--portrait", opts->portrait,
                   "a 720 x 1280 window instead of 1280 x 720 (smaller on a smaller display)");
+    addScreenSizeOption(*cmd, opts->size,
+                        "the course's screen as WIDTHxHEIGHT, e.g. 768x1024 for a tablet held upright (smaller on "
+                        "a smaller display)");
     cmd->add_flag("--debug", opts->debug, "show the camera tuning panel and read-outs in the colouring scene");
     cmd->add_option("--frames", opts->frames, "stop after this many frames (0: when the window closes)");
     cmd->add_option("--screenshot", opts->screenshot, "write the window's content to this PNG when stopping");

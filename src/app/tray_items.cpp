@@ -56,7 +56,8 @@ std::vector<pl::TrayItem> trayItems(const pl::AssetLoader& loader) {
             for (const auto& page : pictureFiles(loader, *rec, "tex2DColoringPattern")) {
                 items.push_back({name + " colouring page", page});
                 const auto& asset = (*rec)["tex2DColoringPattern"].get<std::string>();
-                if (auto coloured = loader.findFile(asset + "_coloured", pl::AssetLoader::pictureEndings(), true))
+                if (auto coloured =
+                        loader.findFile(pl::colouredPageAsset(asset), pl::AssetLoader::pictureEndings(), true))
                     items.push_back({name + " colouring page, coloured in", *coloured});
             }
         }

@@ -29,6 +29,8 @@ std::string chantAsset(int step, int unit) {
 
 std::string cameraMusicAsset(int step) { return "CameraShooting/step" + std::to_string(step) + "_bgm"; }
 
+std::string colouredPageAsset(const std::string& colouringPage) { return colouringPage + "_coloured"; }
+
 const std::vector<std::string>& filmEndings() {
     static const std::vector<std::string> e{".avi", ".mp4", ".ogv", ".webm"};
     return e;

@@ -18,6 +18,8 @@ std::string unitLevelAsset(int step, int unit);  // unit written with two digits
 std::string arCameraAsset(int step);
 std::string chantAsset(int step, int unit);
 std::string cameraMusicAsset(int step);
+// The colouring page coloured in, beside the page (named by no record; the tray holds it up).
+std::string colouredPageAsset(const std::string& colouringPage);
 
 // Opened by the scenes by fixed path, not named by any record.
 inline constexpr const char* kIntroFilmAsset = "Intro/intro";

@@ -706,8 +706,8 @@ bool courseFromPack(const std::string& packFolder, CourseSource& course, std::ve
             src.cameraFlip = flip.is_boolean() && flip.get<bool>();
             src.colouring = pack.picture(u.value("tex2DColoringPattern", json()));
             if (u.contains("tex2DColoringPattern") && u["tex2DColoringPattern"].is_string())
-                src.colouringColoured =
-                    pack.file(u["tex2DColoringPattern"].get<std::string>() + "_coloured", PackReader::kPictureFiles);
+                src.colouringColoured = pack.file(colouredPageAsset(u["tex2DColoringPattern"].get<std::string>()),
+                                                  PackReader::kPictureFiles);
             src.model = pack.file(u.value("goColoringModel", json()), {".obj"});
             src.chant = pack.file(chantAsset(step, unit), PackReader::kClipFiles);
             for (size_t d = 0; const auto& page : u.value("tex2DReadingPatterns", json::array())) {

@@ -153,9 +153,20 @@ void checkModel(const AssetLoader& loader, const std::string& asset) {
                    " texture coordinates lie off the page (outside 0 to 1)");
 }
 
-void checkUnit(Checker& c, const AssetLoader& loader, const std::string& where,
-               const std::optional<nlohmann::json>& raw, const DatabaseUnitLevel& u) {
+// The page coloured in is named by no record, and only the card tray reads it: one that is
+// there must be a picture like any other.
+void checkColouredPage(AssetLoader& loader, const std::optional<nlohmann::json>& raw) {
+    if (!raw || !raw->is_object() || !raw->contains("tex2DColoringPattern")) return;
+    const nlohmann::json& page = (*raw)["tex2DColoringPattern"];
+    if (!page.is_string()) return;
+    const std::string coloured = colouredPageAsset(page.get<std::string>());
+    if (loader.findFile(coloured, AssetLoader::pictureEndings(), true)) loader.loadPicture(coloured);
+}
+
+void checkUnit(Checker& c, AssetLoader& loader, const std::string& where, const std::optional<nlohmann::json>& raw,
+               const DatabaseUnitLevel& u) {
     if (!u.colouringPage) c.problem(where + ": no colouring page");
+    checkColouredPage(loader, raw);
     if (u.colouringModel.empty())
         c.problem(where + ": no colouring model");
     else

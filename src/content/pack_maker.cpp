@@ -357,7 +357,7 @@ void makeUnit(Maker& m, const UnitSource& u, UnitLists& lists) {
     const std::string where = std::string(kCourseTable) + " step " + std::to_string(s) + " unit " + std::to_string(n);
     const std::string page = m.picture(u.colouring, colouringPageAsset(s, n), where + " colouring");
     if (!u.colouringColoured.empty())
-        m.picture(u.colouringColoured, colouringPageAsset(s, n) + "_coloured", where + " colouring_coloured");
+        m.picture(u.colouringColoured, colouredPageAsset(colouringPageAsset(s, n)), where + " colouring_coloured");
     const std::string model = m.model(u.model, colouringModelAsset(s, n), where + " model");
     lists.colouring.push_back(page);
     lists.models.push_back(model);

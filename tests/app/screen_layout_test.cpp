@@ -229,7 +229,8 @@ TEST_P(ScreenLayout, EveryScreenFitsIsReachableAndEscGoesBack) {
          [&] {
              auto* cm = ChallengeCameraManager::instance;
              ASSERT_TRUE(cm);
-             c.check("Camera", {"ItemSlot0", "ItemSlot1", "ItemSlot2", "ItemSlot3", "ItemPrev", "ItemNext"});
+             c.check("Camera",
+                     {"ItemPanel", "ItemSlot0", "ItemSlot1", "ItemSlot2", "ItemSlot3", "ItemPrev", "ItemNext"});
              ASSERT_TRUE(c.events().tap("ItemToggle"));
              c.wait(1.5);
              c.check("Camera, items shown");
@@ -348,8 +349,10 @@ TEST(ScreenTurn, ATurnedScreenPutsEveryControlWhereThePortraitLayoutHasIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
-                         ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720, true},
-                                           Size{720, 1280, true}),
+                         // 16:9 and a tablet's 4:3 in either shape, and a phone's taller portrait.
+                         ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{1080, 1920}, Size{768, 1024},
+                                           Size{600, 800}, Size{1024, 768}, Size{800, 600}, Size{720, 1560},
+                                           Size{1280, 720, true}, Size{720, 1280, true}, Size{768, 1024, true}),
                          [](const auto& info) { return sizeName(info.param); });
 
 }  // namespace

@@ -38,7 +38,9 @@ TEST(PageFocal, TiltedViewsTellTheLensAndSquareOnesDoNot) {
             focal.addView(kPage, filmed(c.f, c.tiltX, c.tiltY, c.distance), {320, 240});
         }
         ASSERT_EQ(focal.focalLength().has_value(), c.told);
-        if (c.told) EXPECT_NEAR(*focal.focalLength(), c.f, c.f * 0.01);
+        if (c.told) {
+            EXPECT_NEAR(*focal.focalLength(), c.f, c.f * 0.01);
+        }
     }
 }
 

@@ -71,6 +71,8 @@ fs::path makeHostilePack() {
     const std::string jpeg = goodJpeg();
     writeFile(pack / "Cards/cutshort.jpg", jpeg.substr(0, jpeg.size() / 2));
     writeFile(pack / "Cards/notapicture.png", "this is text, not a picture");
+    // Unit 1's colouring page coloured in, which only the card tray reads.
+    writeFile(pack / "Cards/huge_coloured.png", png.substr(0, png.size() / 3));
     writeFile(root / "outside.png", png);
     fs::create_symlink(root / "outside.png", pack / "Cards/link.png");
     writeFile(pack / "Sound/empty.wav", wav(0));
@@ -227,9 +229,10 @@ TEST(HostilePack, PackCheckNamesEveryProblemAndExitsNonZero) {
     }
     // Lines naming the step-2 and step-3 records and the catalogue's are the same as above.
     for (auto& expected : kExpectedLines) EXPECT_TRUE(hasLine(lines, expected)) << expected << "\n" << text;
-    for (const char* volume :
-         {"player 1 volume -5 is not a number from 0 to 1", "player 4 volume 1e+308 is not a number from 0 to 1"})
-        EXPECT_TRUE(hasLine(lines, volume)) << volume << "\n" << text;
+    for (const char* line :
+         {"player 1 volume -5 is not a number from 0 to 1", "player 4 volume 1e+308 is not a number from 0 to 1",
+          "picture unreadable: \"Cards/huge_coloured\""})
+        EXPECT_TRUE(hasLine(lines, line)) << line << "\n" << text;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("pack check: "), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find(" problems"), std::string::npos);

@@ -70,6 +70,25 @@ TEST(GuidedDemo, AnUnreadableColouringModelIsAFailedMilestone) {
     EXPECT_TRUE(named);
 }
 
+// A reading page that cannot be read: the reading milestone names that page, not the one that is there.
+TEST(GuidedDemo, AnUnreadableReadingPageIsNamed) {
+    const fs::path pack = pltest::tempDir("demo-bad-page-pack");
+    fs::copy(pl::demoPackDir(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(pack / "Reading/S1U01/page1.jpg", std::ios::trunc) << "not a picture";
+    const std::string out = pltest::tempDir("demo-bad-page");
+    int code = -1;
+    testing::internal::CaptureStdout();
+    {
+        pagelens::DemoRun demo({pack.string(), out});
+        code = demo.run();
+    }
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(code, 0) << console;
+    EXPECT_NE(console.find("unit 1's reading page 1 \"Reading/S1U01/page1\" cannot be read"), std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("page 2"), std::string::npos) << console;
+}
+
 // `play --data OUT/demo-data` running: the demo removes nothing and says why in one line.
 TEST(GuidedDemo, NeverRemovesARecordAnotherInstanceHolds) {
     const std::string out = pltest::tempDir("demo-busy");

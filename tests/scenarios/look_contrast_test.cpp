@@ -1,8 +1,10 @@
 // Every label of every screen of the guided course stands out from what is under it by at
-// least 4.5:1, in both orientations, measured on the rendered screens.
+// least 4.5:1, in both orientations and on a tablet's 4:3 either way, measured on the rendered
+// screens.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "app/demo/demo_run.h"
@@ -12,11 +14,20 @@
 
 namespace {
 
-void checkEveryScreen(bool portrait) {
+struct Size {
+    int w, h;
+};
+void PrintTo(const Size& s, std::ostream* out) { *out << s.w << "x" << s.h; }
+
+class LabelContrast : public ::testing::TestWithParam<Size> {};
+
+TEST_P(LabelContrast, EveryScreen) {
     ASSERT_FALSE(pl::demoPackDir().empty());
+    const Size size = GetParam();
     pagelens::DemoOptions options;
-    options.outDir = pltest::tempDir(portrait ? "contrast-portrait" : "contrast-landscape");
-    options.portrait = portrait;
+    options.outDir = pltest::tempDir("contrast");
+    options.width = size.w;
+    options.height = size.h;
     int screens = 0, labels = 0;
     std::string faint;
     options.onScreen = [&](const std::string& screen, pl::Engine& engine) {
@@ -43,7 +54,10 @@ void checkEveryScreen(bool portrait) {
     EXPECT_TRUE(faint.empty()) << "labels under 4.5:1\n" << faint;
 }
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(Sizes, LabelContrast,
+                         ::testing::Values(Size{1280, 720}, Size{720, 1280}, Size{768, 1024}, Size{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
-TEST(LabelContrast, EveryScreenLandscape) { checkEveryScreen(false); }
-TEST(LabelContrast, EveryScreenPortrait) { checkEveryScreen(true); }
+}  // namespace

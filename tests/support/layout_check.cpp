@@ -136,6 +136,12 @@ std::vector<std::string> layoutProblems(const pl::Engine& engine, const pl::Even
                                    (under ? " (it lands on " + name(*under) + ")" : ""));
             }
         }
+        // A picture smaller than the screen (a frame, a card, a character) is wholly on it;
+        // larger ones fill the screen on purpose.
+        auto* graphic = o.get<pl::UIGraphic>();
+        if (graphic && !o.get<pl::UIText>() && graphic->isActiveAndEnabled() && graphic->color.a > 0 &&
+            box.x1 - box.x0 <= w && box.y1 - box.y0 <= h && !inside(box))
+            problems.push_back(name(o) + ": picture not inside the screen");
         auto* text = o.get<pl::UIText>();
         if (!text || !text->isActiveAndEnabled() || text->text.empty() || text->color.a <= 0) continue;
         const InkBox ink = inkOf(*text, p);

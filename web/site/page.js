@@ -235,6 +235,8 @@ const page = {
   noCamera(why) {
     this.hasCameraNow = false;
     this.notice(why + ' The course runs on the virtual camera: hold the cards and pages up to it from the tray.');
+    // The tray takes its place at once, before the course draws its first frame.
+    if ($('tray').hidden) this.showComing();
   },
 
   startCamera(front) {
@@ -447,6 +449,21 @@ const page = {
   },
 
   // -- the tray and the gallery -------------------------------------------------------------
+  // The tray with places for the cards that are still on their way.
+  showComing() {
+    const box = $('tray-items');
+    box.textContent = '';
+    for (let i = 0; i < 8; ++i) {
+      const place = document.createElement('div');
+      place.className = 'coming';
+      box.appendChild(place);
+    }
+    box.setAttribute('aria-busy', 'true');
+    $('tray-caption').textContent = 'The cards and pages are on their way';
+    $('tray').hidden = false;
+    this.fit();
+  },
+
   showTray() {
     const items = JSON.parse(UTF8ToString(Module._webTrayItems()));
     const box = $('tray-items');
@@ -456,7 +473,12 @@ const page = {
         ? 'Held up: ' + items[this.trayHeld].caption
         : items.length ? 'Tap a card to hold it up to the camera' : 'The cards and pages are on their way';
     };
+    if (!items.length) {
+      this.showComing();
+      return;
+    }
     box.textContent = '';
+    box.removeAttribute('aria-busy');
     items.forEach((item, index) => {
       const img = document.createElement('img');
       img.loading = 'lazy';

@@ -285,6 +285,18 @@ try {
       ? Promise.reject(new DOMException('refused', 'NotAllowedError')) : Promise.reject(new DOMException('none', 'NotFoundError')));
   });
   await page.goto(origin);
+  // The tray takes its place before its cards come, and the course does not move when they do.
+  const place = () => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { at: [r.x, r.y, r.width, r.height].map(Math.round).join(','),
+      cards: document.querySelectorAll('#tray-items img').length,
+      coming: document.querySelectorAll('#tray-items .coming').length };
+  });
+  await page.waitForFunction(() => !document.getElementById('tray').hidden, null, { timeout: 30000 });
+  const early = await place();
+  await shot(page, 'tablet_no_camera_cards_coming');
+  check('the tray shows places for its cards until they come', early.cards > 0 || early.coming > 0,
+    early.cards + ' cards, ' + early.coming + ' places');
   const virtual = await waitFor(page, 'the intro', (s) => s.scene === 'Intro', 30);
   const notice = await page.locator('#notice-text').textContent();
   check('a refused camera is said, and the virtual camera films', virtual.virtualCamera && /not allowed/.test(notice), notice);
@@ -293,6 +305,9 @@ try {
   // It lists each step's cards and pages once they have come.
   await page.waitForFunction(() => document.querySelectorAll('#tray-items img').length > 0, null, { timeout: 30000 });
   check('the tray lists the cards as they come', true, (await page.locator('#tray-items img').count()) + ' so far');
+  const late = await place();
+  check('the course stays where it was when the cards come', late.at === early.at,
+    early.at + ' before (' + early.cards + ' cards), ' + late.at + ' after');
   await shot(page, 'tablet_no_camera');
   await refused.close();
 } catch (e) {

@@ -60,7 +60,10 @@ DemoRun::DemoRun(const DemoOptions& options) : options_(options) {
     pl::Log::setFile(log.string());
 
     engine_ = std::make_unique<pl::Engine>(std::make_unique<pl::VirtualClock>());
-    engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
+    if (options_.width > 0 && options_.height > 0)
+        engine_->screen.resize(options_.width, options_.height);
+    else
+        engine_->screen.resize(options_.portrait ? 720 : 1280, options_.portrait ? 1280 : 720);
     app_ = std::make_unique<CourseApp>(
         *engine_, CourseOptions{options_.pack, data.string(), options_.debug, options_.recognition});
     devices_ = std::make_unique<pl::HeadlessDevices>(*engine_, (fs::path(options_.outDir) / "photos").string());
@@ -342,12 +345,21 @@ bool DemoRun::readPages(std::string& detail) {
     wait(0.5);
     // The child shows page 2 first, then turns back to page 1.
     const pl::CardPose pose{.distance = 1.3f, .tiltX = 8};
-    auto page = [&](int n) { return app_->loader().loadPicture("Reading/S1U01/page" + std::to_string(n)); };
+    // Whichever page is not there or cannot be read is named.
+    auto page = [&](int n) -> pl::PictureRef {
+        const std::string asset = "Reading/S1U01/page" + std::to_string(n);
+        const bool there = app_->loader().findFile(asset, pl::AssetLoader::pictureEndings(), true).has_value();
+        pl::PictureRef picture = there ? app_->loader().loadPicture(asset) : nullptr;
+        if (!picture) {
+            if (!detail.empty()) detail += "; ";
+            detail += "unit 1's reading page " + std::to_string(n) + " " + pl::Log::quoted(asset) +
+                      (there ? " cannot be read" : " is not in the pack");
+        }
+        return picture;
+    };
+    detail.clear();
     auto p2 = page(2), p1 = page(1);
-    if (!p1 || !p2) {
-        detail = "unit 1 has no pages 1 and 2";
-        return false;
-    }
+    if (!p1 || !p2) return false;
     devices_->back->show(*p2, now(), now() + 3.0, pose);
     devices_->back->show(*p1, now() + 3.5, now() + 7.0, pose);
     auto read = [&](int index) {

@@ -25,8 +25,9 @@ struct DemoOptions {
 
     std::string pack;  // empty: the built-in demo pack
     std::string outDir = "out/demo";
-    bool portrait = false;  // 720 x 1280 instead of 1280 x 720
-    bool debug = false;     // the camera tuning panel and read-outs
+    bool portrait = false;      // 720 x 1280 instead of 1280 x 720
+    int width = 0, height = 0;  // another screen size instead, when both are set
+    bool debug = false;         // the camera tuning panel and read-outs
     pl::RecognitionMode recognition = pl::RecognitionMode::Tracked;
     // Called at every screen the run takes, after it is written (checks over the rendered screens).
     std::function<void(const std::string& name, pl::Engine& engine)> onScreen;

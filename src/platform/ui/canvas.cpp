@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -8,6 +9,7 @@ namespace pl {
 
 float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (follows_) return std::min(screenWidth / referenceResolution.x, screenHeight / referenceResolution.y);
     const float lw = std::log2(screenWidth / referenceResolution.x);
     const float lh = std::log2(screenHeight / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
@@ -23,15 +25,9 @@ void Canvas::followOrientation(int screenWidth, int screenHeight) {
     if (!follows_) {
         follows_ = true;
         landscapeReference_ = referenceResolution;
-        landscapeMatch_ = matchWidthOrHeight;
     }
-    if (portrait(screenWidth, screenHeight)) {
-        referenceResolution = {landscapeReference_.y, landscapeReference_.x};
-        matchWidthOrHeight = 0;
-    } else {
-        referenceResolution = landscapeReference_;
-        matchWidthOrHeight = landscapeMatch_;
-    }
+    referenceResolution =
+        portrait(screenWidth, screenHeight) ? Vec2{landscapeReference_.y, landscapeReference_.x} : landscapeReference_;
 }
 
 void Canvas::onScreenTurned() {

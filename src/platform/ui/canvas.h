@@ -17,9 +17,12 @@ public:
     // Higher orders draw later (on top).
     int sortingOrder = 0;
 
-    // A portrait screen gets a portrait reference (the landscape one turned), matched by width,
-    // so that portrait layouts are authored in units of the same size as landscape ones. The
-    // reference then follows every turn of the screen, back to the authored one in landscape.
+    // A portrait screen gets a portrait reference (the landscape one turned), so that portrait
+    // layouts are authored in units of the same size as landscape ones. The reference then
+    // follows every turn of the screen, back to the authored one in landscape. Such a canvas is
+    // scaled so that the whole reference fits on the screen whatever its shape (a 3:4 tablet, a
+    // 20:9 phone): what a layout places inside the reference is on the screen, and a screen of
+    // another shape only gets more room along one side.
     void followOrientation(int screenWidth, int screenHeight);
     void onScreenTurned() override;
     static bool portrait(int screenWidth, int screenHeight) { return screenHeight > screenWidth; }
@@ -32,7 +35,6 @@ public:
 private:
     bool follows_ = false;
     Vec2 landscapeReference_{1280, 720};
-    float landscapeMatch_ = 0;
 };
 
 }  // namespace pl
