@@ -340,5 +340,3 @@ TEST(OneEuroFilter, StillValuesSettleAndASpeedOpensTheFilter) {
 }
 
 }  // namespace
-
-
