@@ -160,7 +160,8 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
     int matches = 0, inliers = 0;
     if (slanted) {
         slanted_.follow(detector);
-        if (window) {
+        // A near card's window is the frame itself: its features are plenty.
+        if (window && window->zoom > 1.01) {
             try {
                 windowOrb_->detectAndCompute(*picture, cv::noArray(), windowKeypoints_, windowDescriptors_);
             } catch (const cv::Exception&) {
@@ -212,6 +213,8 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
         found = search(detector, grey, &window, minMatchCount, settings_.slantedViews);
     }
     if (!found) return false;
+    // Twice: the first pass starts from the window's place, the second from its own.
+    for (int pass = 0; pass < 2 && hitWindow_.zoom > 0; ++pass) refineOnFrame(detector, grey);
     foundHomography_.copyTo(homography_);
     foundWindow_ = hitWindow_;
     index_ = foundIndex_;
@@ -223,6 +226,23 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     if (const Pattern* p = foundPattern(detector, index_)) flow_.start(grey, homography_, p->points2d);
     return true;
 }
+
+// The refining pass of a window's hit done again on the frame itself: the window's picture is
+// enlarged and sharpened, which places a card a pixel or two off, and the flow keeps the place
+// it starts from.
+void PatternTracker::refineOnFrame(PatternDetector& detector, const cv::Mat& grey) try {
+    if (detector.multiPattern || !detector.enableHomographyRefinement) return;
+    const Pattern& p = detector.pattern();
+    cv::warpPerspective(grey, refineWarped_, foundHomography_, cv::Size(p.size),
+                        cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
+    if (!detector.extractFeatures(refineWarped_, refineKeypoints_, refineDescriptors_)) return;
+    detector.getMatches(refineDescriptors_, refineMatches_);
+    if (!PatternDetector::refineMatchesWithHomography(refineKeypoints_, p.keypoints,
+                                                      detector.homographyReprojectionThreshold, refineMatches_,
+                                                      refineHomography_, 10))
+        return;
+    cv::Mat(cv::Matx33d(foundHomography_) * cv::Matx33d(refineHomography_)).copyTo(foundHomography_);
+} catch (const cv::Exception&) {}
 
 bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
     ++checks_;

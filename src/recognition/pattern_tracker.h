@@ -109,6 +109,7 @@ private:
                 bool slanted = false);
     bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
+    void refineOnFrame(PatternDetector& detector, const cv::Mat& grey);
     const Pattern* foundPattern(const PatternDetector& detector, int index) const;
     static bool inside(const std::vector<cv::Point2f>& corners, const cv::Rect& region);
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
@@ -125,6 +126,9 @@ private:
     cv::Ptr<cv::Feature2D> windowOrb_;
     std::vector<cv::KeyPoint> windowKeypoints_;
     cv::Mat windowDescriptors_;
+    cv::Mat refineWarped_, refineDescriptors_, refineHomography_;
+    std::vector<cv::KeyPoint> refineKeypoints_;
+    std::vector<cv::DMatch> refineMatches_;
 
     Source source_ = Source::None;
     int index_ = -1;

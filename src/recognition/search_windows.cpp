@@ -55,7 +55,7 @@ void SearchWindows::cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat
         grey(region).copyTo(out);
         return;
     }
-    if (sharpening <= 0) {
+    if (sharpening <= 0 || window.zoom <= 1.01) {
         cv::resize(grey(region), out, size, 0, 0, cv::INTER_LINEAR);
         return;
     }
