@@ -10,6 +10,8 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # Picture headers (size, kind) are read with libpng and stb_image before anything is decoded.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# The virtual camera compresses its frames as a webcam does, with libjpeg directly.
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # Films are read by FFmpeg directly, over our own file descriptor, with a frame size limit.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_package(nlohmann_json 3 REQUIRED)

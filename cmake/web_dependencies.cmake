@@ -38,6 +38,8 @@ add_library(pagelens_web_stb STATIC ${CMAKE_BINARY_DIR}/stb_image.cpp)
 target_include_directories(pagelens_web_stb SYSTEM PUBLIC "${deps}/include/stb")
 add_library(PkgConfig::STB ALIAS pagelens_web_stb)
 pagelens_web_library(PkgConfig::PNG INCLUDES . LIBS libpng16.a libz.a)
+# The virtual camera compresses through OpenCV here.
+pagelens_web_library(PkgConfig::JPEG)
 pagelens_web_library(nlohmann_json::nlohmann_json INCLUDES .)
 pagelens_web_library(tinyobjloader::tinyobjloader INCLUDES . LIBS libtinyobjloader.a)
 pagelens_web_library(CLI11::CLI11 INCLUDES .)

@@ -2,9 +2,18 @@
 # Builds the Debian package from a Release build folder (default: build), unpacks it into a
 # temporary folder and runs the program from the unpacked files only: its version, a check of the
 # installed demo pack, the guided demo on it, and the desktop entry.
+#   scripts/package_check.sh [BUILD_DIR] [--report DIR]
+# --report DIR keeps the installed pack's check as a web page in DIR (for scripts/report_check.sh):
+# the demo pack's recognition is predicted once for both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+report=()
+if [ "${2:-}" = "--report" ]; then
+  [ -n "${3:-}" ] || { echo "package check: --report needs a folder" >&2; exit 2; }
+  rm -rf "$3"
+  report=(--report "$(realpath -m "$3")")
+fi
 
 deb=$(cd "$build" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$deb" ] || { echo "package check: cpack made no package" >&2; exit 1; }
@@ -22,7 +31,7 @@ cd "$tmp"
 fail() { echo "package check: $*" >&2; exit 1; }
 version=$(dpkg-deb -f "$deb" Version)
 "$program" --version | grep -qx "pagelens $version" || fail "--version does not say $version"
-"$program" pack check "$pack" > pack-check.txt || { cat pack-check.txt; fail "the installed demo pack has problems"; }
+"$program" pack check "$pack" "${report[@]}" > pack-check.txt || { cat pack-check.txt; fail "the installed demo pack has problems"; }
 "$program" demo --out demo > demo.txt 2>&1 || { tail -20 demo.txt; fail "the demo did not run from the package"; }
 grep -qF "content pack: $pack (the installed demo pack)" demo/pagelens.log || fail "the demo did not use the installed demo pack"
 desktop-file-validate root/usr/share/applications/pagelens.desktop || fail "the desktop entry is not valid"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The pack check's web report opened in a real browser (Debian's chromium, headless): the page
 # renders (a screenshot that is not one flat colour) and every picture it names loads.
-#   scripts/report_check.sh [BUILD_DIR]    (default build; writes BUILD_DIR/report-check)
+#   scripts/report_check.sh [BUILD_DIR] [--report DIR]   (default build; writes BUILD_DIR/report-check)
+# --report DIR opens a report a pack check already wrote (scripts/package_check.sh --report).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -9,29 +10,35 @@ out="$(realpath -m "$build/report-check")"
 rm -rf "$out"
 mkdir -p "$out"
 
-# Half the default views keep it quick; the page is the same shape whatever the count.
-status=0
-"$build/pagelens" pack check "$build/demo-pack" --views 12 --report "$out/report" >"$out/check.txt" || status=$?
-if [ "$status" -gt 1 ]; then
-  echo "report check: pack check failed ($status):"; tail -3 "$out/check.txt"; exit 1
+if [ "${2:-}" = "--report" ]; then
+  [ -n "${3:-}" ] || { echo "report check: --report needs a folder" >&2; exit 2; }
+  report="$(realpath -m "$3")"
+else
+  # Half the default views keep it quick; the page is the same shape whatever the count.
+  report="$out/report"
+  status=0
+  "$build/pagelens" pack check "$build/demo-pack" --views 12 --report "$report" >"$out/check.txt" || status=$?
+  if [ "$status" -gt 1 ]; then
+    echo "report check: pack check failed ($status):"; tail -3 "$out/check.txt"; exit 1
+  fi
 fi
-[ -f "$out/report/index.html" ] || { echo "report check: no index.html written"; exit 1; }
+[ -f "$report/index.html" ] || { echo "report check: no index.html written"; exit 1; }
 
 browser=(chromium --headless --disable-gpu --hide-scrollbars --user-data-dir="$out/profile")
 if [ "$(id -u)" -eq 0 ]; then browser+=(--no-sandbox); fi  # chromium's sandbox refuses root
 
 # The same page with a script that counts, once everything has loaded, the pictures that did.
 sed 's|</body>|<script>addEventListener("load",()=>{const i=[...document.images],b=i.filter(x=>!x.complete\|\|x.naturalWidth==0);const p=document.createElement("pre");p.id="loaded";p.textContent="images "+i.length+" loaded "+(i.length-b.length)+" missing "+b.map(x=>x.getAttribute("src")).join(" ");document.body.append(p)})</script></body>|' \
-  "$out/report/index.html" >"$out/report/load-check.html"
-"${browser[@]}" --virtual-time-budget=20000 --dump-dom "file://$out/report/load-check.html" >"$out/dom.html" 2>"$out/browser.log"
-rm "$out/report/load-check.html"
-named=$(grep -o '<img ' "$out/report/index.html" | wc -l)
+  "$report/index.html" >"$report/load-check.html"
+"${browser[@]}" --virtual-time-budget=20000 --dump-dom "file://$report/load-check.html" >"$out/dom.html" 2>"$out/browser.log"
+rm "$report/load-check.html"
+named=$(grep -o '<img ' "$report/index.html" | wc -l)
 loaded=$(grep -o 'id="loaded">[^<]*' "$out/dom.html" | sed 's/.*>//')
 if [ "$named" -eq 0 ] || [ "$loaded" != "images $named loaded $named missing " ]; then
   echo "report check: the page names $named pictures; the browser says: ${loaded:-nothing}"; exit 1
 fi
 
-"${browser[@]}" --window-size=1280,2400 --screenshot="$out/screenshot.png" "file://$out/report/index.html" \
+"${browser[@]}" --window-size=1280,2400 --screenshot="$out/screenshot.png" "file://$report/index.html" \
   >>"$out/browser.log" 2>&1
 python3 - "$out/screenshot.png" <<'EOF'
 # Not blank: many colours, and much of the picture away from its most common colour.

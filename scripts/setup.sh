@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-sil-andika fonts-dejavu-core
   nlohmann-json3-dev
   libsndfile1-dev
-  libstb-dev libpng-dev
+  libstb-dev libpng-dev libjpeg-dev
   libtinyobjloader-dev
   libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -46,9 +46,10 @@ release_build() {
 release_tests() { ctest --preset release -j"$jobs"; }
 
 # The Debian package, run from its unpacked files; the pack check's web report in a real browser.
+# One pack check serves both: the installed pack's, whose report the browser opens.
 package_checks() {
-  bash scripts/package_check.sh build
-  bash scripts/report_check.sh build
+  bash scripts/package_check.sh build --report build/pack-report
+  bash scripts/report_check.sh build --report build/pack-report
 }
 
 asan_build() {

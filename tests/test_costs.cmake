@@ -18,6 +18,7 @@ set(costs
   PackCheck.BadModelsAreFoundAndNamesCannotForgeLines 33
   CourseTable.PackNewFromATableSpeaksAndRefusesMistakes 33
   ColouringScenario.OnTheWebcamTheModelFollowsAPageMovedAtAChildsPace 25
+  FarViews.FindFarWebcamCardsTheSharpFullSizeTrainingMisses 25
   GuidedDemo.AnUnreadableColouringModelIsAFailedMilestone 23
   PrintCommand.SmallPdfAndAChoiceOfWhatToPrint 19
   CameraFailures.TheSceneRunsOnAndNamesTheFailure 16)

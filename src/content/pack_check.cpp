@@ -14,6 +14,7 @@
 #include "platform/media/matrix_bridge.h"
 #include "platform/media/video_file.h"
 #include "platform/render/mesh.h"
+#include "recognition/hamming_matcher.h"
 
 namespace pl {
 
@@ -84,13 +85,15 @@ public:
 private:
     int inliers(const Features& a, const Features& b) {
         if (a.descriptors.rows < 2 || b.descriptors.rows < 2) return 0;
-        std::vector<std::vector<cv::DMatch>> knn;
-        matcher_.knnMatch(a.descriptors, b.descriptors, knn, 2);
+        matcher_.clear();
+        matcher_.add(b.descriptors);
         std::vector<cv::Point2f> pa, pb;
-        for (auto& m : knn) {
-            if (m.size() < 2 || !(m[0].distance < m[1].distance * (2.0f / 3.0f))) continue;
-            pa.push_back(a.keypoints[m[0].queryIdx].pt);
-            pb.push_back(b.keypoints[m[0].trainIdx].pt);
+        if (!matcher_.nearestTwo(a.descriptors, nearest_)) return 0;
+        for (size_t q = 0; q < nearest_.size(); ++q) {
+            const HammingMatcher::NearestTwo& m = nearest_[q];
+            if (!(float(m.distance[0]) < float(m.distance[1]) * (2.0f / 3.0f))) continue;
+            pa.push_back(a.keypoints[q].pt);
+            pb.push_back(b.keypoints[size_t(m.trainIdx[0])].pt);
         }
         if (static_cast<int>(pa.size()) <= kSimilarCardInliers) return static_cast<int>(pa.size());
         std::vector<unsigned char> mask;
@@ -100,7 +103,10 @@ private:
 
     PackCheckReport& report_;
     cv::Ptr<cv::ORB> orb_;
-    cv::BFMatcher matcher_{cv::NORM_HAMMING};
+    // OpenCV's answers at the processor's population count speed: a pack's cards are compared
+    // pair by pair, a thousand features each.
+    HammingMatcher matcher_;
+    std::vector<HammingMatcher::NearestTwo> nearest_;
 };
 
 void checkCatalogue(Checker& c, const ImageDatabase& db) {

@@ -47,7 +47,7 @@ public:
         bool alternate = true;
         // Zoomed windows searched in a lost frame's window turn.
         int windowsPerLostFrame = 1;
-        // Windows are searched for the pattern seen straight and at a slant; off, straight only.
+        // Windows are searched through the views a far card is found by; off, the plain pattern only.
         bool slantedViews = true;
         // ORB features of a window searched through the views. A far card is blurred: its corners
         // answer weakly and lose the frame's first thousand to the table's edges.

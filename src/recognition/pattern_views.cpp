@@ -1,13 +1,29 @@
 #include "recognition/pattern_views.h"
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
 namespace pl {
 
-PatternViews::PatternViews() : PatternViews({{1, 1}, {0.7, 1}, {1, 0.7}, {0.5, 1}, {1, 0.5}}) {}
+// Measured on the realistic camera's far views (15-35 % of the width): a far card is small and
+// soft as well as tipped, and views trained small and blurred match it where the full-size
+// sharp picture, squeezed or not, gives a handful of matches. First the picture squeezed to 0.7
+// along an axis at full size (a near tipped card placed as finely as the picture allows), two
+// strong squeezes for a card tipped far along an axis, then half-size soft views squeezed by
+// 0.8 along the axes and the diagonals.
+PatternViews::PatternViews()
+    : PatternViews({{1, 0.7},
+                    {0.7, 1},
+                    {0.35, 0.7},
+                    {0.7, 0.35},
+                    {0.5, 0.5, 0, 1.5},
+                    {0.36, 0.45, 135, 1},
+                    {0.36, 0.45, 45, 1},
+                    {0.48, 0.6, 112.5, 1}}) {}
 
-PatternViews::PatternViews(std::vector<View> views) : views_(std::move(views)) {}
+PatternViews::PatternViews(std::vector<View> views, double featuresPerArea)
+    : views_(std::move(views)), featuresPerArea_(featuresPerArea) {}
 
 namespace {
 // Each source pattern's grey picture and descriptors, in order: what the views were trained from.
@@ -22,6 +38,83 @@ void forEachKey(const PatternDetector& source, Visit visit) {
         visit(p.grayImg.data);
         visit(p.descriptors.data);
     }
+}
+
+// The view's squeeze as a map of continuous picture coordinates (pixel corners at integers).
+cv::Matx23d viewTransform(const PatternViews::View& v) {
+    const double a = v.turn * CV_PI / 180, c = std::cos(a), s = std::sin(a);
+    const cv::Matx22d turn(c, -s, s, c);
+    const cv::Matx22d m = turn * cv::Matx22d(v.across, 0, 0, v.down) * turn.t();
+    return {m(0, 0), m(0, 1), 0, m(1, 0), m(1, 1), 0};
+}
+
+// Draws `grey` as the view shows it into `out`; returns the map of picture pixels to view pixels.
+cv::Matx33d render(const cv::Mat& grey, const PatternViews::View& v, cv::Matx23d m, cv::Mat& out) {
+    const double w = grey.cols, h = grey.rows;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const cv::Point2d c : {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(w, h), cv::Point2d(0, h)}) {
+        const double x = m(0, 0) * c.x + m(0, 1) * c.y, y = m(1, 0) * c.x + m(1, 1) * c.y;
+        x0 = first ? x : std::min(x0, x), x1 = first ? x : std::max(x1, x);
+        y0 = first ? y : std::min(y0, y), y1 = first ? y : std::max(y1, y);
+        first = false;
+    }
+    m(0, 2) = -x0, m(1, 2) = -y0;
+    const cv::Size size(std::max(1, int(std::lround(x1 - x0))), std::max(1, int(std::lround(y1 - y0))));
+    // Pixel p of the picture is continuous p + 0.5; view pixel is continuous - 0.5.
+    const cv::Matx33d toView(m(0, 0), m(0, 1), m(0, 2) + 0.5 * (m(0, 0) + m(0, 1)) - 0.5, m(1, 0), m(1, 1),
+                             m(1, 2) + 0.5 * (m(1, 0) + m(1, 1)) - 0.5, 0, 0, 1);
+    if (v.turn == 0) {
+        if (size == grey.size())
+            out = grey;
+        else
+            cv::resize(grey, out, size, 0, 0, cv::INTER_AREA);
+    } else {
+        // Drawn at twice the size and halved by area: a squeeze along a slant, without aliasing.
+        cv::Mat twice;
+        const cv::Matx23d m2(2 * m(0, 0), 2 * m(0, 1), 2 * m(0, 2) + m(0, 0) + m(0, 1) - 0.5, 2 * m(1, 0), 2 * m(1, 1),
+                             2 * m(1, 2) + m(1, 0) + m(1, 1) - 0.5);
+        cv::warpAffine(grey, twice, m2, size * 2, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::resize(twice, out, size, 0, 0, cv::INTER_AREA);
+    }
+    if (v.blur > 0) {
+        cv::Mat soft;
+        cv::GaussianBlur(out, soft, cv::Size(0, 0), v.blur);
+        out = soft;
+    }
+    return toView;
+}
+
+// A turned view's picture has corners of no card around it: features whose patch reaches past
+// the card's edges describe what the camera will not see there. Of the rest the `most` strongest
+// stay: every feature of a view costs matching time in every lost frame.
+void keepFeatures(cv::Size picture, const cv::Matx33d& toView, bool turned, int most, Pattern& p) {
+    std::vector<cv::Point2f> quad;
+    for (const cv::Point2d c :
+         {cv::Point2d(-0.5, -0.5), cv::Point2d(picture.width - 0.5, -0.5),
+          cv::Point2d(picture.width - 0.5, picture.height - 0.5), cv::Point2d(-0.5, picture.height - 0.5)})
+        quad.emplace_back(float(toView(0, 0) * c.x + toView(0, 1) * c.y + toView(0, 2)),
+                          float(toView(1, 0) * c.x + toView(1, 1) * c.y + toView(1, 2)));
+    std::vector<int> order;
+    for (int i = 0; i < int(p.keypoints.size()); ++i)
+        if (!turned || cv::pointPolygonTest(quad, p.keypoints[size_t(i)].pt, true) >= 0.5 * p.keypoints[size_t(i)].size)
+            order.push_back(i);
+    if (int(order.size()) > most) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return p.keypoints[size_t(a)].response > p.keypoints[size_t(b)].response;
+        });
+        order.resize(size_t(most));
+        std::sort(order.begin(), order.end());
+    }
+    if (order.size() == p.keypoints.size()) return;
+    std::vector<cv::KeyPoint> kept;
+    cv::Mat keptDescriptors(int(order.size()), p.descriptors.cols, p.descriptors.type());
+    for (size_t i = 0; i < order.size(); ++i) {
+        kept.push_back(p.keypoints[size_t(order[i])]);
+        p.descriptors.row(order[i]).copyTo(keptDescriptors.row(int(i)));
+    }
+    p.keypoints = std::move(kept);
+    p.descriptors = keptDescriptors;
 }
 }  // namespace
 
@@ -55,23 +148,21 @@ void PatternViews::follow(const PatternDetector& source) {
         t.detector.enableRatioTest = source.enableRatioTest;
         t.detector.enableHomographyRefinement = refine_;
         t.detector.homographyReprojectionThreshold = reprojection_;
+        const cv::Matx23d toView = viewTransform(v);
         for (const Pattern& full : sources) {
             Pattern p;
+            t.fromSource.push_back(cv::Matx33d::eye());
             if (!full.grayImg.empty()) {
-                const cv::Size size(std::max(1, int(std::lround(full.grayImg.cols * v.across))),
-                                    std::max(1, int(std::lround(full.grayImg.rows * v.down))));
                 cv::Mat picture;
-                if (size == full.grayImg.size())
-                    picture = full.grayImg;
-                else
-                    cv::resize(full.grayImg, picture, size, 0, 0, cv::INTER_AREA);
+                t.fromSource.back() = render(full.grayImg, v, toView, picture);
                 source.buildPatternFromImage(picture, p);
+                const int most = featuresPerArea_ > 0 ? int(std::lround(featuresPerArea_ * v.across * v.down))
+                                                      : int(p.keypoints.size());
+                keepFeatures(full.grayImg.size(), t.fromSource.back(), v.turn != 0, most, p);
             }
             p.index = full.index;
             t.pages.push_back(std::move(p));
         }
-        // Full pattern pixel p is view pixel (p + 0.5) * share - 0.5.
-        t.fromSource = cv::Matx33d(v.across, 0, 0.5 * v.across - 0.5, 0, v.down, 0.5 * v.down - 0.5, 0, 0, 1);
         // One matcher per page, as the caller's multi-pattern search keeps them.
         t.detector.multiPatternTrain(t.pages);
     }
@@ -87,7 +178,7 @@ bool PatternViews::findPage(Trained& t, int page, int minMatchCount, cv::Mat& ho
     passInliers_ = rough || int(matches_.size()) < passMatches_ ? int(matches_.size()) : 0;
     if (!rough) return false;
     if (!refine_) {
-        homography = cv::Mat(cv::Matx33d(rough_) * t.fromSource);
+        homography = cv::Mat(cv::Matx33d(rough_) * t.fromSource[size_t(page)]);
         return true;
     }
     // The caller's refining pass: the picture warped into the view's geometry, searched again.
@@ -99,7 +190,7 @@ bool PatternViews::findPage(Trained& t, int page, int minMatchCount, cv::Mat& ho
                                                                       matches_, refined_, 10);
     passInliers_ = int(matches_.size()) < passMatches_ || refined ? int(matches_.size()) : 0;
     if (!refined) return false;
-    homography = cv::Mat(cv::Matx33d(rough_) * cv::Matx33d(refined_) * t.fromSource);
+    homography = cv::Mat(cv::Matx33d(rough_) * cv::Matx33d(refined_) * t.fromSource[size_t(page)]);
     return true;
 }
 

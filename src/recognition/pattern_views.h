@@ -1,9 +1,10 @@
 #pragma once
-// The caller's pattern (or pages) trained again as seen at a slant: ORB is not affine
+// The caller's pattern (or pages) trained again as a far card shows it: ORB is not affine
 // invariant, and a card tipped away by 45-60 degrees is squeezed along one axis so far that
 // hardly a feature of the straight training matches it, while a training picture squeezed the
-// same way matches it by the dozen. One ORB pass of the searched picture is matched against the
-// straight pattern and every slanted view in turn, each with the caller's rules (ratio test,
+// same way matches it by the dozen; a far card is also small and soft, and a view trained small
+// and blurred matches it better than the sharp picture does. One ORB pass of the searched
+// picture is matched against every view in turn, each with the caller's rules (ratio test,
 // minimum, reprojection threshold, refining pass). Hits come back in the caller's pattern pixels.
 #include <functional>
 #include <opencv2/core.hpp>
@@ -18,10 +19,15 @@ class PatternViews {
 public:
     struct View {
         double across = 1, down = 1;  // the picture's width and height made this share of themselves
+        double turn = 0;              // degrees: the squeeze is along the picture's axes turned by this
+        double blur = 0;              // sigma in view pixels: a far card's softness
     };
-    // The straight picture first, then squeezed to 0.7 and 0.5 of its width and of its height.
+    // The views the realistic camera's far cards are found through (see the definition).
     PatternViews();
-    explicit PatternViews(std::vector<View> views);
+    // A view keeps its `featuresPerArea` strongest features per share of the picture's area (the
+    // full picture's density and a little more; 0 keeps all): each costs matching time in every
+    // lost frame, and the weakest only crowd the ratio test.
+    explicit PatternViews(std::vector<View> views, double featuresPerArea = 1500);
 
     // Trains from `source`'s pattern or pages when they are not the ones last trained.
     void follow(const PatternDetector& source);
@@ -41,14 +47,15 @@ public:
 private:
     struct Trained {
         PatternDetector detector;
-        std::vector<Pattern> pages;  // one for a single pattern
-        cv::Matx33d fromSource;      // caller's pattern pixels to this view's
+        std::vector<Pattern> pages;           // one for a single pattern
+        std::vector<cv::Matx33d> fromSource;  // per page: caller's pattern pixels to this view's
     };
     bool sameTraining(const PatternDetector& source) const;
     bool findPage(Trained& t, int page, int minMatchCount, cv::Mat& homography);
     bool matchViews(int minMatchCount, cv::Mat& homography, int& index, int& view);
 
     std::vector<View> views_;
+    double featuresPerArea_;
     std::vector<Trained> trained_;
     std::vector<const uchar*> trainedFrom_;  // each source pattern's grey and descriptors
     bool trainedMulti_ = false;

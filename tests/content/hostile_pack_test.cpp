@@ -290,6 +290,31 @@ TEST(HostilePack, AJpegCutShortIsUnreadable) {
     }
 }
 
+// A PNG cut short is unreadable wherever the cut falls, and says so in our one line alone: none
+// of libpng's own lines on stderr; a whole one reads with bytes after its end.
+TEST(HostilePack, APngCutShortIsUnreadableWithoutTheCodecsOwnLine) {
+    const fs::path dir = pltest::tempDir("hostile-cut-png");
+    const std::string whole = goodPng();
+    const struct {
+        std::string bytes;
+        bool reads;
+    } cases[] = {
+        {whole, true},
+        {whole + "trailer", true},
+        {whole.substr(0, whole.size() / 2), false},
+        {whole.substr(0, whole.size() - 12), false},  // all but the end chunk
+        {whole.substr(0, 40), false},                 // inside the header chunks
+    };
+    for (const auto& c : cases) {
+        writeFile(dir / "page.png", c.bytes);
+        testing::internal::CaptureStderr();
+        const bool read = !pl::readImageFile((dir / "page.png").string(), cv::IMREAD_COLOR).empty();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read, c.reads) << c.bytes.size() << " of " << whole.size() << " bytes";
+        EXPECT_EQ(said, "") << c.bytes.size() << " of " << whole.size() << " bytes";
+    }
+}
+
 // The size check reads the header as the codecs do: fill bytes and stray bytes between JPEG
 // segments no longer hide a frame header; a kind we do not read is not decoded at all.
 TEST(HostilePack, EveryPictureIsSizedByItsCodecHeaderBeforeDecoding) {

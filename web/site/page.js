@@ -35,6 +35,7 @@ const page = {
   timings: {},
   photos: [],
   trayHeld: -1,
+  toolsShown: false,
 
   hasCamera() { return this.hasCameraNow; },
   portrait() { return this.portraitNow; },
@@ -389,7 +390,10 @@ const page = {
 
   // The screen as large as the window allows in its own shape.
   fit() {
-    $('tools').hidden = ![...$('tools').children].some((b) => !b.hidden);
+    // Once shown, the bar keeps its place: the course does not move when its last button goes
+    // (the sound button after the first tap).
+    this.toolsShown = this.toolsShown || [...$('tools').children].some((b) => !b.hidden);
+    $('tools').hidden = !this.toolsShown;
     const canvas = $('screen'), stage = $('stage');
     const sw = stage.clientWidth, sh = stage.clientHeight;
     if (!sw || !sh) return;
@@ -534,8 +538,12 @@ const page = {
     this.timings.started = performance.now() - this.startedAt;
     this.listPhotos('/pictures');
     if (!this.hasCameraNow) this.showTray();
-    const a = this.audioContext();
-    if (a.state !== 'running') $('sound').hidden = false;
+    this.offerSound();
+  },
+
+  // Where the browser holds sound back until a tap, the button that lets it play.
+  offerSound() {
+    if (this.audioContext().state !== 'running') $('sound').hidden = false;
     this.fit();
   },
 
@@ -568,7 +576,8 @@ var Module = {
 
 window.pagelens = page;
 page.listen();
-page.fit();
+// At once, so that the bar below the course is there before the course is drawn.
+page.offerSound();
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('controllerchange', () => page.cacheFetchedAround());
   navigator.serviceWorker.register('sw.js').catch((e) => console.log('web: no offline copy: ' + e.message));

@@ -114,9 +114,17 @@ const unitOneUnlocked = (page) => page.evaluate(() => {
     return false;
   }
 });
+// Whether the stored record says unit 1 is open within a few seconds of the unlock popup.
+async function unlockStored(page) {
+  for (const until = Date.now() + 5000; Date.now() < until; await page.waitForTimeout(100))
+    if (await unitOneUnlocked(page)) return true;
+  return false;
+}
 
-async function shot(page, name) {
+// A screenshot only with --screens; settle: milliseconds to let the screen show what was reached.
+async function shot(page, name, settle = 0) {
   if (!screens) return;
+  if (settle) await page.waitForTimeout(settle);
   await mkdir(screens, { recursive: true });
   await page.screenshot({ path: join(screens, name + '.png') });
 }
@@ -144,12 +152,12 @@ try {
   await press(page, 'Unit01');
   await press(page, 'PopupOK');  // the scan prompt
   // The fake camera shows the card for six seconds of every twelve.
-  await page.waitForTimeout(500);
-  await shot(page, 'tablet_scanning');
+  await shot(page, 'tablet_scanning', 500);
   await press(page, 'PopupOK', 40);  // the unlock popup
-  await page.waitForTimeout(1500);
-  check('unit 1 unlocks from the camera', await unitOneUnlocked(page));
+  check('unit 1 unlocks from the camera', await unlockStored(page));
   await shot(page, 'tablet_unlocked');
+  // The record reaches IndexedDB within 15 frames of the change; the reload reads it from there.
+  await page.waitForTimeout(1500);
 
   await page.reload();
   await toMenu(page);
@@ -158,9 +166,8 @@ try {
   await press(page, 'ReadingButton');
   await waitFor(page, 'the reading', (s) => s.scene === 'Reading', 20);
   const reading = await waitFor(page, 'the reading page found', (s) => s.readingSentence >= 0, 40);
-  await page.waitForTimeout(1000);
   check('the reading page is found and its sentence shown', reading.readingSentence === 0);
-  await shot(page, 'tablet_reading');
+  await shot(page, 'tablet_reading', 1000);
 
   await press(page, 'HomeButton');
   await waitFor(page, 'the main menu', (s) => s.scene === 'Mainmenu', 20);
@@ -190,13 +197,11 @@ try {
   page = await openPage(phone);
   await page.goto(origin);
   await toMenu(page, true);
-  await page.waitForTimeout(800);
-  await shot(page, 'phone_menu');
+  await shot(page, 'phone_menu', 800);
   await press(page, 'Unit01', 10, true);
   await press(page, 'PopupOK', 10, true);
   await press(page, 'PopupOK', 40, true);
-  await page.waitForTimeout(1500);
-  check('on the phone, unit 1 unlocks by touch', await unitOneUnlocked(page));
+  check('on the phone, unit 1 unlocks by touch', await unlockStored(page));
   await shot(page, 'phone_unlocked');
   // A first visit alone leaves the whole pack in the offline copy, and it starts the course.
   const uncached = () => page.evaluate(async () => {
@@ -281,6 +286,13 @@ try {
   const refused = await browser.newContext({ viewport: { width: 1024, height: 768 }, permissions: [] });
   page = await openPage(refused);
   await page.addInitScript(() => {
+    // As most browsers do, sound is held back until the first tap.
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(o) { super(o); this.held = true; super.suspend(); }
+      get state() { return this.held ? 'suspended' : super.state; }
+      resume() { this.held = false; return super.resume(); }
+    };
     navigator.mediaDevices.getUserMedia = (c) => (c && c.video
       ? Promise.reject(new DOMException('refused', 'NotAllowedError')) : Promise.reject(new DOMException('none', 'NotFoundError')));
   });
@@ -290,7 +302,8 @@ try {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { at: [r.x, r.y, r.width, r.height].map(Math.round).join(','),
       cards: document.querySelectorAll('#tray-items img').length,
-      coming: document.querySelectorAll('#tray-items .coming').length };
+      coming: document.querySelectorAll('#tray-items .coming').length,
+      sound: !document.getElementById('sound').hidden };
   });
   await page.waitForFunction(() => !document.getElementById('tray').hidden, null, { timeout: 30000 });
   const early = await place();
@@ -306,8 +319,9 @@ try {
   await page.waitForFunction(() => document.querySelectorAll('#tray-items img').length > 0, null, { timeout: 30000 });
   check('the tray lists the cards as they come', true, (await page.locator('#tray-items img').count()) + ' so far');
   const late = await place();
-  check('the course stays where it was when the cards come', late.at === early.at,
-    early.at + ' before (' + early.cards + ' cards), ' + late.at + ' after');
+  check('the course stays where it was when the cards come and the first tap lets sound play',
+    late.at === early.at && late.sound === false && early.sound === true,
+    early.at + ' before (' + early.cards + ' cards, sound button ' + early.sound + '), ' + late.at + ' after (sound button ' + late.sound + ')');
   await shot(page, 'tablet_no_camera');
   await refused.close();
 } catch (e) {

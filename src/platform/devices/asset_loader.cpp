@@ -106,6 +106,20 @@ bool jpegCutShort(const std::vector<unsigned char>& b) {
     }
 }
 
+// A PNG cut short is refused by libpng too, but with a line of its own on stderr: walked chunk
+// by chunk, a whole file reaches its end chunk.
+bool pngCutShort(const std::vector<unsigned char>& b) {
+    const size_t n = b.size();
+    for (size_t i = 8;;) {
+        if (i + 8 > n) return true;
+        const size_t length = (size_t(b[i]) << 24) | (size_t(b[i + 1]) << 16) | (size_t(b[i + 2]) << 8) | b[i + 3];
+        if (length > 0x7FFFFFFFu) return false;  // not a chunk length: the decoder judges it
+        if (std::memcmp(&b[i + 4], "IEND", 4) == 0) return false;
+        if (length + 12 > n - i) return true;
+        i += length + 12;
+    }
+}
+
 bool isAcceptedKind(const std::vector<unsigned char>& bytes) {
     if (isPng(bytes)) return true;
     if (bytes.size() < 3) return false;
@@ -251,7 +265,7 @@ cv::Mat readImageFile(const std::string& file, int flags, int maxSide, std::stri
                            : stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) != 0;
     if (!sized || w <= 0 || h <= 0) return {};
     if (w > maxSide || h > maxSide) return refuse(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
-    if (isJpeg(bytes) && jpegCutShort(bytes)) return {};
+    if (isJpeg(bytes) ? jpegCutShort(bytes) : isPng(bytes) && pngCutShort(bytes)) return {};
     cv::Mat m;
     try {
         m = cv::imdecode(bytes, flags);
@@ -305,8 +319,19 @@ private:
 std::optional<std::vector<uchar>> fileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uchar> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return std::nullopt;
+    // Read in large blocks, not byte by byte: the size is a hint (one block past it finds the end
+    // at once), and a file that grew meanwhile is still read to its end.
+    std::error_code ec;
+    const std::uintmax_t hint = fs::file_size(file, ec);
+    std::vector<uchar> bytes;
+    size_t got = 0;
+    do {
+        bytes.resize(std::max<size_t>(got * 2, ec ? size_t(4096) : size_t(hint) + 1));
+        in.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(bytes.size() - got));
+        got += static_cast<size_t>(in.gcount());
+    } while (in);
+    if (in.bad()) return std::nullopt;
+    bytes.resize(got);
     return bytes;
 }
 

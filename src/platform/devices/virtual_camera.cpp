@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#ifndef __EMSCRIPTEN__
+#include <jpeglib.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/devices/asset_loader.h"
@@ -18,6 +24,67 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr size_t kNoiseFields = 7;
 
 float lerp(float a, float b, float s) { return a + (b - a) * s; }
+
+#ifndef __EMSCRIPTEN__
+// The webcam's compression through libjpeg itself, RGBA in and out: the same bytes and pixels as
+// OpenCV's encoder and decoder (the same library and settings), without their two colour
+// conversions and byte swap, half a frame's cost. Plain C in here: libjpeg leaves by longjmp.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    // Kept here, not in locals, so they still hold after the jump.
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+// `buffer` holds the compressed frame; libjpeg may give a larger one, which is freed here.
+bool jpegRoundTrip(cv::Mat& rgba, int quality, std::vector<uchar>& buffer) {
+    jpeg_compress_struct out{};
+    jpeg_decompress_struct in{};
+    JpegError error{};
+    out.err = in.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFailed;
+    error.bytes = buffer.data();
+    error.size = buffer.size();
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&out);
+        jpeg_destroy_decompress(&in);
+        if (error.bytes != buffer.data()) std::free(error.bytes);
+        return false;
+    }
+    jpeg_create_compress(&out);
+    jpeg_mem_dest(&out, &error.bytes, &error.size);
+    out.image_width = JDIMENSION(rgba.cols);
+    out.image_height = JDIMENSION(rgba.rows);
+    out.input_components = 4;
+    out.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&out);
+    jpeg_set_quality(&out, quality, TRUE);
+    jpeg_start_compress(&out, TRUE);
+    while (out.next_scanline < out.image_height) {
+        JSAMPROW row = rgba.ptr<uchar>(int(out.next_scanline));
+        jpeg_write_scanlines(&out, &row, 1);
+    }
+    jpeg_finish_compress(&out);
+    jpeg_destroy_compress(&out);
+
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, error.bytes, error.size);
+    jpeg_read_header(&in, TRUE);
+    in.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&in);
+    while (in.output_scanline < in.output_height) {
+        JSAMPROW row = rgba.ptr<uchar>(int(in.output_scanline));
+        jpeg_read_scanlines(&in, &row, 1);
+    }
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    if (error.bytes != buffer.data()) std::free(error.bytes);
+    return true;
+}
+#endif
 
 class VirtualCameraDevice : public FrameDevice {
 public:
@@ -395,10 +462,16 @@ void VirtualCamera::renderRealistic(double t, cv::Size size, cv::Mat& out) const
 
     if (l.jpegQuality > 0) {
         // The webcam's own compression: blocks and chroma loss where the frame is busy.
+#ifndef __EMSCRIPTEN__
+        // Room for any frame's bytes, so libjpeg never needs a buffer of its own.
+        jpeg_.resize(size_t(size.area()) * 4 + 65536);
+        if (!jpegRoundTrip(out, l.jpegQuality, jpeg_)) Log::error("virtual camera: a frame could not be compressed");
+#else
         cv::cvtColor(out, bgr_, cv::COLOR_RGBA2BGR);
         cv::imencode(".jpg", bgr_, jpeg_, {cv::IMWRITE_JPEG_QUALITY, l.jpegQuality});
         cv::imdecode(jpeg_, cv::IMREAD_COLOR, &bgr_);
         cv::cvtColor(bgr_, out, cv::COLOR_BGR2RGBA);
+#endif
     }
     legacyEffects(t, size, out);
 }

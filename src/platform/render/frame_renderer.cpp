@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -545,17 +546,21 @@ void FrameRenderer::readPixels(Picture& out) const {
 void FrameRenderer::readPixels(int x, int y, int w, int h, Picture& out, int dx, int dy) const {
     if (!screen_) return;
     const int W = width(), H = height(), ch = out.channels();
-    for (int j = 0; j < h; ++j) {
+    // The columns inside both pictures, once: each row is then one copy (tests and the monkey
+    // read whole screens every frame).
+    const int i0 = std::max({0, -x, -dx}), i1 = std::min({w, W - x, out.width() - dx});
+    for (int j = 0; j < h && i0 < i1; ++j) {
         const int sy = y + j, ty = dy + j;  // rows from the bottom
         if (sy < 0 || sy >= H || ty < 0 || ty >= out.height()) continue;
         const auto* src = static_cast<const std::uint8_t*>(screen_->surface->pixels) +
-                          static_cast<size_t>(H - 1 - sy) * screen_->surface->pitch;
-        std::uint8_t* dst = out.row(ty);
-        for (int i = 0; i < w; ++i) {
-            const int sx = x + i, tx = dx + i;
-            if (sx < 0 || sx >= W || tx < 0 || tx >= out.width()) continue;
-            for (int k = 0; k < ch; ++k) dst[tx * ch + k] = src[4 * sx + k];
+                          static_cast<size_t>(H - 1 - sy) * screen_->surface->pitch + 4 * (x + i0);
+        std::uint8_t* dst = out.row(ty) + static_cast<size_t>(dx + i0) * ch;
+        if (ch == 4) {
+            std::memcpy(dst, src, static_cast<size_t>(i1 - i0) * 4);
+            continue;
         }
+        for (int i = i0; i < i1; ++i, src += 4, dst += ch)
+            for (int k = 0; k < ch; ++k) dst[k] = src[k];
     }
     out.apply();
 }

@@ -2,6 +2,7 @@
 // and the seeded views that benches and the pack check show cards in.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/core/log.h"
@@ -117,6 +118,33 @@ TEST(WebcamLook, EachEffectChangesTheFrameAsAWebcamWould) {
         std::vector<cv::Mat> ch;
         cv::split(frame, ch);
         EXPECT_EQ(cv::countNonZero(ch[3] != 255), 0);
+    }
+}
+
+// The webcam's compression is JPEG as a codec makes it: the frame with it is, bit for bit, the
+// frame without it through OpenCV's encoder and decoder at that quality.
+TEST(WebcamLook, TheCompressionIsThatOfAJpegCodecBitForBit) {
+    const cv::Mat card = colourCard();
+    for (int quality : {60, 85}) {
+        SCOPED_TRACE(quality);
+        cv::Mat plain, compressed;
+        for (cv::Mat* frame : {&plain, &compressed}) {
+            auto cam = only([&](WebcamLook& l) {
+                l.vignette = {0.2f, 0.2f};
+                l.readNoise = {2, 2};
+                l.jpegQuality = frame == &plain ? LookRange{0, 0} : LookRange{float(quality), float(quality)};
+            });
+            cam.show(card, 0, 10, CardPose{0.05f, 0, 1.2f, 15, -10, 5});
+            cam.render(1.0, {320, 240}, *frame);
+        }
+        cv::Mat bgr, expected;
+        std::vector<uchar> bytes;
+        cv::cvtColor(plain, bgr, cv::COLOR_RGBA2BGR);
+        ASSERT_TRUE(cv::imencode(".jpg", bgr, bytes, {cv::IMWRITE_JPEG_QUALITY, quality}));
+        cv::cvtColor(cv::imdecode(bytes, cv::IMREAD_COLOR), expected, cv::COLOR_BGR2RGBA);
+        ASSERT_EQ(compressed.size(), expected.size());
+        EXPECT_EQ(cv::norm(compressed, expected, cv::NORM_INF), 0);
+        EXPECT_GT(cv::norm(compressed, plain, cv::NORM_INF), 0) << "the compression shows";
     }
 }
 

@@ -161,6 +161,39 @@ TEST(ScreenCaptureRender, EndOfFrameCaptureHoldsThatFrameBottomRowFirst) {
     EXPECT_TRUE(near(block.getPixel(99, 99), kGreen));
 }
 
+// A block partly off the screen or off the picture takes exactly the pixels inside both and
+// leaves the rest of the picture as it was.
+TEST(ScreenCaptureRender, ABlockPartlyOutsideReadsOnlyWhatLiesInsideBoth) {
+    pltest::RenderFixture f(64, 48);
+    f.image("A", {-20, 10}, {16, 12}, kRed);
+    f.image("B", {12, -8}, {24, 10}, kBlue);
+    f.engine.frame();
+    Picture screen;
+    f.renderer->readPixels(screen);
+    struct Case {
+        int x, y, w, h, dx, dy;
+    };
+    const Case cases[] = {{0, 0, 64, 48, 0, 0},    {-5, -3, 20, 10, 0, 0}, {50, 40, 30, 30, 2, 1},
+                          {10, 5, 30, 20, -7, -4}, {3, 2, 40, 40, 15, 9},  {70, 0, 5, 5, 0, 0}};
+    for (PictureFormat format : {PictureFormat::RGBA32, PictureFormat::RGB24})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " to " << c.dx << ","
+                                            << c.dy << " channels " << int(format == PictureFormat::RGBA32 ? 4 : 3));
+            Picture block(24, 20, format);
+            block.fill({0.5f, 0.5f, 0.5f, 0.5f});
+            const Picture before = block;
+            ASSERT_TRUE(ScreenCapture::readPixels(f.engine, c.x, c.y, c.w, c.h, block, c.dx, c.dy));
+            for (int ty = 0; ty < block.height(); ++ty)
+                for (int tx = 0; tx < block.width(); ++tx) {
+                    const int sx = c.x + tx - c.dx, sy = c.y + ty - c.dy;
+                    const bool inside = tx >= c.dx && tx < c.dx + c.w && ty >= c.dy && ty < c.dy + c.h && sx >= 0 &&
+                                        sx < 64 && sy >= 0 && sy < 48;
+                    const Color want = inside ? screen.getPixel(sx, sy) : before.getPixel(tx, ty);
+                    ASSERT_TRUE(near(block.getPixel(tx, ty), want, 0)) << tx << "," << ty;
+                }
+        }
+}
+
 TEST(UIImageRender, TintedHalfClearPicturesBlendOverWhatIsBelowInEitherFormat) {
     for (PictureFormat format : {PictureFormat::RGBA32, PictureFormat::RGB24}) {
         pltest::RenderFixture f;
