@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
-#include "recognition/exact_orb.h"
-
 namespace pl {
 PatternTracker::PatternTracker() : PatternTracker(Settings{}) {}
 
 PatternTracker::PatternTracker(Settings settings)
-    : settings_(settings),
-      flow_(settings.flow),
-      filter_(settings.smoothing),
-      windowOrb_(ExactOrb::create(std::max(1, settings.windowFeatures))) {
+    : settings_(settings), flow_(settings.flow), filter_(settings.smoothing) {
     corners_.reserve(4);
     checkCorners_.reserve(4);
     lastSeen_.reserve(4);
@@ -160,18 +155,7 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
     int matches = 0, inliers = 0;
     if (slanted) {
         slanted_.follow(detector);
-        // A near card's window is the frame itself: its features are plenty.
-        if (window && window->zoom > 1.01) {
-            try {
-                windowOrb_->detectAndCompute(*picture, cv::noArray(), windowKeypoints_, windowDescriptors_);
-            } catch (const cv::Exception&) {
-                windowKeypoints_.clear();
-            }
-            hit = slanted_.find(*picture, windowKeypoints_, windowDescriptors_, minMatchCount, pictureHomography_,
-                                index, view);
-        } else {
-            hit = slanted_.find(*picture, minMatchCount, pictureHomography_, index, view);
-        }
+        hit = slanted_.find(*picture, minMatchCount, pictureHomography_, index, view);
         matches = slanted_.lastMatchCount(), inliers = slanted_.lastInlierCount();
     } else {
         hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
@@ -213,8 +197,6 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
         found = search(detector, grey, &window, minMatchCount, settings_.slantedViews);
     }
     if (!found) return false;
-    // Twice: the first pass starts from the window's place, the second from its own.
-    for (int pass = 0; pass < 2 && hitWindow_.zoom > 0; ++pass) refineOnFrame(detector, grey);
     foundHomography_.copyTo(homography_);
     foundWindow_ = hitWindow_;
     index_ = foundIndex_;
@@ -226,23 +208,6 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     if (const Pattern* p = foundPattern(detector, index_)) flow_.start(grey, homography_, p->points2d);
     return true;
 }
-
-// The refining pass of a window's hit done again on the frame itself: the window's picture is
-// enlarged and sharpened, which places a card a pixel or two off, and the flow keeps the place
-// it starts from.
-void PatternTracker::refineOnFrame(PatternDetector& detector, const cv::Mat& grey) try {
-    if (detector.multiPattern || !detector.enableHomographyRefinement) return;
-    const Pattern& p = detector.pattern();
-    cv::warpPerspective(grey, refineWarped_, foundHomography_, cv::Size(p.size),
-                        cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
-    if (!detector.extractFeatures(refineWarped_, refineKeypoints_, refineDescriptors_)) return;
-    detector.getMatches(refineDescriptors_, refineMatches_);
-    if (!PatternDetector::refineMatchesWithHomography(refineKeypoints_, p.keypoints,
-                                                      detector.homographyReprojectionThreshold, refineMatches_,
-                                                      refineHomography_, 10))
-        return;
-    cv::Mat(cv::Matx33d(foundHomography_) * cv::Matx33d(refineHomography_)).copyTo(foundHomography_);
-} catch (const cv::Exception&) {}
 
 bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount) {
     ++checks_;

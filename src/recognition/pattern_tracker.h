@@ -49,9 +49,6 @@ public:
         int windowsPerLostFrame = 1;
         // Windows are searched through the views a far card is found by; off, the plain pattern only.
         bool slantedViews = true;
-        // ORB features of a window searched through the views. A far card is blurred: its corners
-        // answer weakly and lose the frame's first thousand to the table's edges.
-        int windowFeatures = 3000;
         // Window turns spent on the window around the last place before the cycle.
         int framesAroundLastPlace = 2;
         // A check whose corners lie within this many pixels (mean), or this share of the card's
@@ -109,7 +106,6 @@ private:
                 bool slanted = false);
     bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
-    void refineOnFrame(PatternDetector& detector, const cv::Mat& grey);
     const Pattern* foundPattern(const PatternDetector& detector, int index) const;
     static bool inside(const std::vector<cv::Point2f>& corners, const cv::Rect& region);
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
@@ -123,12 +119,6 @@ private:
     OneEuroFilter filter_;
     PlanarPose pose_;
     PatternViews slanted_;
-    cv::Ptr<cv::Feature2D> windowOrb_;
-    std::vector<cv::KeyPoint> windowKeypoints_;
-    cv::Mat windowDescriptors_;
-    cv::Mat refineWarped_, refineDescriptors_, refineHomography_;
-    std::vector<cv::KeyPoint> refineKeypoints_;
-    std::vector<cv::DMatch> refineMatches_;
 
     Source source_ = Source::None;
     int index_ = -1;

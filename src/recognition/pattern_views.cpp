@@ -205,19 +205,6 @@ bool PatternViews::find(const cv::Mat& grey, int minMatchCount, cv::Mat& homogra
     return false;
 }
 
-bool PatternViews::find(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keypoints, const cv::Mat& descriptors,
-                        int minMatchCount, cv::Mat& homography, int& index, int& view) try {
-    index = view = -1;
-    lastMatches_ = lastInliers_ = 0;
-    if (trained_.empty() || grey.empty() || grey.channels() != 1 || keypoints.empty()) return false;
-    grey_ = &grey;
-    keypoints_.assign(keypoints.begin(), keypoints.end());
-    descriptors.copyTo(descriptors_);
-    return matchViews(minMatchCount, homography, index, view);
-} catch (const cv::Exception&) {
-    return false;
-}
-
 bool PatternViews::matchViews(int minMatchCount, cv::Mat& homography, int& index, int& view) {
     for (size_t v = 0; v < trained_.size(); ++v)
         for (int page = 0; page < int(trained_[v].pages.size()); ++page) {

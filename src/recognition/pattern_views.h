@@ -40,9 +40,6 @@ public:
     // Searches `grey` at `minMatchCount`; on a hit `homography` maps the caller's pattern pixels
     // to picture pixels, `index` is the page (-1 for a single pattern), `view` the view's position.
     bool find(const cv::Mat& grey, int minMatchCount, cv::Mat& homography, int& index, int& view);
-    // The same with `grey`'s features found by the caller (another ORB setting); they are copied.
-    bool find(const cv::Mat& grey, const std::vector<cv::KeyPoint>& keypoints, const cv::Mat& descriptors,
-              int minMatchCount, cv::Mat& homography, int& index, int& view);
 
 private:
     struct Trained {

@@ -13,6 +13,7 @@ void SearchWindows::setFrameSize(cv::Size frame) {
     if (frame.width <= 0 || frame.height <= 0) return;
     addGrid(3, 0.5, 2.0, true);
     addGrid(2, 2.0 / 3.0, 1.5, false);
+    addGrid(3, 1.0 / 3.0, 3.0, true);
 }
 
 void SearchWindows::addGrid(int across, double share, double zoom, bool centreFirst) {
@@ -51,18 +52,13 @@ void SearchWindows::cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat
         return;
     }
     const cv::Size size(int(std::lround(region.width * window.zoom)), int(std::lround(region.height * window.zoom)));
-    if (size == region.size()) {
+    if (size == region.size())
         grey(region).copyTo(out);
-        return;
-    }
-    if (sharpening <= 0 || window.zoom <= 1.01) {
+    else
         cv::resize(grey(region), out, size, 0, 0, cv::INTER_LINEAR);
-        return;
-    }
-    // Sharpened before it is enlarged: the same picture for a fraction of the pixels.
-    cv::GaussianBlur(grey(region), blurred_, cv::Size(0, 0), double(sharpenRadius));
-    cv::addWeighted(grey(region), 1.0 + double(sharpening), blurred_, -double(sharpening), 0, sharpened_);
-    cv::resize(sharpened_, out, size, 0, 0, cv::INTER_LINEAR);
+    if (sharpening <= 0 || window.zoom <= 1.01) return;
+    cv::GaussianBlur(out, blurred_, cv::Size(0, 0), window.zoom);
+    cv::addWeighted(out, 1.0 + double(sharpening), blurred_, -double(sharpening), 0, out);
 }
 
 cv::Point2f SearchWindows::toFrame(const SearchWindow& window, cv::Point2f p) {

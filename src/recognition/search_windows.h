@@ -16,10 +16,8 @@ struct SearchWindow {
 class SearchWindows {
 public:
     // The windows of a frame of this size: halves of the frame at twice the size on a 3 x 3
-    // grid (centre first), then two thirds at 1.5 on a 2 x 2 grid. A card up to a quarter of the
-    // frame lies whole in a half, up to a third in a two-thirds window. Thirds at three times are
-    // not searched: a far card is blurred, and enlarged three times it finds fewer matches than
-    // in the half around it.
+    // grid (centre first), then two thirds at 1.5 on a 2 x 2 grid, then thirds at three times on
+    // a 3 x 3 grid. Together every card from a sixth of the width upwards lies whole in one.
     void setFrameSize(cv::Size frame);
     cv::Size frameSize() const { return frame_; }
     const std::vector<SearchWindow>& cycle() const { return cycle_; }
@@ -31,11 +29,8 @@ public:
     // The window's region of `grey`, enlarged into `out` (its storage reused) and sharpened:
     // a webcam's blur, enlarged, leaves too little contrast for ORB's corner test.
     void cut(const cv::Mat& grey, const SearchWindow& window, cv::Mat& out);
-    // How much of the blur's difference is added back (0: none), and the blur's radius in frame
-    // pixels. Stronger finds more far cards (2.2 and 1.4: a few in a hundred more) but fills a
-    // table's windows with corners, and a lost frame costs a third more.
+    // How much of the blur's difference is added back (0: none).
     float sharpening = 1.5f;
-    float sharpenRadius = 1.0f;
     // Window picture pixels to frame pixels.
     static cv::Point2f toFrame(const SearchWindow& window, cv::Point2f p);
     // A homography onto the window picture made one onto the frame.
@@ -46,7 +41,7 @@ private:
 
     cv::Size frame_;
     std::vector<SearchWindow> cycle_;
-    cv::Mat blurred_, sharpened_;
+    cv::Mat blurred_;
 };
 
 }  // namespace pl

@@ -72,38 +72,13 @@ TEST(PatternTracker, FindsAFarCardThroughAZoomedWindow) {
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
 }
 
-// A far card blurred as a webcam blurs it: its weak corners lose a window's first thousand
-// features to the table's, and a window's own larger share of features finds it.
-TEST(PatternTracker, FindsABlurredFarCardWithAWindowsOwnFeatures) {
-    Table t;
-    for (double turn : {0.0, 20.0}) {
-        const cv::Mat h = t.view(0.3, 430, 300, turn);  // 120 px wide
-        cv::Mat frame = t.film(h, 3);
-        cv::GaussianBlur(frame, frame, cv::Size(0, 0), 1.2);
-        PatternTrackingInfo info;
-        PatternTracker::Settings frameShare;
-        frameShare.windowFeatures = 1000;
-        EXPECT_FALSE(PatternTracker(frameShare).searchEverywhere(t.detector, frame, 20, info))
-            << turn << ": with a frame's thousand features the windows must miss this card";
-        PatternTracker tracker;
-        ASSERT_TRUE(tracker.searchEverywhere(t.detector, frame, 20, info)) << turn;
-        EXPECT_LT(apart(info.points2d, h, t.card.size()), 3.0) << turn;
-        EXPECT_GT(tracker.windowHits(), 0) << turn;
-        // The figures are the finding search's, not the whole frame's straight miss before it.
-        EXPECT_GT(tracker.lastInlierCount(), 10) << turn;
-        EXPECT_GE(tracker.lastMatchCount(), tracker.lastInlierCount()) << turn;
-    }
-}
-
-// A blurred card that only a zoomed window of the cycle finds, with the frame's share of features
-// in each window: the checks' search around the card misses it, so they must try the window that
-// found it, or the card is lost and found again over and over while held still.
+// A blurred card that only a zoomed window of the cycle finds: the checks' search around the card
+// misses it, so they must try the window that found it, or the card is lost and found again over
+// and over while held still.
 TEST(PatternTracker, ChecksKeepACardThatOnlyItsFindingWindowSees) {
     Table t;
     const cv::Mat h = t.view(0.55, 330, 250, 10);
-    PatternTracker::Settings settings;
-    settings.windowFeatures = 1000;
-    PatternTracker tracker(settings);
+    PatternTracker tracker;
     PatternTrackingInfo info;
     int first = -1, missedAfter = 0;
     for (int k = 0; k < 150; ++k) {
@@ -140,6 +115,9 @@ TEST(PatternTracker, FindsAFarSlantedCardThroughItsSlantedTraining) {
     PatternTracker independent;
     ASSERT_TRUE(independent.searchEverywhere(t.detector, frame, 20, info));
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+    // The figures are the finding search's (a slanted view's), not the straight miss's before it.
+    EXPECT_GT(independent.lastInlierCount(), 20);
+    EXPECT_GE(independent.lastMatchCount(), independent.lastInlierCount());
 
     // On a film it is found within a round of the window cycle (whole frame and windows take
     // turns), then followed and confirmed by the checks.
