@@ -28,6 +28,7 @@ function(pagelens_layer name folder)
     target_link_libraries(${name} PRIVATE ${layer_PRIVATE})
   endif()
   pagelens_precompile(${name})
+  pagelens_unity(${name})
 endfunction()
 
 # One test program per folder of tests/, discovered by CTest.
@@ -43,6 +44,7 @@ function(pagelens_test_folder folder)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock pagelens_testmain pagelens_testsupport)
   pagelens_precompile(${exe} TEST)
+  pagelens_unity(${exe})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PAGELENS_SHARED=${PAGELENS_SHARED_DIR}")
 endfunction()
 
