@@ -167,8 +167,10 @@ private:
             for (int i = 0; i < 16; ++i) pose.push_back(info.pose3d(i / 4, i % 4));
             line["pose"] = pose;
         }
-        line["matches"] = detector_.lastMatchCount();
-        line["inliers"] = detector_.lastInlierCount();
+        // The figures of the search that found the pattern, which may be a window or a slanted view.
+        const bool perFrame = tracker_.mode() == pl::RecognitionMode::PerFrame;
+        line["matches"] = perFrame ? detector_.lastMatchCount() : tracker_.lastMatchCount();
+        line["inliers"] = perFrame ? detector_.lastInlierCount() : tracker_.lastInlierCount();
         line["ms"] = ms;
         std::printf("%s\n", line.dump().c_str());
     }
@@ -195,7 +197,8 @@ void addRecogniseCommand(CLI::App& app) {
         "corners (top-left, top-right, bottom-right, bottom-left [x, y] in frame pixels), homography\n"
         "(9 numbers, pattern pixels to frame pixels, row by row) and pose (16, the pattern's unit square\n"
         "in camera axes for an ideal camera of focal length max(width, height)), those three only when\n"
-        "found; matches and inliers of the deciding pass (the refining pass with --refine), ms; source (detected,\n"
+        "found; matches and inliers of the deciding pass (the refining pass with --refine) of the search that\n"
+        "found the pattern, else of the closest, 0 on a followed frame no search checked; ms; source (detected,\n"
         "tracked or none) unless --recognition per-frame. Each input is searched whole, then zoomed window by\n"
         "window until the pattern is found; with --video the inputs are one film (frames in order) followed as\n"
         "the camera scenes follow it, the corners and pose smoothed as the AR object receives them.\n"

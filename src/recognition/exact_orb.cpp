@@ -23,7 +23,6 @@
 namespace pl {
 namespace {
 
-constexpr int kFeatures = 1000;
 constexpr int kLevels = 8;
 constexpr float kScaleFactor = 1.2f;
 constexpr int kEdgeThreshold = 31;
@@ -568,7 +567,7 @@ bool ExactOrb::useVectorCode(bool on) { return vectorCode.exchange(on); }
 ExactOrb::ExactOrb(int nfeatures) : orb_(cv::ORB::create(nfeatures)) {}
 
 bool ExactOrb::computesItself() const {
-    return orb_->getMaxFeatures() == kFeatures && orb_->getScaleFactor() == double(kScaleFactor) &&
+    return orb_->getMaxFeatures() > 0 && orb_->getScaleFactor() == double(kScaleFactor) &&
            orb_->getNLevels() == kLevels && orb_->getEdgeThreshold() == kEdgeThreshold && orb_->getFirstLevel() == 0 &&
            orb_->getWTA_K() == 2 && orb_->getScoreType() == cv::ORB::HARRIS_SCORE &&
            orb_->getPatchSize() == kPatchSize && orb_->getFastThreshold() == kFastThreshold;
@@ -578,14 +577,15 @@ void ExactOrb::buildPyramid(const cv::Mat& image) {
     levels_.resize(kLevels);
     // The features each level keeps, in single precision as OpenCV reckons them.
     const float factor = float(1.0 / double(kScaleFactor));
-    float perScale = kFeatures * (1 - factor) / (1 - float(std::pow(double(factor), double(kLevels))));
+    const int features = orb_->getMaxFeatures();
+    float perScale = float(features) * (1 - factor) / (1 - float(std::pow(double(factor), double(kLevels))));
     int sum = 0;
     for (int l = 0; l < kLevels - 1; ++l) {
         levels_[size_t(l)].wanted = cvRound(perScale);
         sum += levels_[size_t(l)].wanted;
         perScale *= factor;
     }
-    levels_[kLevels - 1].wanted = std::max(kFeatures - sum, 0);
+    levels_[kLevels - 1].wanted = std::max(features - sum, 0);
 
     for (int l = 0; l < kLevels; ++l) {
         Level& level = levels_[size_t(l)];

@@ -1,7 +1,7 @@
 #pragma once
 // ORB keypoints and descriptors computed by our own code with results identical to OpenCV 4.6's
 // ORB (the same keypoints in the same order, field by field, and the same descriptors bit for
-// bit) for 1000 features and every other parameter at OpenCV's default. The pyramid levels are
+// bit) for any number of features and every other parameter at OpenCV's default. The pyramid levels are
 // independent until the final merge and run on OpenCV's thread pool, with the same results at
 // any thread count. Any other parameter set, a mask, given keypoints or a picture that is not
 // 8-bit grey go to OpenCV's own ORB.

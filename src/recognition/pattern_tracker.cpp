@@ -52,6 +52,13 @@ const Pattern* PatternTracker::foundPattern(const PatternDetector& detector, int
     return &detector.patterns()[size_t(index)];
 }
 
+bool PatternTracker::inside(const std::vector<cv::Point2f>& corners, const cv::Rect& region) {
+    for (const cv::Point2f& c : corners)
+        if (c.x < float(region.x) || c.y < float(region.y) || c.x > float(region.br().x) || c.y > float(region.br().y))
+            return false;
+    return true;
+}
+
 void PatternTracker::cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h,
                                std::vector<cv::Point2f>& out) const {
     cv::perspectiveTransform(cardCorners, out, h);
@@ -59,10 +66,13 @@ void PatternTracker::cornersOf(const std::vector<cv::Point2f>& cardCorners, cons
 
 bool PatternTracker::step(PatternDetector& detector, const cv::Mat& image, int minMatchCount, double time,
                           PatternTrackingInfo& info) {
+    lastMatches_ = lastInliers_ = 0;
     if (settings_.mode == RecognitionMode::PerFrame) {
         int index = -1;
         const bool found = detector.multiPattern ? detector.findMultiPattern(image, info, index, minMatchCount)
                                                  : detector.findPattern(image, info, minMatchCount);
+        lastMatches_ = detector.lastMatchCount();
+        lastInliers_ = detector.lastInlierCount();
         index_ = index;
         source_ = found ? Source::Detected : Source::None;
         if (found && !camMatrix_.empty())
@@ -111,6 +121,7 @@ bool PatternTracker::searchEverywhere(PatternDetector& detector, const cv::Mat& 
                                       PatternTrackingInfo& info) {
     if (settings_.mode == RecognitionMode::PerFrame) return step(detector, image, minMatchCount, 0, info);
     reset();
+    lastMatches_ = lastInliers_ = 0;
     if (image.channels() == 1)
         grey_ = image;
     else
@@ -140,20 +151,28 @@ bool PatternTracker::search(PatternDetector& detector, const cv::Mat& grey, cons
         ++windowsSearched_;
     }
     int index = -1, view = -1;
+    bool hit = false;
+    int matches = 0, inliers = 0;
     if (slanted) {
         slanted_.follow(detector);
-        if (!slanted_.find(*picture, minMatchCount, pictureHomography_, index, view)) return false;
+        hit = slanted_.find(*picture, minMatchCount, pictureHomography_, index, view);
+        matches = slanted_.lastMatchCount(), inliers = slanted_.lastInlierCount();
     } else {
-        const bool hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
-                                               : detector.findPattern(*picture, searchInfo_, minMatchCount);
-        if (!hit || searchInfo_.homography.rows != 3) return false;
-        searchInfo_.homography.convertTo(pictureHomography_, CV_64F);
+        hit = detector.multiPattern ? detector.findMultiPattern(*picture, searchInfo_, index, minMatchCount)
+                                    : detector.findPattern(*picture, searchInfo_, minMatchCount);
+        hit = hit && searchInfo_.homography.rows == 3;
+        if (hit) searchInfo_.homography.convertTo(pictureHomography_, CV_64F);
+        matches = detector.lastMatchCount(), inliers = detector.lastInlierCount();
     }
+    if (hit || matches > lastMatches_) lastMatches_ = matches, lastInliers_ = inliers;
+    if (!hit) return false;
     if (window) {
         foundHomography_ = SearchWindows::toFrame(*window, pictureHomography_);
+        hitWindow_ = *window;
         ++windowHits_;
     } else {
         pictureHomography_.copyTo(foundHomography_);
+        hitWindow_.zoom = 0;
     }
     foundIndex_ = index;
     return true;
@@ -179,6 +198,7 @@ bool PatternTracker::searchWhileLost(PatternDetector& detector, const cv::Mat& g
     }
     if (!found) return false;
     foundHomography_.copyTo(homography_);
+    foundWindow_ = hitWindow_;
     index_ = foundIndex_;
     source_ = Source::Detected;
     sinceCheck_ = 0;
@@ -205,6 +225,8 @@ bool PatternTracker::check(PatternDetector& detector, const cv::Mat& grey, int m
     bool hit = search(detector, grey, where, minimum);
     // A card found at a slant is confirmed at a slant: the straight training misses it.
     if (!hit && settings_.slantedViews) hit = search(detector, grey, &window, minimum, true);
+    if (!hit && foundWindow_.zoom > 0 && foundWindow_.region != window.region && inside(corners_, foundWindow_.region))
+        hit = search(detector, grey, &foundWindow_, minimum, settings_.slantedViews);
     if (lowered) hit = hit && foundIndex_ == index_;
     if (!hit) {
         ++checksFailed_;

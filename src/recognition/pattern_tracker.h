@@ -91,6 +91,10 @@ public:
     // The pattern found in the last hit (multi-pattern), or -1.
     int index() const { return index_; }
     // Figures for diagnostics and the benchmarks.
+    // The deciding pass of the search that found the card in the last step or picture, else of
+    // the one that came closest (most matches); 0 when no search ran (a followed frame).
+    int lastMatchCount() const { return lastMatches_; }
+    int lastInlierCount() const { return lastInliers_; }
     long windowsSearched() const { return windowsSearched_; }
     long windowHits() const { return windowHits_; }
     long checks() const { return checks_; }
@@ -103,6 +107,7 @@ private:
     bool searchWhileLost(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     bool check(PatternDetector& detector, const cv::Mat& grey, int minMatchCount);
     const Pattern* foundPattern(const PatternDetector& detector, int index) const;
+    static bool inside(const std::vector<cv::Point2f>& corners, const cv::Rect& region);
     void cornersOf(const std::vector<cv::Point2f>& cardCorners, const cv::Mat& h, std::vector<cv::Point2f>& out) const;
     void publish(const PatternDetector& detector, double dt, bool smooth, PatternTrackingInfo& info);
     void lose();
@@ -122,6 +127,10 @@ private:
     cv::Mat foundHomography_;    // the last search's, in frame pixels
     cv::Mat pictureHomography_;  // the last hit, onto the searched picture
     int foundIndex_ = -1;
+    // The window of the last search's hit, and the one the followed card was found in (zoom 0: the
+    // whole frame). A check that misses around the card tries the finding window again: a check
+    // weaker than the search that found the card loses a card held still.
+    SearchWindow hitWindow_{{}, 0}, foundWindow_{{}, 0};
     PatternTrackingInfo searchInfo_;
     std::vector<cv::Point2f> corners_, checkCorners_, lastSeen_;
     float smoothed_[8] = {};
@@ -136,6 +145,7 @@ private:
     int windowsLost_ = 0;  // window searches since the card was lost
     size_t nextWindow_ = 0;
     long windowsSearched_ = 0, windowHits_ = 0, checks_ = 0, checksFailed_ = 0;
+    int lastMatches_ = 0, lastInliers_ = 0;
 };
 
 }  // namespace pl

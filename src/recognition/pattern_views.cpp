@@ -171,9 +171,12 @@ void PatternViews::follow(const PatternDetector& source) {
 bool PatternViews::findPage(Trained& t, int page, int minMatchCount, cv::Mat& homography) {
     const Pattern& p = t.pages[size_t(page)];
     t.detector.getMatchesMultiPattern(descriptors_, matches_, page);
-    if (!PatternDetector::refineMatchesWithHomography(keypoints_, p.keypoints, reprojection_, matches_, rough_,
-                                                      minMatchCount))
-        return false;
+    passMatches_ = int(matches_.size());
+    const bool rough = PatternDetector::refineMatchesWithHomography(keypoints_, p.keypoints, reprojection_, matches_,
+                                                                    rough_, minMatchCount);
+    // An estimate that failed only the minimum leaves its inliers; fewer than the minimum, none.
+    passInliers_ = rough || int(matches_.size()) < passMatches_ ? int(matches_.size()) : 0;
+    if (!rough) return false;
     if (!refine_) {
         homography = cv::Mat(cv::Matx33d(rough_) * t.fromSource[size_t(page)]);
         return true;
@@ -182,28 +185,37 @@ bool PatternViews::findPage(Trained& t, int page, int minMatchCount, cv::Mat& ho
     cv::warpPerspective(*grey_, warped_, rough_, cv::Size(p.size), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP);
     if (!t.detector.extractFeatures(warped_, warpedKeypoints_, warpedDescriptors_)) return false;
     t.detector.getMatchesMultiPattern(warpedDescriptors_, matches_, page);
-    if (!PatternDetector::refineMatchesWithHomography(warpedKeypoints_, p.keypoints, reprojection_, matches_, refined_,
-                                                      10))
-        return false;
+    passMatches_ = int(matches_.size());
+    const bool refined = PatternDetector::refineMatchesWithHomography(warpedKeypoints_, p.keypoints, reprojection_,
+                                                                      matches_, refined_, 10);
+    passInliers_ = int(matches_.size()) < passMatches_ || refined ? int(matches_.size()) : 0;
+    if (!refined) return false;
     homography = cv::Mat(cv::Matx33d(rough_) * cv::Matx33d(refined_) * t.fromSource[size_t(page)]);
     return true;
 }
 
 bool PatternViews::find(const cv::Mat& grey, int minMatchCount, cv::Mat& homography, int& index, int& view) try {
     index = view = -1;
+    lastMatches_ = lastInliers_ = 0;
     if (trained_.empty() || grey.empty() || grey.channels() != 1) return false;
     grey_ = &grey;
     if (!trained_[0].detector.extractFeatures(grey, keypoints_, descriptors_)) return false;
+    return matchViews(minMatchCount, homography, index, view);
+} catch (const cv::Exception&) {
+    return false;
+}
+
+bool PatternViews::matchViews(int minMatchCount, cv::Mat& homography, int& index, int& view) {
     for (size_t v = 0; v < trained_.size(); ++v)
         for (int page = 0; page < int(trained_[v].pages.size()); ++page) {
-            if (!findPage(trained_[v], page, minMatchCount, homography)) continue;
+            const bool hit = findPage(trained_[v], page, minMatchCount, homography);
+            if (hit || passMatches_ > lastMatches_) lastMatches_ = passMatches_, lastInliers_ = passInliers_;
+            if (!hit) continue;
             view = int(v);
             index = trainedMulti_ ? page : -1;
             if (trainedMulti_ && logSink_) logSink_("found pattern " + std::to_string(page));
             return true;
         }
-    return false;
-} catch (const cv::Exception&) {
     return false;
 }
 

@@ -32,6 +32,10 @@ public:
     // Trains from `source`'s pattern or pages when they are not the ones last trained.
     void follow(const PatternDetector& source);
     size_t viewCount() const { return views_.size(); }
+    // The deciding pass of the last find: of the view that found the card, else of the view and
+    // page with the most matches (matches going in, inliers kept).
+    int lastMatchCount() const { return lastMatches_; }
+    int lastInlierCount() const { return lastInliers_; }
 
     // Searches `grey` at `minMatchCount`; on a hit `homography` maps the caller's pattern pixels
     // to picture pixels, `index` is the page (-1 for a single pattern), `view` the view's position.
@@ -45,6 +49,7 @@ private:
     };
     bool sameTraining(const PatternDetector& source) const;
     bool findPage(Trained& t, int page, int minMatchCount, cv::Mat& homography);
+    bool matchViews(int minMatchCount, cv::Mat& homography, int& index, int& view);
 
     std::vector<View> views_;
     double featuresPerArea_;
@@ -54,6 +59,8 @@ private:
     std::function<void(const std::string&)> logSink_;
     float reprojection_ = 3;
     bool refine_ = false;
+    int lastMatches_ = 0, lastInliers_ = 0;
+    int passMatches_ = 0, passInliers_ = 0;  // the last findPage's deciding pass
 
     const cv::Mat* grey_ = nullptr;
     std::vector<cv::KeyPoint> keypoints_, warpedKeypoints_;

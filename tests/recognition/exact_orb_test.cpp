@@ -19,15 +19,15 @@ struct Features {
     cv::Mat descriptors;
 };
 
-Features opencv(const cv::Mat& gray) {
+Features opencv(const cv::Mat& gray, int features = 1000) {
     Features f;
-    cv::ORB::create(1000)->detectAndCompute(gray, cv::noArray(), f.keypoints, f.descriptors);
+    cv::ORB::create(features)->detectAndCompute(gray, cv::noArray(), f.keypoints, f.descriptors);
     return f;
 }
 
-Features ours(const cv::Mat& gray) {
+Features ours(const cv::Mat& gray, int features = 1000) {
     Features f;
-    pl::ExactOrb::create(1000)->detectAndCompute(gray, cv::noArray(), f.keypoints, f.descriptors);
+    pl::ExactOrb::create(features)->detectAndCompute(gray, cv::noArray(), f.keypoints, f.descriptors);
     return f;
 }
 
@@ -76,6 +76,11 @@ private:
 
 TEST_P(ExactOrbCode, IdenticalOnRandomTexturesAndNoise) {
     for (unsigned seed : {1u, 2u, 3u}) expectIdentical(rectest::texturedPicture(640, 480, seed), "texture");
+    // Zoomed search windows ask for more features than a frame, a small pattern for fewer.
+    for (int features : {300, 3000}) {
+        const cv::Mat pic = rectest::texturedPicture(640, 480, 7);
+        expectIdentical(ours(pic, features), opencv(pic, features), std::to_string(features) + " features");
+    }
     cv::RNG rng(4);
     for (cv::Size size : {cv::Size(640, 480), cv::Size(333, 517), cv::Size(1024, 96)}) {
         cv::Mat noise(size, CV_8U);

@@ -72,6 +72,29 @@ TEST(PatternTracker, FindsAFarCardThroughAZoomedWindow) {
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
 }
 
+// A blurred card that only a zoomed window of the cycle finds: the checks' search around the card
+// misses it, so they must try the window that found it, or the card is lost and found again over
+// and over while held still.
+TEST(PatternTracker, ChecksKeepACardThatOnlyItsFindingWindowSees) {
+    Table t;
+    const cv::Mat h = t.view(0.55, 330, 250, 10);
+    PatternTracker tracker;
+    PatternTrackingInfo info;
+    int first = -1, missedAfter = 0;
+    for (int k = 0; k < 150; ++k) {
+        cv::Mat frame = t.film(h, unsigned(k) + 1);
+        cv::GaussianBlur(frame, frame, cv::Size(0, 0), 2.0);
+        const bool hit = tracker.step(t.detector, frame, 20, k / 30.0, info);
+        if (hit && first < 0) first = k;
+        missedAfter += !hit && first >= 0;
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_GT(tracker.windowHits(), 0);
+    EXPECT_GE(tracker.checks(), 2);
+    EXPECT_EQ(tracker.checksFailed(), 0);
+    EXPECT_EQ(missedAfter, 0) << "found at frame " << first;
+}
+
 // The card turned about its upright axis until it shows 55 % of its width, at `scale`.
 cv::Mat slanted(const Table& t, double scale, double cx, double cy) {
     const cv::Mat squeeze = (cv::Mat_<double>(3, 3) << 0.55, 0, 0.45 * t.card.cols / 2.0, 0, 1, 0, 0, 0, 1);
@@ -92,6 +115,9 @@ TEST(PatternTracker, FindsAFarSlantedCardThroughItsSlantedTraining) {
     PatternTracker independent;
     ASSERT_TRUE(independent.searchEverywhere(t.detector, frame, 20, info));
     EXPECT_LT(apart(info.points2d, h, t.card.size()), 2.0);
+    // The figures are the finding search's (a slanted view's), not the straight miss's before it.
+    EXPECT_GT(independent.lastInlierCount(), 20);
+    EXPECT_GE(independent.lastMatchCount(), independent.lastInlierCount());
 
     // On a film it is found within a round of the window cycle (whole frame and windows take
     // turns), then followed and confirmed by the checks.
