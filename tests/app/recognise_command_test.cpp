@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 
+#include "support/command_line.h"
 #include "support/paths.h"
 #include "support/synthetic_pictures.h"
 
@@ -15,22 +16,9 @@ namespace {
 
 // Runs one pagelens command line; the exit code and what it printed.
 int run(std::vector<std::string> args, std::string& out) {
-    CLI::App app;
-    pagelens::addCommands(app);
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    pagelens::setCommandResult(-1);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = 0;
-    try {
-        app.parse(reversed);
-        code = pagelens::commandResult();
-    } catch (const CLI::ParseError& e) {
-        code = app.exit(e);
-    }
-    out = testing::internal::GetCapturedStdout();
-    out += testing::internal::GetCapturedStderr();
-    return code;
+    const pltest::CommandRun done = pltest::runCommandLine(args);
+    out = done.out + done.err;
+    return done.code;
 }
 
 TEST(RecogniseCommand, FindsTheGraffitiWallAndRefusesUnreadableInput) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "support/command_line.h"
 
 // A screen size the course cannot take is refused in one line before it starts.
 TEST(ScreenSizeOption, ASizeItCannotTakeIsOneLineAndAFailure) {
@@ -14,24 +15,11 @@ TEST(ScreenSizeOption, ASizeItCannotTakeIsOneLineAndAFailure) {
     };
     for (const char* command : {"play", "demo"})
         for (const auto& args : refused) {
-            CLI::App app;
-            app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
-            pagelens::addCommands(app);
             std::vector<std::string> line{command};
             line.insert(line.end(), args.begin(), args.end());
-            std::vector<std::string> reversed(line.rbegin(), line.rend());
-            pagelens::setCommandResult(-1);
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            int code = 0;
-            try {
-                app.parse(reversed);
-                code = pagelens::commandResult();
-            } catch (const CLI::ParseError& e) {
-                code = app.exit(e);
-            }
-            testing::internal::GetCapturedStdout();
-            const std::string said = testing::internal::GetCapturedStderr();
+            const pltest::CommandRun done = pltest::runCommandLine(line);
+            const int code = done.code;
+            const std::string& said = done.err;
             SCOPED_TRACE(std::string(command) + " " + args[1]);
             EXPECT_NE(code, 0);
             EXPECT_EQ(pagelens::commandResult(), -1) << "the course did not start";

@@ -47,20 +47,35 @@ TEST(GuidedDemo, ReachesEveryMilestoneAndLeavesScreensRecordAndLog) {
     EXPECT_TRUE(parsed->data.stepDatas[0].unitsUnlock[0]);
 }
 
+namespace {
+
+// A copy of the demo pack with one file replaced by the given text.
+fs::path brokenDemoPack(const std::string& name, const std::string& file, const std::string& text) {
+    const fs::path pack = pltest::tempDir(name + "-pack");
+    fs::copy(pl::demoPackDir(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(pack / file, std::ios::trunc) << text;
+    return pack;
+}
+
+// The guided demo on a pack: what it printed, and its exit code.
+std::string demoConsole(const fs::path& pack, const std::string& name, int& code) {
+    testing::internal::CaptureStdout();
+    {
+        pagelens::DemoRun demo({pack.string(), pltest::tempDir(name)});
+        code = demo.run();
+    }
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
 // A colouring model that cannot be read: the milestone that claims a coloured model fails and
 // says why, and pack check finds the same model.
 TEST(GuidedDemo, AnUnreadableColouringModelIsAFailedMilestone) {
-    const fs::path pack = pltest::tempDir("demo-bad-model-pack");
-    fs::copy(pl::demoPackDir(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ofstream(pack / "Model/S1U01/coloring.obj", std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n";
-    const std::string out = pltest::tempDir("demo-bad-model");
+    const fs::path pack =
+        brokenDemoPack("demo-bad-model", "Model/S1U01/coloring.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n");
     int code = -1;
-    testing::internal::CaptureStdout();
-    {
-        pagelens::DemoRun demo({pack.string(), out});
-        code = demo.run();
-    }
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = demoConsole(pack, "demo-bad-model", code);
     EXPECT_NE(code, 0) << console;
     EXPECT_NE(console.find("no colouring model was loaded"), std::string::npos) << console;
 
@@ -72,17 +87,9 @@ TEST(GuidedDemo, AnUnreadableColouringModelIsAFailedMilestone) {
 
 // A reading page that cannot be read: the reading milestone names that page, not the one that is there.
 TEST(GuidedDemo, AnUnreadableReadingPageIsNamed) {
-    const fs::path pack = pltest::tempDir("demo-bad-page-pack");
-    fs::copy(pl::demoPackDir(), pack, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ofstream(pack / "Reading/S1U01/page1.jpg", std::ios::trunc) << "not a picture";
-    const std::string out = pltest::tempDir("demo-bad-page");
+    const fs::path pack = brokenDemoPack("demo-bad-page", "Reading/S1U01/page1.jpg", "not a picture");
     int code = -1;
-    testing::internal::CaptureStdout();
-    {
-        pagelens::DemoRun demo({pack.string(), out});
-        code = demo.run();
-    }
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = demoConsole(pack, "demo-bad-page", code);
     EXPECT_NE(code, 0) << console;
     EXPECT_NE(console.find("unit 1's reading page 1 \"Reading/S1U01/page1\" cannot be read"), std::string::npos)
         << console;
